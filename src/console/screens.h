@@ -1,0 +1,14 @@
+#pragma once
+
+namespace jk {
+
+struct ProgramState;
+
+// Clears the screen and shows the credits screen; leaves the cursor after
+// "Searching the Database  " on row 13 in colour 7.
+void showCredits(ProgramState& state);
+// Clears the screen and shows the title screen; leaves the cursor on row 18,
+// column 1, colour 7. The program ends after it.
+void showTitleScreen(ProgramState& state);
+
+}  // namespace jk

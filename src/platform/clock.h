@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace jk {
+
+// The PC clock ticks 18.2 times a second; pauses are counted in its ticks.
+constexpr double kTicksPerSecond = 18.2;
+constexpr int kOneSecondTicks = 18;
+constexpr int kErrorPauseTicks = 91;
+constexpr int kTypingPauseTicks = 1;
+
+// DOS date and time, and pauses.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+
+  // MM-DD-YYYY, local time, read fresh at each call.
+  virtual std::string dateText() = 0;
+  // HH:MM on the 24-hour clock, local time, read fresh at each call.
+  virtual std::string timeText() = 0;
+  virtual void pause(int ticks) = 0;
+};
+
+}  // namespace jk

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/fake/fake_file_system.h"
+#include "platform/platform.h"
+#include "platform/screen_model.h"
+
+namespace jk {
+
+// The screen for tests: the model to look at, and everything printed in order.
+class FakeScreen : public Screen {
+ public:
+  void clear() override;
+  void locate(int row, int column) override;
+  void setColour(int colour) override;
+  int colour() const override { return model.colour(); }
+  void print(std::string_view text) override;
+  void endLine() override;
+  void printProgramOutput(std::string_view bytes) override;
+  void finish() override { ++finished; }
+
+  ScreenModel model;
+  // Printed texts, "\n" for each line end, "<clear>" for each clear.
+  std::string printed;
+  // Each colour change, in order.
+  std::vector<int> colours;
+  int finished = 0;
+  // When set, called before each operation (to make the console fail).
+  std::function<void()> beforeOperation;
+};
+
+class FakeClock : public Clock {
+ public:
+  std::string dateText() override {
+    ++dateReads;
+    return date;
+  }
+  std::string timeText() override {
+    ++timeReads;
+    return time;
+  }
+  void pause(int ticks) override { pauses.push_back(ticks); }
+
+  std::string date = "12-22-2026";
+  std::string time = "21:05";
+  int dateReads = 0;
+  int timeReads = 0;
+  std::vector<int> pauses;
+};
+
+class FakeSpeaker : public Speaker {
+ public:
+  void beep() override { ++beeps; }
+  int beeps = 0;
+};
+
+// Acts a command out instead of starting a program.
+class FakeCommandInterpreter : public CommandInterpreter {
+ public:
+  struct Call {
+    std::string program;
+    std::vector<std::string> arguments;
+  };
+  HostError run(const std::string& program, const std::vector<std::string>& arguments,
+                const std::function<void(std::string_view)>& output) override;
+
+  std::vector<Call> calls;
+  std::string outputText;  // what the program prints
+  HostError result;        // what starting it answers
+  std::function<void(const Call&)> action;
+};
+
+class FakeEnvironment : public Environment {
+ public:
+  std::optional<std::string> get(const std::string& name) const override;
+  std::map<std::string, std::string> values;
+};
+
+// Every fake, bundled as the platform of a run.
+struct FakePlatform {
+  FakeFileSystem files;
+  FakeScreen screen;
+  FakeClock clock;
+  FakeSpeaker speaker;
+  FakeCommandInterpreter commands;
+  FakeEnvironment environment;
+  Platform platform{files, screen, clock, speaker, commands, environment};
+};
+
+}  // namespace jk

@@ -1,0 +1,107 @@
+#include "platform/screen_model.h"
+
+#include <algorithm>
+
+#include "platform/code_page_437.h"
+
+namespace jk {
+
+ScreenModel::ScreenModel() { clear(); }
+
+void ScreenModel::clear() {
+  for (auto& r : rows_) r.fill(ScreenCell{' ', colour_});
+  row_ = 1;
+  column_ = 1;
+  pendingWrap_ = false;
+}
+
+void ScreenModel::locate(int row, int column) {
+  row_ = std::clamp(row, 1, kScreenRows);
+  column_ = std::clamp(column, 1, kScreenColumns);
+  pendingWrap_ = false;
+}
+
+void ScreenModel::nextRow() {
+  column_ = 1;
+  pendingWrap_ = false;
+  if (row_ < kScreenRows) {
+    ++row_;
+    return;
+  }
+  if (onScrollOff) onScrollOff(rows_[0]);
+  std::move(rows_.begin() + 1, rows_.end(), rows_.begin());
+  rows_[kScreenRows - 1].fill(ScreenCell{' ', colour_});
+  if (onCellChanged)
+    for (int r = 1; r <= kScreenRows; ++r)
+      for (int c = 1; c <= kScreenColumns; ++c) onCellChanged(r, c);
+}
+
+void ScreenModel::put(unsigned char character) {
+  if (pendingWrap_) nextRow();
+  rows_[row_ - 1][column_ - 1] = ScreenCell{character, colour_};
+  if (onCellChanged) onCellChanged(row_, column_);
+  if (column_ == kScreenColumns)
+    pendingWrap_ = true;
+  else
+    ++column_;
+}
+
+void ScreenModel::print(std::string_view text) {
+  for (char c : text) put(static_cast<unsigned char>(c));
+}
+
+void ScreenModel::endLine() { nextRow(); }
+
+void ScreenModel::printTeletype(std::string_view bytes) {
+  for (char b : bytes) {
+    switch (b) {
+      case '\r':
+        column_ = 1;
+        pendingWrap_ = false;
+        break;
+      case '\n': {
+        int keep = column();
+        nextRow();
+        column_ = keep;
+        break;
+      }
+      case '\t':
+        do put(' ');
+        while (!pendingWrap_ && (column_ - 1) % 8 != 0);
+        break;
+      case '\b':
+        if (pendingWrap_)
+          pendingWrap_ = false;
+        else if (column_ > 1)
+          --column_;
+        break;
+      case '\a':
+        break;
+      default:
+        put(static_cast<unsigned char>(b));
+    }
+  }
+}
+
+std::string ScreenModel::rowText(int row) const {
+  std::string text;
+  for (const auto& cell : rows_[row - 1]) text += static_cast<char>(cell.character);
+  return text;
+}
+
+std::string rowGlyphs(const ScreenRow& row) {
+  int last = kScreenColumns;
+  while (last > 0 && row[last - 1].character == ' ') --last;
+  std::string out;
+  for (int c = 0; c < last; ++c) appendUtf8(out, glyphOf(row[c].character));
+  return out;
+}
+
+std::string ScreenModel::rowGlyphs(int row) const { return jk::rowGlyphs(rows_[row - 1]); }
+
+bool ScreenModel::blankRow(int row) const {
+  return std::all_of(rows_[row - 1].begin(), rows_[row - 1].end(),
+                     [](const ScreenCell& c) { return c.character == ' '; });
+}
+
+}  // namespace jk

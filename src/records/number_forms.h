@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace jk {
+
+// The text forms of a number, shared with the door and the console.
+
+// Sign position (blank or "-"), the digits, one trailing blank: " 12 ", "-3 ".
+std::string printForm(float n);
+// The print form without its trailing blank: " 12", "-3".
+std::string numberToText(float n);
+// The digits, "-" in front when negative, no blanks: "12", "-3".
+std::string writeForm(float n);
+// Right-aligned in `positions` characters; "%" and the print form without its
+// sign blank when it does not fit ("%1234 ").
+std::string pictureForm(int positions, float n);
+
+// The numeric conversion of an item's bytes: sign, digits, point, E or D
+// exponent; &H, &O, &Q, &B and & as 16-bit whole numbers. Never fails: what
+// does not fit the pattern ends it, and no digit gives 0.
+float convertNumber(std::string_view field);
+// The value of a text: leading blanks skipped, then as convertNumber.
+float valueOfText(std::string_view text);
+
+// Blanks that centre a text of this width on an 80-column line; a half goes to
+// the even neighbour. Negative when the text is wider than the line.
+int centrePad(int width);
+
+}  // namespace jk
