@@ -12,3 +12,13 @@ void showCredits(ProgramState& state);
 void showTitleScreen(ProgramState& state);
 
 }  // namespace jk
+
+#include <array>
+#include <string>
+
+namespace jk {
+
+// The ten 74-character lines of the title screen's advertisement frame.
+std::array<std::string, 10> advertisementFrame();
+
+}  // namespace jk

@@ -13,7 +13,11 @@ struct HostError {
   explicit operator bool() const { return number != 0; }
 };
 
-inline HostError hostOk() { return {}; }
-inline HostError hostFailure(int number, std::string reason) { return {number, std::move(reason)}; }
+inline HostError hostOk() {
+  return {};
+}
+inline HostError hostFailure(int number, std::string reason) {
+  return {number, std::move(reason)};
+}
 
 }  // namespace jk

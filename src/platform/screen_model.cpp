@@ -6,7 +6,9 @@
 
 namespace jk {
 
-ScreenModel::ScreenModel() { clear(); }
+ScreenModel::ScreenModel() {
+  clear();
+}
 
 void ScreenModel::clear() {
   for (auto& r : rows_) r.fill(ScreenCell{' ', colour_});
@@ -50,7 +52,9 @@ void ScreenModel::print(std::string_view text) {
   for (char c : text) put(static_cast<unsigned char>(c));
 }
 
-void ScreenModel::endLine() { nextRow(); }
+void ScreenModel::endLine() {
+  nextRow();
+}
 
 void ScreenModel::printTeletype(std::string_view bytes) {
   for (char b : bytes) {
@@ -97,7 +101,9 @@ std::string rowGlyphs(const ScreenRow& row) {
   return out;
 }
 
-std::string ScreenModel::rowGlyphs(int row) const { return jk::rowGlyphs(rows_[row - 1]); }
+std::string ScreenModel::rowGlyphs(int row) const {
+  return jk::rowGlyphs(rows_[row - 1]);
+}
 
 bool ScreenModel::blankRow(int row) const {
   return std::all_of(rows_[row - 1].begin(), rows_[row - 1].end(),

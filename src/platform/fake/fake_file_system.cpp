@@ -46,9 +46,13 @@ std::string FakeFileSystem::contents(const std::string& path) const {
   return it->second.bytes;
 }
 
-void FakeFileSystem::remove(const std::string& path) { files_.erase(normalise(path)); }
+void FakeFileSystem::remove(const std::string& path) {
+  files_.erase(normalise(path));
+}
 
-void FakeFileSystem::addDirectory(const std::string& path) { directories_.insert(normalise(path)); }
+void FakeFileSystem::addDirectory(const std::string& path) {
+  directories_.insert(normalise(path));
+}
 
 HostError FakeFileSystem::begin(const std::string& what) {
   log_.push_back(what);
@@ -89,7 +93,7 @@ HostError FakeFileSystem::openForReading(const std::string& path, FileHandle& ha
   if (key.empty()) return hostFailure(53, "No such file or directory");
   if (files_[key].directory) return hostFailure(75, "Is a directory");
   handle = nextHandle_++;
-  open_[handle] = Open{key};
+  open_[handle] = Open{key, false, false, 0, {}};
   end();
   return hostOk();
 }
@@ -104,7 +108,7 @@ HostError FakeFileSystem::openForWriting(const std::string& path, FileHandle& ha
     return hostFailure(75, "Permission denied");
   files_[key].bytes.clear();
   handle = nextHandle_++;
-  open_[handle] = Open{key, true};
+  open_[handle] = Open{key, true, false, 0, {}};
   end();
   return hostOk();
 }
@@ -117,7 +121,7 @@ HostError FakeFileSystem::openForAppending(const std::string& path, FileHandle& 
   const File& f = files_[key];
   if (f.directory || f.readOnly) return hostFailure(75, "Permission denied");
   handle = nextHandle_++;
-  open_[handle] = Open{key, true};
+  open_[handle] = Open{key, true, false, 0, {}};
   end();
   return hostOk();
 }
@@ -131,7 +135,7 @@ HostError FakeFileSystem::openForReplacing(const std::string& path, FileHandle& 
   if (it != files_.end() && (it->second.directory || it->second.readOnly))
     return hostFailure(75, "Permission denied");
   handle = nextHandle_++;
-  open_[handle] = Open{key, true, true};
+  open_[handle] = Open{key, true, true, 0, {}};
   end();
   return hostOk();
 }
@@ -188,7 +192,9 @@ HostError FakeFileSystem::close(FileHandle handle) {
   return hostOk();
 }
 
-void FakeFileSystem::discard(FileHandle handle) { open_.erase(handle); }
+void FakeFileSystem::discard(FileHandle handle) {
+  open_.erase(handle);
+}
 
 HostError FakeFileSystem::deleteFile(const std::string& path) {
   if (auto e = begin("delete " + path)) return e;
