@@ -1,0 +1,102 @@
+#include "console/error_handler.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/fake/fake_platform.h"
+#include "startup/program_state.h"
+
+namespace jk {
+namespace {
+
+class ErrorHandlerTest : public ::testing::Test {
+ protected:
+  FakePlatform fake;
+  ProgramState state{fake.platform};
+};
+
+TEST_F(ErrorHandlerTest, FileNotFoundSetsTheFlagAndReturns) {
+  raiseRunTimeError(state, RunTimeError{53, "opening", "JUMPKING.001", ""});
+  EXPECT_EQ(state.fileMissing, 1);
+  EXPECT_TRUE(fake.screen.printed.empty());
+}
+
+TEST_F(ErrorHandlerTest, EveryOtherNumberUnwinds) {
+  for (int number : {52, 57, 58, 61, 62, 64, 75, 76}) {
+    EXPECT_THROW(raiseRunTimeError(state, RunTimeError{number, "", "", ""}), RunTimeError);
+    EXPECT_EQ(state.fileMissing, 0);
+  }
+}
+
+TEST_F(ErrorHandlerTest, ErrorScreenShowsNumberHintPauseThenTitle) {
+  struct Case {
+    int number;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {25, "Translation:  Device Fault!"},
+      {27, "Is Your Printer out ot Paper?"},
+      {57, "Serious Hardware Problem has occurred!"},
+      {61, "Your Disk is Full!"},
+      {64, "Enter the correct name for your .CFG file!"},
+      {70, "Write-Protect tab is on your disk!"},
+      {71, "Is your Drive door open?"},
+      {72, "Computer says your disk if faulty.."},
+      {52, ""},
+      {62, ""},
+      {75, ""},
+  };
+  for (const Case& c : cases) {
+    FakePlatform f;
+    ProgramState s(f.platform);
+    f.screen.setColour(14);  // the colour the failing stage left
+    EXPECT_EQ(showErrorScreen(s, RunTimeError{c.number, "", "", ""}), c.number);
+    EXPECT_EQ(f.speaker.beeps, 1);
+    std::string expected = "<clear>Oops!  Error  " + std::to_string(c.number) +
+                           " Occurred!\nPlease Fix! Sysrun message: (if any)\n";
+    if (*c.hint) expected += std::string(c.hint) + "\n";
+    EXPECT_EQ(f.screen.printed.substr(0, expected.size() + 7), expected + "<clear>") << c.number;
+    ASSERT_FALSE(f.clock.pauses.empty());
+    EXPECT_EQ(f.clock.pauses.front(), kErrorPauseTicks);
+    EXPECT_EQ(f.screen.model.row(), 18);
+    EXPECT_EQ(f.screen.model.colour(), 7);
+  }
+}
+
+TEST_F(ErrorHandlerTest, ErrorScreenRowsAreDrawnInTheCurrentColour) {
+  fake.screen.setColour(14);
+  fake.screen.beforeOperation = [&] {
+    // Look at the error screen just before the title screen clears it.
+    if (fake.clock.pauses.size() == 1) {
+      EXPECT_EQ(fake.screen.model.rowText(1).substr(0, 26), "Oops!  Error  62 Occurred!");
+      EXPECT_EQ(fake.screen.model.cell(1, 1).colour, 14);
+      EXPECT_TRUE(fake.screen.model.blankRow(3));
+      fake.screen.beforeOperation = nullptr;
+    }
+  };
+  showErrorScreen(state, RunTimeError{62, "", "", ""});
+}
+
+TEST_F(ErrorHandlerTest, AnErrorOnTheErrorScreenEndsAtOnce) {
+  fake.screen.beforeOperation = [&] {
+    if (fake.clock.pauses.size() == 1) {
+      fake.screen.beforeOperation = nullptr;
+      raiseRunTimeError(state, RunTimeError{53, "", "", ""});  // not answered while active
+    }
+  };
+  EXPECT_EQ(showErrorScreen(state, RunTimeError{61, "", "", ""}), 53);
+  EXPECT_EQ(state.fileMissing, 0);
+  EXPECT_NE(fake.screen.printed.find("\nError 53  at pgm-ctr: 12 \n"), std::string::npos)
+      << fake.screen.printed;
+  EXPECT_EQ(fake.screen.model.colour(), 7);
+}
+
+TEST_F(ErrorHandlerTest, ReportLineNamesNumberOperationFileAndReason) {
+  EXPECT_EQ(errorReport(RunTimeError{61, "writing", "BLT5.ANS", "No space left on device"}),
+            "jksysop: error 61 writing BLT5.ANS: No space left on device");
+  EXPECT_EQ(errorReport(RunTimeError{62, "reading", "JUMPKING.003", "input past end"}),
+            "jksysop: error 62 reading JUMPKING.003: input past end");
+}
+
+}  // namespace
+}  // namespace jk
