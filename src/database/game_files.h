@@ -1,10 +1,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "records/files.h"
 
 namespace jk {
 
 struct ProgramState;
+struct GameRow;
 
 // "JUMPKING." and the game number in three digits.
 std::string gameFileName(float gameNumber);
@@ -19,5 +23,14 @@ struct GameRecord {
 
 // Reads a Game file open on the channel, every item in its order, and closes it.
 GameRecord readGameRecord(ProgramState& state, int channel);
+
+// The "Next" column of a game: "---", "PL1", "PL2", "***", or empty for any
+// other status code. Codes are compared by exact equality.
+std::string statusMarker(float statusCode);
+// "Y" for a finished game (status code 4): the purge deletes its file.
+std::string deleteFlag(float statusCode);
+
+// The four quoted fields of a game's line in the Index file.
+std::vector<RecordField> indexFields(const GameRow& row);
 
 }  // namespace jk

@@ -1,0 +1,60 @@
+#include "database/game_files.h"
+
+#include "records/number_forms.h"
+#include "startup/program_state.h"
+
+namespace jk {
+
+namespace {
+
+constexpr const char* kGameFilePrefix = "JUMPKING.";
+constexpr int kDoorNumbersOnLine3 = 3;
+constexpr int kBoardRows = 8;
+constexpr int kBoardColumns = 8;
+
+}  // namespace
+
+std::string gameFileName(float gameNumber) {
+  // The number-to-text form without its sign position, zeros in front up to
+  // three digits. A wider number keeps its digits (the scan never asks).
+  std::string digits = numberToText(gameNumber).substr(1);
+  while (digits.size() < 3) digits.insert(0, 1, '0');
+  return kGameFilePrefix + digits;
+}
+
+GameRecord readGameRecord(ProgramState& state, int channel) {
+  GameRecord record;
+  record.playerOneName = readTextItem(state, channel);
+  record.playerTwoName = readTextItem(state, channel);
+  record.statusCode = readNumericItem(state, channel);
+  for (int i = 0; i < kDoorNumbersOnLine3; ++i) (void)readNumericItem(state, channel);
+  record.moveCount = readNumericItem(state, channel);
+  // The door's own data: read past so that the layout is checked to the last
+  // board number, and kept nowhere.
+  (void)readWholeLine(state, channel);
+  (void)readWholeLine(state, channel);
+  (void)readTextItem(state, channel);
+  for (int row = 0; row < kBoardRows; ++row)
+    for (int column = 0; column < kBoardColumns; ++column) (void)readNumericItem(state, channel);
+  closeChannel(state, channel);
+  return record;
+}
+
+std::string statusMarker(float statusCode) {
+  std::string marker;
+  if (statusCode == 0) marker = "---";
+  if (statusCode == 1) marker = "PL1";
+  if (statusCode == 2) marker = "PL2";
+  if (statusCode == 4) marker = "***";
+  return marker;
+}
+
+std::string deleteFlag(float statusCode) {
+  return statusCode == 4 ? "Y" : "";
+}
+
+std::vector<RecordField> indexFields(const GameRow& row) {
+  return {row.playerOneName, row.playerTwoName, row.statusMarker, row.movesText};
+}
+
+}  // namespace jk
