@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace jk {
+
+struct ProgramState;
+
+constexpr const char* kHallOfFameFile = "JUMPKING.SCR";
+
+// "COPY " + path + "+JUMPKING.SCR " + path: the command that appends the
+// door's hall-of-fame text to a bulletin.
+std::string mergeCommandLine(const std::string& bulletinPath);
+
+// The command interpreter named by COMSPEC, or empty when the program is to
+// append the hall-of-fame text itself.
+std::string commandInterpreter(ProgramState& state);
+
+// A path that a command interpreter would read as an operator or a quote
+// cannot be handed to it; raises 64 for such a bulletin path while an
+// external interpreter does the merge.
+void checkBulletinPath(ProgramState& state, const std::string& bulletinPath);
+
+// Appends JUMPKING.SCR to the closed bulletin: through the command interpreter
+// when one is set, otherwise here, up to the hall-of-fame file's first Ctrl-Z.
+// An interpreter that cannot be found (53) leaves the bulletin unmerged and the
+// file-missing flag clear; every other failure ends the run.
+void mergeBulletin(ProgramState& state, const std::string& bulletinPath);
+
+}  // namespace jk

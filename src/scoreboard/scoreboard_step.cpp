@@ -1,0 +1,71 @@
+#include "scoreboard/scoreboard_step.h"
+
+#include <cstddef>
+#include <string>
+
+#include "console/console_output.h"
+#include "records/files.h"
+#include "scoreboard/bulletin_merge.h"
+#include "scoreboard/report.h"
+#include "startup/program_state.h"
+
+namespace jk {
+
+namespace {
+
+// Writes one rendering of the report with a console dot per game and, when the
+// door has a hall-of-fame file, its heading. Both files are closed on return,
+// before any merge starts. True when the hall-of-fame file exists.
+bool writeBulletin(ProgramState& state, Rendering rendering, const std::string& path) {
+  checkBulletinPath(state, path);
+  openForWriting(state, kBulletinChannel, path);
+  writeReportHeading(state, rendering);
+  const GameRow empty;
+  for (float game = 1; game <= state.keptCount; game += 1) {
+    consoleText(state, ".");
+    auto row = static_cast<std::size_t>(game) - 1;
+    writeGameRow(state, rendering, game,
+                 row < state.keptGames.size() ? state.keptGames[row] : empty);
+  }
+  writeClosingRule(state, rendering);
+
+  openForReading(state, kHallOfFameChannel, kHallOfFameFile);
+  if (state.fileMissing != 0) {
+    state.fileMissing = 0;
+    closeChannel(state, kBulletinChannel);
+    return false;
+  }
+  writeHallOfFameHeading(state, rendering);
+  closeChannel(state, kBulletinChannel);
+  closeChannel(state, kHallOfFameChannel);
+  return true;
+}
+
+}  // namespace
+
+void writeScoreboards(ProgramState& state) {
+  const Configuration& configuration = state.configuration;
+
+  consoleText(state, "Please wait while I update the scoreboard");
+  consoleColour(state, 7);
+  consoleText(state, " .");
+
+  if (writeBulletin(state, Rendering::Plain, configuration.plainBulletinPath)) {
+    consoleEndLine(state);
+    mergeBulletin(state, configuration.plainBulletinPath);
+    consoleEndLine(state);
+    consoleEndLine(state);
+  }
+
+  if (writeBulletin(state, Rendering::Ansi, configuration.ansiBulletinPath)) {
+    consoleEndLine(state);
+    mergeBulletin(state, configuration.ansiBulletinPath);
+    consoleEndLine(state);
+    consoleEndLine(state);
+    consoleEndLine(state);
+  } else {
+    consoleEndLine(state);
+  }
+}
+
+}  // namespace jk
