@@ -61,3 +61,17 @@ finish() {
   fi
   exit 0
 }
+
+# expect_games_and_index NAME DIR: the Game files (JUMPKING.nnn, any case) and
+# the Index file of DIR have the names and bytes of those in
+# tests/doors/NAME/after; other files (the bulletins) are not compared.
+expect_games_and_index() {
+  local want="$JK_TESTS/doors/$1/after" got=$2 pattern='^jumpking\.([0-9]{3}|ndx)$' f
+  local names_want names_got
+  names_want=$(ls -A "$want" | grep -iE "$pattern" | sort | tr '\n' ' ')
+  names_got=$(ls -A "$got" | grep -iE "$pattern" | sort | tr '\n' ' ')
+  [ "$names_want" = "$names_got" ] || fail "Game and Index files in $got: $names_got; expected $names_want"
+  for f in $names_want; do
+    cmp -s "$want/$f" "$got/$f" || fail "$f differs from $want/$f"
+  done
+}
