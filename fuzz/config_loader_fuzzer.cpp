@@ -1,0 +1,11 @@
+// The Config file loader over arbitrary bytes.
+#include "fuzz/fuzz_support.h"
+#include "records/files.h"
+#include "startup/configuration.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  jk::FuzzDoor door("JUMPKING.CFG", data, size);
+  jk::expectOnlyRunTimeErrors([&] { jk::loadConfiguration(door.state, ""); });
+  jk::closeAllChannels(door.state);
+  return 0;
+}
