@@ -42,18 +42,21 @@ void runInterpreter(ProgramState& state, const std::string& program,
   state.fileMissing = 0;
 }
 
-// The files that the built-in merge holds open, closed on every way out.
-struct MergeFiles {
+// A file that the built-in merge holds open, closed on every way out.
+struct OpenFile {
   FileSystem& files;
-  FileHandle bulletin = -1;
-  FileHandle hallOfFame = -1;
+  FileHandle handle = -1;
 
-  explicit MergeFiles(FileSystem& f) : files(f) {}
-  MergeFiles(const MergeFiles&) = delete;
-  MergeFiles& operator=(const MergeFiles&) = delete;
-  ~MergeFiles() {
-    if (bulletin >= 0) (void)files.close(bulletin);
-    if (hallOfFame >= 0) (void)files.close(hallOfFame);
+  explicit OpenFile(FileSystem& f) : files(f) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() {
+    if (handle >= 0) (void)files.close(handle);
+  }
+  HostError close() {
+    FileHandle h = handle;
+    handle = -1;
+    return files.close(h);
   }
 };
 
@@ -68,40 +71,40 @@ bool succeeded(ProgramState& state, const HostError& e, const char* operation,
   return false;
 }
 
+// The hall-of-fame text is read whole before the bulletin grows, so that a
+// bulletin configured as JUMPKING.SCR itself cannot feed its own append.
 void appendHallOfFame(ProgramState& state, const std::string& bulletinPath) {
   FileSystem& files = state.platform.files;
-  MergeFiles open(files);
-  if (!succeeded(state, files.openForAppending(bulletinPath, open.bulletin), "opening",
-                 bulletinPath)) {
-    open.bulletin = -1;
+  std::string text;
+  {
+    OpenFile hallOfFame(files);
+    HostError e = files.openForReading(kHallOfFameFile, hallOfFame.handle);
+    if (e) hallOfFame.handle = -1;
+    if (!succeeded(state, e, "opening", kHallOfFameFile)) return;
+    std::array<char, kChunk> buffer;
+    for (;;) {
+      std::size_t got = 0;
+      if (!succeeded(state, files.read(hallOfFame.handle, buffer.data(), buffer.size(), got),
+                     "reading", kHallOfFameFile))
+        return;
+      if (got == 0) break;
+      std::string_view bytes(buffer.data(), got);
+      std::size_t end = bytes.find(kCtrlZ);
+      text.append(bytes.substr(0, end));
+      if (end != std::string_view::npos) break;  // nothing after a Ctrl-Z is text
+    }
+    if (!succeeded(state, hallOfFame.close(), "closing", kHallOfFameFile)) return;
+  }
+
+  OpenFile bulletin(files);
+  HostError e = files.openForAppending(bulletinPath, bulletin.handle);
+  if (e) bulletin.handle = -1;
+  if (!succeeded(state, e, "opening", bulletinPath)) return;
+  if (!text.empty() &&
+      !succeeded(state, files.write(bulletin.handle, text), "writing", bulletinPath))
     return;
-  }
-  if (!succeeded(state, files.openForReading(kHallOfFameFile, open.hallOfFame), "opening",
-                 kHallOfFameFile)) {
-    open.hallOfFame = -1;
-    return;
-  }
-  std::array<char, kChunk> buffer;
-  for (;;) {
-    std::size_t got = 0;
-    if (!succeeded(state, files.read(open.hallOfFame, buffer.data(), buffer.size(), got), "reading",
-                   kHallOfFameFile))
-      return;
-    if (got == 0) break;
-    std::string_view bytes(buffer.data(), got);
-    std::size_t end = bytes.find(kCtrlZ);
-    if (!succeeded(state, files.write(open.bulletin, bytes.substr(0, end)), "writing",
-                   bulletinPath))
-      return;
-    if (end != std::string_view::npos) break;  // nothing after a Ctrl-Z is text
-  }
-  FileHandle hallOfFame = open.hallOfFame;
-  open.hallOfFame = -1;
-  if (!succeeded(state, files.close(hallOfFame), "closing", kHallOfFameFile)) return;
-  // The bulletin's close is checked: the host may report a full disk only now.
-  FileHandle bulletin = open.bulletin;
-  open.bulletin = -1;
-  succeeded(state, files.close(bulletin), "closing", bulletinPath);
+  // The close is checked: the host may report a full disk only now.
+  succeeded(state, bulletin.close(), "closing", bulletinPath);
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST_F(ScoreboardStepTest, OneFileForBothBulletinsEndsAsTheMergedAnsiBulletin) {
 TEST_F(ScoreboardStepTest, BuiltInMergeAppendsTextLongerThanOneReadUpToItsCtrlZ) {
   std::string longText;
   for (int i = 0; longText.size() < 9000; ++i) longText += "Winner " + std::to_string(i) + "\r\n";
-  fake.files.add("JUMPKING.SCR", longText + "\x1A\x1A" + "more");
+  fake.files.add("JUMPKING.SCR", longText + "\x1A" + std::string(5000, 'x'));
   writeScoreboards(state);
   EXPECT_TRUE(endsWith(fake.files.contents("BLT5"), kSingle + kCrLf + longText));
   EXPECT_TRUE(endsWith(fake.files.contents("BLT5.ANS"), kEsc + "[0;37m" + kCrLf + longText));
@@ -266,14 +266,26 @@ TEST_F(ScoreboardStepTest, FullDiskDuringTheBuiltInMergeIsError61AndKeepsTheRepo
 }
 
 TEST_F(ScoreboardStepTest, UnreadableHallOfFameDuringTheMergeEndsTheRunWithItsNumber) {
-  bool appending = false;
+  int opens = 0;
   fake.files.beforeOperation = [&](int k, const std::string& op) {
-    if (op == "open-append BLT5") appending = true;
-    if (appending && op == "read JUMPKING.SCR") fake.files.failOperation(k, 57);
+    if (op == "open-read JUMPKING.SCR") ++opens;
+    // The first open is the existence test; the second is the merge's own.
+    if (opens == 2 && op == "read JUMPKING.SCR") fake.files.failOperation(k, 57);
   };
   EXPECT_EQ(errorOfRun(), 57);
   EXPECT_TRUE(endsWith(fake.files.contents("BLT5"), kSingle + kCrLf));
   EXPECT_EQ(fake.files.openHandles(), 0);
+}
+
+TEST_F(ScoreboardStepTest, BulletinThatIsTheHallOfFameFileItselfIsMergedOnce) {
+  state.configuration.plainBulletinPath = "jumpking.scr";
+  writeScoreboards(state);
+  // The report overwrote the door's text; the merge appended what it found.
+  std::string merged = fake.files.contents("JUMPKING.SCR");
+  std::string once = merged.substr(0, merged.size() / 2);
+  EXPECT_TRUE(endsWith(once, "Hall of Fame" + kCrLf + kSingle + kCrLf));
+  EXPECT_EQ(merged, once + once);
+  EXPECT_TRUE(endsWith(fake.files.contents("BLT5.ANS"), kEsc + "[0;37m" + kCrLf + merged));
 }
 
 TEST_F(ScoreboardStepTest, BulletinGoneBeforeItsMergeLeavesTheNextHallOfFameTestUnaffected) {
