@@ -65,8 +65,10 @@ HostError FakeFileSystem::begin(const std::string& what) {
   return hostOk();
 }
 
-void FakeFileSystem::end() {
+HostError FakeFileSystem::settle(HostError result) {
+  // The operation has taken its effect (or failed); a crash strikes after it.
   if (crashAfter_ != 0 && static_cast<int>(log_.size()) == crashAfter_) throw SimulatedCrash{};
+  return result;
 }
 
 std::string FakeFileSystem::resolve(const std::string& path) const {
@@ -87,6 +89,10 @@ HostError FakeFileSystem::checkDirectory(const std::string& path) const {
 }
 
 HostError FakeFileSystem::openForReading(const std::string& path, FileHandle& handle) {
+  return settle(openForReadingAt(path, handle));
+}
+
+HostError FakeFileSystem::openForReadingAt(const std::string& path, FileHandle& handle) {
   if (auto e = begin("open-read " + path)) return e;
   if (auto e = checkDirectory(path)) return e;
   std::string key = resolve(path);
@@ -94,11 +100,14 @@ HostError FakeFileSystem::openForReading(const std::string& path, FileHandle& ha
   if (files_[key].directory) return hostFailure(75, "Is a directory");
   handle = nextHandle_++;
   open_[handle] = Open{key, false, false, 0, {}};
-  end();
   return hostOk();
 }
 
 HostError FakeFileSystem::openForWriting(const std::string& path, FileHandle& handle) {
+  return settle(openForWritingAt(path, handle));
+}
+
+HostError FakeFileSystem::openForWritingAt(const std::string& path, FileHandle& handle) {
   if (auto e = begin("open-write " + path)) return e;
   if (auto e = checkDirectory(path)) return e;
   std::string key = resolve(path);
@@ -109,11 +118,14 @@ HostError FakeFileSystem::openForWriting(const std::string& path, FileHandle& ha
   files_[key].bytes.clear();
   handle = nextHandle_++;
   open_[handle] = Open{key, true, false, 0, {}};
-  end();
   return hostOk();
 }
 
 HostError FakeFileSystem::openForAppending(const std::string& path, FileHandle& handle) {
+  return settle(openForAppendingAt(path, handle));
+}
+
+HostError FakeFileSystem::openForAppendingAt(const std::string& path, FileHandle& handle) {
   if (auto e = begin("open-append " + path)) return e;
   if (auto e = checkDirectory(path)) return e;
   std::string key = resolve(path);
@@ -122,11 +134,14 @@ HostError FakeFileSystem::openForAppending(const std::string& path, FileHandle& 
   if (f.directory || f.readOnly) return hostFailure(75, "Permission denied");
   handle = nextHandle_++;
   open_[handle] = Open{key, true, false, 0, {}};
-  end();
   return hostOk();
 }
 
 HostError FakeFileSystem::openForReplacing(const std::string& path, FileHandle& handle) {
+  return settle(openForReplacingAt(path, handle));
+}
+
+HostError FakeFileSystem::openForReplacingAt(const std::string& path, FileHandle& handle) {
   if (auto e = begin("open-replace " + path)) return e;
   if (auto e = checkDirectory(path)) return e;
   std::string key = resolve(path);
@@ -136,12 +151,16 @@ HostError FakeFileSystem::openForReplacing(const std::string& path, FileHandle& 
     return hostFailure(75, "Permission denied");
   handle = nextHandle_++;
   open_[handle] = Open{key, true, true, 0, {}};
-  end();
   return hostOk();
 }
 
 HostError FakeFileSystem::read(FileHandle handle, char* buffer, std::size_t size,
                                std::size_t& got) {
+  return settle(readAt(handle, buffer, size, got));
+}
+
+HostError FakeFileSystem::readAt(FileHandle handle, char* buffer, std::size_t size,
+                                 std::size_t& got) {
   got = 0;
   auto it = open_.find(handle);
   if (auto e = begin("read " + (it == open_.end() ? std::string("?") : it->second.key))) return e;
@@ -155,11 +174,14 @@ HostError FakeFileSystem::read(FileHandle handle, char* buffer, std::size_t size
     std::copy_n(bytes.data() + pos, got, buffer);
     it->second.position = pos + got;
   }
-  end();
   return hostOk();
 }
 
 HostError FakeFileSystem::write(FileHandle handle, std::string_view bytes) {
+  return settle(writeAt(handle, bytes));
+}
+
+HostError FakeFileSystem::writeAt(FileHandle handle, std::string_view bytes) {
   auto it = open_.find(handle);
   if (auto e = begin("write " + (it == open_.end() ? std::string("?") : it->second.key))) return e;
   if (it == open_.end() || !it->second.writing) return hostFailure(51, "Bad file descriptor");
@@ -170,11 +192,14 @@ HostError FakeFileSystem::write(FileHandle handle, std::string_view bytes) {
     if (f.full) return hostFailure(61, "No space left on device");
     f.bytes.append(bytes);
   }
-  end();
   return hostOk();
 }
 
 HostError FakeFileSystem::close(FileHandle handle) {
+  return settle(closeAt(handle));
+}
+
+HostError FakeFileSystem::closeAt(FileHandle handle) {
   auto it = open_.find(handle);
   std::string key = it == open_.end() ? std::string("?") : it->second.key;
   if (auto e = begin("close " + key)) {
@@ -188,7 +213,6 @@ HostError FakeFileSystem::close(FileHandle handle) {
     f.bytes = std::move(it->second.pending);
   }
   open_.erase(it);
-  end();
   return hostOk();
 }
 
@@ -197,6 +221,10 @@ void FakeFileSystem::discard(FileHandle handle) {
 }
 
 HostError FakeFileSystem::deleteFile(const std::string& path) {
+  return settle(deleteFileAt(path));
+}
+
+HostError FakeFileSystem::deleteFileAt(const std::string& path) {
   if (auto e = begin("delete " + path)) return e;
   if (auto e = checkDirectory(path)) return e;
   std::string key = resolve(path);
@@ -204,11 +232,14 @@ HostError FakeFileSystem::deleteFile(const std::string& path) {
     return hostFailure(53, "No such file or directory");
   if (files_[key].readOnly) return hostFailure(75, "Permission denied");
   files_.erase(key);
-  end();
   return hostOk();
 }
 
 HostError FakeFileSystem::renameFile(const std::string& oldPath, const std::string& newPath) {
+  return settle(renameFileAt(oldPath, newPath));
+}
+
+HostError FakeFileSystem::renameFileAt(const std::string& oldPath, const std::string& newPath) {
   if (auto e = begin("rename " + oldPath + " " + newPath)) return e;
   if (auto e = checkDirectory(oldPath)) return e;
   if (auto e = checkDirectory(newPath)) return e;
@@ -218,7 +249,6 @@ HostError FakeFileSystem::renameFile(const std::string& oldPath, const std::stri
   File f = files_[from];
   files_.erase(from);
   files_[normalise(newPath)] = std::move(f);
-  end();
   return hostOk();
 }
 

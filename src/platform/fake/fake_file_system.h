@@ -74,9 +74,19 @@ class FakeFileSystem : public FileSystem {
     std::string pending;  // the replacement's bytes
   };
 
+  HostError openForReadingAt(const std::string& path, FileHandle& handle);
+  HostError openForWritingAt(const std::string& path, FileHandle& handle);
+  HostError openForAppendingAt(const std::string& path, FileHandle& handle);
+  HostError openForReplacingAt(const std::string& path, FileHandle& handle);
+  HostError readAt(FileHandle handle, char* buffer, std::size_t size, std::size_t& got);
+  HostError writeAt(FileHandle handle, std::string_view bytes);
+  HostError closeAt(FileHandle handle);
+  HostError deleteFileAt(const std::string& path);
+  HostError renameFileAt(const std::string& oldPath, const std::string& newPath);
+  HostError settle(HostError result);
+
   // Counts the operation; returns the armed failure when it is this one.
   HostError begin(const std::string& what);
-  void end();
   // The key of an existing file: exact name first, else the first in byte
   // order that differs only in case.
   std::string resolve(const std::string& path) const;
