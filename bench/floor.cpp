@@ -1,0 +1,75 @@
+// The least file work that one maintenance run needs, done as plainly as
+// possible: probe every name, read each Game file, delete the finished ones,
+// rename the rest, write the three files and append the hall of fame. The
+// benchmark measures jksysop against it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string readAll(int fd) {
+  std::string bytes;
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
+void writeFile(const char* name, const std::string& bytes) {
+  int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    std::perror(name);
+  }
+  close(fd);
+}
+
+struct Game {
+  std::string name;
+  std::string lines;
+  bool finished;
+};
+
+}  // namespace
+
+int main() {
+  std::vector<Game> games;
+  char name[16];
+  for (int n = 1; n <= 999; ++n) {
+    std::snprintf(name, sizeof name, "JUMPKING.%03d", n);
+    int fd = open(name, O_RDONLY);
+    if (fd < 0) continue;
+    std::string bytes = readAll(fd);
+    close(fd);
+    std::size_t line3 = bytes.find('\n', bytes.find('\n') + 1) + 1;
+    games.push_back({name, bytes.substr(0, line3), bytes.compare(line3, 1, "4") == 0});
+  }
+  for (const Game& g : games)
+    if (g.finished) unlink(g.name.c_str());
+  std::string report, index = " 0 \r\n";
+  int kept = 0;
+  for (const Game& g : games) {
+    if (g.finished) continue;
+    std::snprintf(name, sizeof name, "JUMPKING.%03d", ++kept);
+    if (g.name != name && renameat2(AT_FDCWD, g.name.c_str(), AT_FDCWD, name, RENAME_NOREPLACE) != 0)
+      std::perror(name);
+    report += g.lines;
+    index += g.lines;
+  }
+  int fd = open("JUMPKING.SCR", O_RDONLY);
+  std::string fame = fd >= 0 ? readAll(fd) : std::string();
+  if (fd >= 0) close(fd);
+  writeFile("BLT5.TXT", report + fame);
+  writeFile("BLT5.ANS", report + fame);
+  writeFile("JUMPKING.NDX.new", index);
+  rename("JUMPKING.NDX.new", "JUMPKING.NDX");
+  return 0;
+}
