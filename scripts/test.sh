@@ -16,3 +16,6 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DJKSYSOP_SANITIZE=ON >/de
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+echo "== fuzzing (libFuzzer, ${JKSYSOP_FUZZ_SECONDS:-30} s a target)"
+scripts/fuzz.sh "${JKSYSOP_FUZZ_SECONDS:-30}"
