@@ -1,0 +1,83 @@
+#include "platform/host_platform.h"
+
+#include <windows.h>
+
+#include "platform/win32/win32_clock.h"
+#include "platform/win32/win32_command_interpreter.h"
+#include "platform/win32/win32_environment.h"
+#include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_screen.h"
+#include "platform/win32/win32_text.h"
+
+namespace jk {
+
+namespace {
+
+bool isConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
+// Program bytes to a console as their glyphs, to anything else as they are.
+bool writeStandard(DWORD which, const std::string& text) {
+  HANDLE handle = GetStdHandle(which);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+  if (isConsole(handle)) {
+    std::wstring wide = widen(text);
+    std::wstring_view rest = wide;
+    while (!rest.empty()) {
+      DWORD written = 0;
+      if (!WriteConsoleW(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
+          written == 0)
+        return false;
+      rest.remove_prefix(written);
+    }
+    return true;
+  }
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
+        written == 0)
+      return false;
+    rest.remove_prefix(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+struct HostPlatform::Parts {
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  bool console = isConsole(output);
+  Win32FileSystem files;
+  Win32Screen screen{output, console};
+  Win32Clock clock{environmentValue("JKSYSOP_FIXED_CLOCK"), console};
+  Win32Speaker speaker;
+  Win32CommandInterpreter commands;
+  Win32Environment environment;
+  Platform platform{files, screen, clock, speaker, commands, environment};
+};
+
+HostPlatform::HostPlatform() : parts_(std::make_unique<Parts>()) {}
+HostPlatform::~HostPlatform() = default;
+
+Platform& HostPlatform::platform() {
+  return parts_->platform;
+}
+
+// Windows hands a program its command line whole: the tail is what follows
+// the program name, as DOS gave it, not the C runtime's split of it.
+std::string commandTail(int, char**) {
+  return narrow(commandTailOf(GetCommandLineW()));
+}
+
+bool writeStandardOutput(const std::string& text) {
+  return writeStandard(STD_OUTPUT_HANDLE, text);
+}
+
+bool writeStandardError(const std::string& text) {
+  return writeStandard(STD_ERROR_HANDLE, text);
+}
+
+}  // namespace jk

@@ -1,0 +1,62 @@
+#include "platform/win32/win32_clock.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <thread>
+
+namespace jk {
+
+namespace {
+
+constexpr DWORD kBeepHertz = 800;
+constexpr DWORD kBeepMilliseconds = 250;
+
+std::string twoDigits(int n) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", n % 100);
+  return text;
+}
+
+}  // namespace
+
+Win32Clock::Win32Clock(std::optional<std::string> fixed, bool watched) : watched_(watched) {
+  if (fixed && fixed->size() == 16 && (*fixed)[10] == ' ') {
+    fixedDate_ = fixed->substr(0, 10);
+    fixedTime_ = fixed->substr(11, 5);
+  }
+}
+
+std::string Win32Clock::dateText() {
+  if (fixedDate_) return *fixedDate_;
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  char text[16];
+  std::snprintf(text, sizeof text, "%s-%s-%04d", twoDigits(now.wMonth).c_str(),
+                twoDigits(now.wDay).c_str(), now.wYear % 10000);
+  return text;
+}
+
+std::string Win32Clock::timeText() {
+  if (fixedTime_) return *fixedTime_;
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return twoDigits(now.wHour) + ":" + twoDigits(now.wMinute);
+}
+
+void Win32Clock::pause(int ticks) {
+  if (!watched_ || ticks <= 0) return;
+  Sleep(static_cast<DWORD>(ticks * 1000.0 / kTicksPerSecond + 0.5));
+}
+
+void Win32Speaker::beep() {
+  // The error screen is drawn while the tone sounds; the run may end before it
+  // stops, which ends the tone with it.
+  try {
+    std::thread([] { Beep(kBeepHertz, kBeepMilliseconds); }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the error screen goes on silently.
+  }
+}
+
+}  // namespace jk

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/speaker.h"
+
+namespace jk {
+
+// DOS date and time from the local clock, and pauses. Pauses are skipped when
+// nobody watches the screen (standard output is not a console).
+class Win32Clock : public Clock {
+ public:
+  // fixed: "MM-DD-YYYY HH:MM" pins the clock (for tests); watched: on a console.
+  Win32Clock(std::optional<std::string> fixed, bool watched);
+
+  std::string dateText() override;
+  std::string timeText() override;
+  void pause(int ticks) override;
+
+ private:
+  std::optional<std::string> fixedDate_;
+  std::optional<std::string> fixedTime_;
+  bool watched_;
+};
+
+// The PC speaker's beep as a tone of its own thread, not waited for.
+class Win32Speaker : public Speaker {
+ public:
+  void beep() override;
+};
+
+}  // namespace jk

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/environment.h"
+
+namespace jk {
+
+// The process environment, its values as the program's bytes.
+class Win32Environment : public Environment {
+ public:
+  std::optional<std::string> get(const std::string& name) const override;
+};
+
+// The same, for the host's own use before the platform is put together.
+std::optional<std::string> environmentValue(const std::string& name);
+
+}  // namespace jk

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <windows.h>
+
+#include "platform/host_error.h"
+
+namespace jk {
+
+// The run-time error number for a Windows error code (GetLastError), with
+// Windows' own words as the reason.
+HostError hostErrorFrom(DWORD code);
+// The same for the last error of the calling thread.
+HostError lastHostError();
+// The number alone, from the one table.
+int errorNumberOf(DWORD code);
+
+}  // namespace jk

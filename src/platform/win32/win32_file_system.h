@@ -1,0 +1,49 @@
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace jk {
+
+// DOS file services on Win32. Names ignore case natively; a slash and a
+// backslash both separate directories; drive letters are Windows' own.
+class Win32FileSystem : public FileSystem {
+ public:
+  Win32FileSystem() = default;
+  ~Win32FileSystem() override;
+  Win32FileSystem(const Win32FileSystem&) = delete;
+  Win32FileSystem& operator=(const Win32FileSystem&) = delete;
+
+  HostError openForReading(const std::string& path, FileHandle& handle) override;
+  HostError openForWriting(const std::string& path, FileHandle& handle) override;
+  HostError openForAppending(const std::string& path, FileHandle& handle) override;
+  HostError openForReplacing(const std::string& path, FileHandle& handle) override;
+  HostError read(FileHandle handle, char* buffer, std::size_t size, std::size_t& got) override;
+  HostError write(FileHandle handle, std::string_view bytes) override;
+  HostError close(FileHandle handle) override;
+  void discard(FileHandle handle) override;
+  HostError deleteFile(const std::string& path) override;
+  HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
+
+  // The file that a replacement is written to before it takes the target's place.
+  static std::wstring replacementPathOf(const std::wstring& target);
+
+ private:
+  struct Open {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    std::wstring replacement;  // set while a replacement is being written
+    std::wstring target;
+  };
+
+  FileHandle remember(Open open);
+  Open* find(FileHandle handle);
+
+  std::map<FileHandle, Open> open_;
+  FileHandle nextHandle_ = 3;
+};
+
+}  // namespace jk

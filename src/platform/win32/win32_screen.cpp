@@ -1,0 +1,143 @@
+#include "platform/win32/win32_screen.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/code_page_437.h"
+
+namespace jk {
+
+namespace {
+
+// The console's attribute for a PC colour: the same four bits, on black. The
+// console cannot blink, so colours 16 and up show steady.
+WORD attributeOf(int colour) {
+  return static_cast<WORD>(colour & 0x0F);
+}
+
+}  // namespace
+
+Win32Screen::Win32Screen(HANDLE output, bool console) : output_(output), console_(console) {
+  if (console_) {
+    findOrigin();
+    model_.onCellChanged = [this](int row, int column) {
+      Dirty& d = dirty_[row - 1];
+      d.first = std::min(d.first, column);
+      d.last = std::max(d.last, column);
+    };
+  } else {
+    model_.onScrollOff = [this](const ScreenRow& row) { writeTranscript(rowGlyphs(row) + "\n"); };
+  }
+}
+
+void Win32Screen::findOrigin() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleScreenBufferInfo(output_, &info)) origin_ = {info.srWindow.Left, info.srWindow.Top};
+}
+
+void Win32Screen::writeTranscript(const std::string& text) {
+  // A closed or full standard output must not stop the maintenance.
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(output_, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
+        written == 0)
+      return;
+    rest.remove_prefix(written);
+  }
+}
+
+void Win32Screen::writePage() {
+  if (!pageShown_) return;
+  pageShown_ = false;
+  int last = kScreenRows;
+  while (last > 0 && model_.blankRow(last)) --last;
+  std::string page;
+  for (int r = 1; r <= last; ++r) page += model_.rowGlyphs(r) + "\n";
+  writeTranscript(page);
+}
+
+void Win32Screen::show() {
+  if (!console_) return;
+  for (int r = 1; r <= kScreenRows; ++r) {
+    Dirty& d = dirty_[r - 1];
+    if (d.last == 0) continue;
+    std::vector<CHAR_INFO> cells;
+    for (int c = d.first; c <= d.last; ++c) {
+      const ScreenCell& cell = model_.cell(r, c);
+      CHAR_INFO info{};
+      info.Char.UnicodeChar = static_cast<WCHAR>(glyphOf(cell.character));
+      info.Attributes = attributeOf(cell.colour);
+      cells.push_back(info);
+    }
+    COORD size{static_cast<SHORT>(cells.size()), 1};
+    SMALL_RECT area{
+        static_cast<SHORT>(origin_.X + d.first - 1), static_cast<SHORT>(origin_.Y + r - 1),
+        static_cast<SHORT>(origin_.X + d.last - 1), static_cast<SHORT>(origin_.Y + r - 1)};
+    WriteConsoleOutputW(output_, cells.data(), size, COORD{0, 0}, &area);
+    d = Dirty{};
+  }
+  SetConsoleCursorPosition(output_, COORD{static_cast<SHORT>(origin_.X + model_.column() - 1),
+                                          static_cast<SHORT>(origin_.Y + model_.row() - 1)});
+}
+
+void Win32Screen::clear() {
+  if (console_) {
+    // The screen is the console window as it is now; what the window held
+    // before is cleared with it.
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(output_, &info)) {
+      origin_ = {info.srWindow.Left, info.srWindow.Top};
+      DWORD width = static_cast<DWORD>(info.srWindow.Right - info.srWindow.Left + 1);
+      for (SHORT y = info.srWindow.Top; y <= info.srWindow.Bottom; ++y) {
+        DWORD done = 0;
+        COORD at{info.srWindow.Left, y};
+        FillConsoleOutputCharacterW(output_, L' ', width, at, &done);
+        FillConsoleOutputAttribute(output_, attributeOf(model_.colour()), width, at, &done);
+      }
+    }
+  } else {
+    writePage();
+  }
+  model_.clear();
+  if (console_) {
+    for (int r = 1; r <= kScreenRows; ++r) dirty_[r - 1] = Dirty{1, kScreenColumns};
+  }
+  show();
+}
+
+void Win32Screen::locate(int row, int column) {
+  model_.locate(row, column);
+  show();
+}
+
+void Win32Screen::setColour(int colour) {
+  model_.setColour(colour);
+}
+
+void Win32Screen::print(std::string_view text) {
+  model_.print(text);
+  pageShown_ = true;
+  show();
+}
+
+void Win32Screen::endLine() {
+  model_.endLine();
+  pageShown_ = true;
+  show();
+}
+
+void Win32Screen::printProgramOutput(std::string_view bytes) {
+  model_.printTeletype(bytes);
+  pageShown_ = true;
+  show();
+}
+
+void Win32Screen::finish() {
+  if (console_)
+    show();
+  else
+    writePage();
+}
+
+}  // namespace jk

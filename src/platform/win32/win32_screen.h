@@ -1,0 +1,59 @@
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/screen.h"
+#include "platform/screen_model.h"
+
+namespace jk {
+
+// The PC text screen on Windows. On a console the screen model is mirrored
+// cell by cell into the console window, each cell in its PC colour (the
+// console's attributes are the PC's); otherwise standard output gets a plain
+// UTF-8 transcript of what the screen showed, page by page.
+class Win32Screen : public Screen {
+ public:
+  // output: standard output; console: whether it is a console.
+  Win32Screen(HANDLE output, bool console);
+  ~Win32Screen() override = default;
+  Win32Screen(const Win32Screen&) = delete;
+  Win32Screen& operator=(const Win32Screen&) = delete;
+
+  void clear() override;
+  void locate(int row, int column) override;
+  void setColour(int colour) override;
+  int colour() const override { return model_.colour(); }
+  void print(std::string_view text) override;
+  void endLine() override;
+  void printProgramOutput(std::string_view bytes) override;
+  void finish() override;
+
+  const ScreenModel& model() const { return model_; }
+
+ private:
+  struct Dirty {
+    int first = kScreenColumns + 1;  // no cell changed
+    int last = 0;
+  };
+
+  // After each operation: changed cells to the console, then its cursor.
+  void show();
+  void writeTranscript(const std::string& text);
+  void writePage();
+  void findOrigin();
+
+  ScreenModel model_;
+  HANDLE output_;
+  bool console_;
+  // Transcript: whether the page holds output not yet written.
+  bool pageShown_ = false;
+  // Console: where row 1, column 1 of the screen is in the console's buffer.
+  COORD origin_{0, 0};
+  std::array<Dirty, kScreenRows> dirty_{};
+};
+
+}  // namespace jk

@@ -1,0 +1,64 @@
+#include "platform/win32/win32_text.h"
+
+#include <windows.h>
+
+#include "platform/code_page_437.h"
+
+namespace jk {
+
+std::wstring widen(std::string_view bytes) {
+  std::wstring out;
+  out.reserve(bytes.size());
+  for (char b : bytes) {
+    auto byte = static_cast<unsigned char>(b);
+    out += byte < 0x80 ? static_cast<wchar_t>(byte) : static_cast<wchar_t>(glyphOf(byte));
+  }
+  return out;
+}
+
+std::string narrow(std::wstring_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    wchar_t c = text[i];
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) ++i;  // one '?' per character
+    char byte = '?';
+    for (int b = 0x80; b <= 0xFF; ++b) {
+      if (glyphOf(static_cast<unsigned char>(b)) == static_cast<char32_t>(c)) {
+        byte = static_cast<char>(b);
+        break;
+      }
+    }
+    out += byte;
+  }
+  return out;
+}
+
+std::wstring widenUtf8(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  int size =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), size);
+  return out;
+}
+
+std::wstring commandTailOf(std::wstring_view commandLine) {
+  // The program name ends at the closing quote when it is quoted, else at the
+  // first blank; the C runtime reads it the same way.
+  std::size_t i = 0;
+  if (!commandLine.empty() && commandLine[0] == L'"') {
+    std::size_t close = commandLine.find(L'"', 1);
+    i = close == std::wstring_view::npos ? commandLine.size() : close + 1;
+  } else {
+    while (i < commandLine.size() && commandLine[i] != L' ' && commandLine[i] != L'\t') ++i;
+  }
+  while (i < commandLine.size() && (commandLine[i] == L' ' || commandLine[i] == L'\t')) ++i;
+  return std::wstring(commandLine.substr(i));
+}
+
+}  // namespace jk
