@@ -42,7 +42,7 @@ struct Game {
 
 int main() {
   std::vector<Game> games;
-  char name[16];
+  char name[24];
   for (int n = 1; n <= 999; ++n) {
     std::snprintf(name, sizeof name, "JUMPKING.%03d", n);
     int fd = open(name, O_RDONLY);
