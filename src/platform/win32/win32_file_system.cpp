@@ -45,6 +45,15 @@ HostError openFile(const std::wstring& path, DWORD access, DWORD disposition, HA
   return hostOk();
 }
 
+// A read-only file is never written, even where the host would let this user
+// (wine run by root writes through the attribute).
+HostError refuseReadOnly(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    return failedWith(ERROR_ACCESS_DENIED);
+  return hostOk();
+}
+
 // A directory is never opened as a file, whatever Windows would allow.
 HostError refuseDirectory(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info;
@@ -93,6 +102,7 @@ HostError Win32FileSystem::openForReading(const std::string& path, FileHandle& h
 HostError Win32FileSystem::openForWriting(const std::string& path, FileHandle& handle) {
   std::wstring name;
   if (HostError e = windowsPath(path, name)) return e;
+  if (HostError e = refuseReadOnly(name)) return e;
   Open open;
   if (HostError e = openFile(name, GENERIC_WRITE, CREATE_ALWAYS, open.handle)) return e;
   handle = remember(std::move(open));
@@ -102,6 +112,7 @@ HostError Win32FileSystem::openForWriting(const std::string& path, FileHandle& h
 HostError Win32FileSystem::openForAppending(const std::string& path, FileHandle& handle) {
   std::wstring name;
   if (HostError e = windowsPath(path, name)) return e;
+  if (HostError e = refuseReadOnly(name)) return e;
   Open open;
   if (HostError e = openFile(name, GENERIC_WRITE, OPEN_EXISTING, open.handle)) return e;
   LARGE_INTEGER zero{};
