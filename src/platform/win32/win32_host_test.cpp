@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/win32_clock.h"
+#include "platform/win32/win32_command_interpreter.h"
+#include "platform/win32/win32_environment.h"
+#include "platform/win32/win32_screen.h"
+#include "platform/win32/win32_text.h"
+
+namespace jk {
+namespace {
+
+TEST(Win32TextTest, EveryPrintableByteSurvivesTheWayToWindowsAndBack) {
+  std::string bytes;
+  for (int b = 32; b < 256; ++b) bytes += static_cast<char>(b);
+  std::wstring wide = widen(bytes);
+  EXPECT_EQ(wide.size(), bytes.size());
+  EXPECT_EQ(narrow(wide), bytes);
+  EXPECT_EQ(widen("\x81"), L"\u00FC");                  // the PC's u umlaut
+  EXPECT_EQ(widen("\xCD"), L"\u2550");                  // a double rule
+  EXPECT_EQ(narrow(L"K\u00F6ln \u20AC"), "K\x94ln ?");  // no Euro sign on the PC
+  EXPECT_EQ(narrow(L"\U0001F600"), "?");                // one character, one '?'
+}
+
+TEST(Win32TextTest, CommandTailIsTheTextAfterTheProgramNameWithoutLeadingBlanks) {
+  const std::pair<std::wstring, std::wstring> cases[] = {
+      {L"jksysop", L""},
+      {L"jksysop.exe   JUMPKING.CFG", L"JUMPKING.CFG"},
+      {L"\"C:\\BBS Door\\jksysop.exe\" C:\\DOOR\\MY DOOR.CFG ", L"C:\\DOOR\\MY DOOR.CFG "},
+      {L"\"C:\\BBS Door\\jksysop.exe\"\t\"quoted.cfg\"", L"\"quoted.cfg\""},
+      {L"jksysop\tA,B", L"A,B"},
+      {L"\"unclosed name", L""},
+      {L"", L""},
+  };
+  for (const auto& [line, tail] : cases) EXPECT_EQ(commandTailOf(line), tail) << narrow(line);
+}
+
+TEST(Win32EnvironmentTest, TellsAnEmptyValueFromAnUnsetOne) {
+  SetEnvironmentVariableW(L"JK_TEST_SET", L"C:\\DOS\\COMMAND.COM");
+  SetEnvironmentVariableW(L"JK_TEST_EMPTY", L"");
+  SetEnvironmentVariableW(L"JK_TEST_UNSET", nullptr);
+  std::wstring longValue(1000, L'x');
+  SetEnvironmentVariableW(L"JK_TEST_LONG", longValue.c_str());
+  Win32Environment environment;
+  EXPECT_EQ(environment.get("JK_TEST_SET"), "C:\\DOS\\COMMAND.COM");
+  EXPECT_EQ(environment.get("jk_test_set"), "C:\\DOS\\COMMAND.COM");  // names ignore case
+  EXPECT_EQ(environment.get("JK_TEST_EMPTY"), "");
+  EXPECT_EQ(environment.get("JK_TEST_UNSET"), std::nullopt);
+  EXPECT_EQ(environment.get("JK_TEST_LONG"), std::string(1000, 'x'));
+}
+
+TEST(Win32ClockTest, DateAndTimeHaveTheDosForms) {
+  Win32Clock clock(std::nullopt, false);
+  std::string date = clock.dateText();
+  std::string time = clock.timeText();
+  ASSERT_EQ(date.size(), 10u);
+  EXPECT_EQ(date[2], '-');
+  EXPECT_EQ(date[5], '-');
+  ASSERT_EQ(time.size(), 5u);
+  EXPECT_EQ(time[2], ':');
+  for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) EXPECT_TRUE(std::isdigit(date[i])) << date;
+  for (int i : {0, 1, 3, 4}) EXPECT_TRUE(std::isdigit(time[i])) << time;
+
+  Win32Clock fixed(std::string("01-02-2027 03:04"), false);
+  EXPECT_EQ(fixed.dateText(), "01-02-2027");
+  EXPECT_EQ(fixed.timeText(), "03:04");
+}
+
+TEST(Win32ClockTest, PausesAreSkippedWhenNobodyWatches) {
+  Win32Clock clock(std::nullopt, false);
+  DWORD start = GetTickCount();
+  clock.pause(91);
+  EXPECT_LT(GetTickCount() - start, 1000u);
+}
+
+class Win32CommandInterpreterTest : public ::testing::Test {
+ protected:
+  std::string interpreter() { return Win32Environment().get("COMSPEC").value_or("cmd.exe"); }
+  std::vector<std::string> chunks;
+  std::function<void(std::string_view)> collect = [this](std::string_view bytes) {
+    chunks.emplace_back(bytes);
+  };
+  std::string collected() const {
+    std::string all;
+    for (const std::string& c : chunks) all += c;
+    return all;
+  }
+};
+
+TEST_F(Win32CommandInterpreterTest, CommandLineQuotesTheProgramAndPassesTheRestAsItIs) {
+  EXPECT_EQ(commandLineOf("C:\\DOS\\COMMAND.COM", {"/C", "COPY BLT5+JUMPKING.SCR BLT5"}),
+            "\"C:\\DOS\\COMMAND.COM\" /C COPY BLT5+JUMPKING.SCR BLT5");
+}
+
+TEST_F(Win32CommandInterpreterTest, RunsTheInterpreterAndHandsOverItsOutput) {
+  Win32CommandInterpreter commands;
+  HostError e = commands.run(interpreter(), {"/C", "echo merged&& echo to error 1>&2"}, collect);
+  EXPECT_FALSE(e) << e.reason;
+  std::string output = collected();
+  EXPECT_NE(output.find("merged"), std::string::npos) << output;
+  EXPECT_NE(output.find("to error"), std::string::npos) << output;
+}
+
+TEST_F(Win32CommandInterpreterTest, AFailingCommandIsNoErrorOfTheRun) {
+  Win32CommandInterpreter commands;
+  EXPECT_FALSE(commands.run(interpreter(), {"/C", "exit 3"}, collect));
+}
+
+TEST_F(Win32CommandInterpreterTest, AMissingInterpreterIsFileNotFound) {
+  Win32CommandInterpreter commands;
+  EXPECT_EQ(commands.run("C:\\NO\\SUCH\\COMMAND.COM", {"/C", "echo x"}, collect).number, 53);
+  EXPECT_EQ(commands.run("", {"/C", "echo x"}, collect).number, 53);
+  EXPECT_TRUE(chunks.empty());
+}
+
+// The transcript is read back from a pipe that stands for standard output.
+class Win32TranscriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 1 << 20)); }
+  void TearDown() override {
+    CloseHandle(readEnd);
+    if (writeEnd != nullptr) CloseHandle(writeEnd);
+  }
+  std::string transcript() {
+    CloseHandle(writeEnd);
+    writeEnd = nullptr;
+    std::string all;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0)
+      all.append(buffer, got);
+    return all;
+  }
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+};
+
+TEST_F(Win32TranscriptTest, WritesEachPageWhenClearedAndAtTheEnd) {
+  {
+    Win32Screen screen(writeEnd, false);
+    screen.clear();  // nothing shown yet: no page
+    screen.print("Searching the Database  ");
+    screen.print("..");
+    screen.endLine();
+    screen.locate(4, 10);
+    screen.setColour(14);
+    screen.print("\xCD\xCD");
+    screen.clear();
+    screen.print("Oops!");
+    screen.printProgramOutput("\r\n        1 file(s) copied.\r\n");
+    screen.finish();
+  }
+  EXPECT_EQ(transcript(),
+            "Searching the Database  ..\n\n\n         \u2550\u2550\n"
+            "Oops!\n        1 file(s) copied.\n");
+}
+
+TEST_F(Win32TranscriptTest, LinesThatScrollOffAreWrittenAsTheyGo) {
+  Win32Screen screen(writeEnd, false);
+  for (int i = 1; i <= 26; ++i) {
+    screen.print("line " + std::to_string(i));
+    screen.endLine();
+  }
+  screen.finish();
+  std::string expected;
+  for (int i = 1; i <= 26; ++i) expected += "line " + std::to_string(i) + "\n";
+  EXPECT_EQ(transcript(), expected);
+}
+
+}  // namespace
+}  // namespace jk
