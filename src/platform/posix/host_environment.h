@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/environment.h"
+
+namespace jk {
+
+// The process environment as the host hands it over.
+class HostEnvironment : public Environment {
+ public:
+  std::optional<std::string> get(const std::string& name) const override;
+};
+
+}  // namespace jk

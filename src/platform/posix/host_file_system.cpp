@@ -1,0 +1,473 @@
+#include "platform/posix/host_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/posix/host_errors.h"
+
+namespace jk {
+
+namespace {
+
+constexpr std::uint32_t kWatchedEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR;
+
+std::string folded(std::string name) {
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name;
+}
+
+std::string joined(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+std::string parentOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool sameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool readOnly(const struct stat& st) {
+  return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+}
+
+HostError readOnlyFile() {
+  return hostFailure(75, "Permission denied (read-only file)");
+}
+
+HostError isDirectory() {
+  return hostErrorOf(75, EISDIR);
+}
+
+// Gives a file a new name only if that name is free; where the file system
+// cannot say so atomically, a hard link does the same test.
+int renameWithoutReplacing(const std::string& from, const std::string& to) {
+#ifdef SYS_renameat2
+  long r =
+      ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 1 /* NOREPLACE */);
+  if (r == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  if (::unlink(from.c_str()) != 0) {
+    int e = errno;
+    ::unlink(to.c_str());
+    return e;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string HostFileSystem::Place::existingPath() const {
+  return joined(directory, existing);
+}
+
+std::string HostFileSystem::Place::spelledPath() const {
+  return joined(directory, name);
+}
+
+HostFileSystem::HostFileSystem(const Environment& environment) : environment_(environment) {
+  inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+}
+
+HostFileSystem::~HostFileSystem() {
+  while (!open_.empty()) discard(open_.begin()->first);
+  if (inotify_ >= 0) ::close(inotify_);
+}
+
+std::string HostFileSystem::replacementNameOf(const std::string& targetName) {
+  return "." + targetName + ".new";
+}
+
+HostError HostFileSystem::hostPathOf(const std::string& dosPath, std::string& hostPath,
+                                     std::size_t& fixedPrefix) const {
+  if (dosPath.empty()) return hostFailure(64, "empty file name");
+  if (dosPath.find('\0') != std::string::npos) return hostFailure(64, "NUL byte in file name");
+  std::string path = dosPath;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  fixedPrefix = 0;
+  unsigned char first = static_cast<unsigned char>(path[0]);
+  if (path.size() >= 2 && path[1] == ':' &&
+      ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) {
+    char letter = static_cast<char>(first & ~0x20);
+    std::string setting = std::string("JKSYSOP_DRIVE_") + letter;
+    std::optional<std::string> root = environment_.get(setting);
+    if (!root || root->empty())
+      return hostFailure(76, std::string("drive ") + letter + ": has no host directory (" +
+                                 setting + " is not set)");
+    std::string rest = path.substr(2);
+    std::string base = *root;
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    fixedPrefix = base.size();
+    if (rest.empty())
+      path = base;
+    else if (rest[0] == '/')
+      path = (base == "/" ? std::string() : base) + rest;
+    else
+      path = joined(base, rest);
+  }
+  if (path.size() >= PATH_MAX) return hostErrorOf(64, ENAMETOOLONG);
+  hostPath = std::move(path);
+  return hostOk();
+}
+
+HostError HostFileSystem::locate(const std::string& dosPath, Place& place) {
+  std::string path;
+  std::size_t fixed = 0;
+  if (auto e = hostPathOf(dosPath, path, fixed)) return e;
+
+  auto slash = path.rfind('/');
+  std::string directoryPart =
+      slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  place.name = slash == std::string::npos ? path : path.substr(slash + 1);
+
+  // The drive's own directory is taken as it is; each component after it is
+  // found case-insensitively.
+  std::string directory = directoryPart.substr(0, std::min(fixed, directoryPart.size()));
+  if (directory.empty() && !directoryPart.empty() && directoryPart[0] == '/') directory = "/";
+  std::size_t at = directory.size();
+  while (at < directoryPart.size()) {
+    std::size_t end = directoryPart.find('/', at);
+    if (end == std::string::npos) end = directoryPart.size();
+    std::string component = directoryPart.substr(at, end - at);
+    at = end + 1;
+    if (component.empty()) continue;
+    std::string base = directory.empty() ? "." : directory;
+    std::string found =
+        (component == "." || component == "..") ? component : findName(base, component);
+    if (found.empty()) return hostErrorOf(76, ENOENT);
+    directory = joined(directory, found);
+  }
+  place.directory = directory;
+  if (!place.name.empty())
+    place.existing = findName(directory.empty() ? "." : directory, place.name);
+  return hostOk();
+}
+
+std::string HostFileSystem::findName(const std::string& directory, const std::string& name) {
+  struct stat st;
+  if (::fstatat(AT_FDCWD, joined(directory, name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+    return name;
+  const std::set<std::string>* variants = variantsOf(directory, name);
+  return variants && !variants->empty() ? *variants->begin() : std::string();
+}
+
+const std::set<std::string>* HostFileSystem::variantsOf(const std::string& directory,
+                                                        const std::string& name) {
+  Listing* listing = listingOf(directory);
+  if (!listing) return nullptr;
+  auto it = listing->byFolded.find(folded(name));
+  return it == listing->byFolded.end() ? nullptr : &it->second;
+}
+
+HostFileSystem::Listing* HostFileSystem::listingOf(const std::string& directory) {
+  drainEvents();
+  struct stat st;
+  if (::stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  DirectoryId id{st.st_dev, st.st_ino};
+
+  auto it = listings_.find(id);
+  if (it != listings_.end()) {
+    Listing& listing = it->second;
+    // Events explain the directory's own changes; a change without one (a
+    // file system that sends none) means the listing must be read again.
+    bool unchanged =
+        sameTime(listing.modified, st.st_mtim) && sameTime(listing.changed, st.st_ctim);
+    if (unchanged || listing.eventsSeen) {
+      listing.modified = st.st_mtim;
+      listing.changed = st.st_ctim;
+      listing.eventsSeen = false;
+      return &listing;
+    }
+    listings_.erase(it);
+  }
+
+  // Without a watch no listing can be trusted past this call: read it afresh.
+  int watch = inotify_ >= 0 ? ::inotify_add_watch(inotify_, directory.c_str(), kWatchedEvents) : -1;
+  Listing fresh;
+  fresh.modified = st.st_mtim;
+  fresh.changed = st.st_ctim;
+  if (!readListing(directory, fresh)) return nullptr;
+  if (watch < 0) {
+    uncached_ = std::move(fresh);
+    return &uncached_;
+  }
+  watches_[watch] = id;
+  return &(listings_[id] = std::move(fresh));
+}
+
+bool HostFileSystem::readListing(const std::string& directory, Listing& listing) {
+  DIR* d = ::opendir(directory.c_str());
+  if (!d) return false;
+  while (dirent* entry = ::readdir(d)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    listing.byFolded[folded(name)].insert(std::move(name));
+  }
+  ::closedir(d);
+  return true;
+}
+
+void HostFileSystem::drainEvents() {
+  if (inotify_ < 0) return;
+  alignas(inotify_event) std::array<char, 16384> buffer;
+  for (;;) {
+    ssize_t n = ::read(inotify_, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      if (event->mask & IN_Q_OVERFLOW) {
+        listings_.clear();
+        continue;
+      }
+      auto w = watches_.find(event->wd);
+      if (w == watches_.end()) continue;
+      if (event->mask & (IN_IGNORED | IN_DELETE_SELF)) {
+        listings_.erase(w->second);
+        if (event->mask & IN_IGNORED) watches_.erase(w);
+        continue;
+      }
+      auto l = listings_.find(w->second);
+      if (l == listings_.end() || event->len == 0) continue;
+      Listing& listing = l->second;
+      listing.eventsSeen = true;
+      std::string name = event->name;
+      if (event->mask & (IN_CREATE | IN_MOVED_TO)) {
+        listing.byFolded[folded(name)].insert(name);
+      } else if (event->mask & (IN_DELETE | IN_MOVED_FROM)) {
+        auto f = listing.byFolded.find(folded(name));
+        if (f != listing.byFolded.end()) {
+          f->second.erase(name);
+          if (f->second.empty()) listing.byFolded.erase(f);
+        }
+      }
+    }
+  }
+}
+
+HostError HostFileSystem::missing(const std::string& path, int hostErrno) const {
+  if (hostErrno != ENOENT) return hostErrorOf(hostErrno);
+  struct stat st;
+  std::string parent = parentOf(path);
+  if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return hostErrorOf(76, ENOENT);
+  return hostErrorOf(53, ENOENT);
+}
+
+HostError HostFileSystem::openExisting(const std::string& path, int flags, bool writing,
+                                       FileHandle& handle) {
+  if (writing) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) return isDirectory();
+      if (readOnly(st)) return readOnlyFile();
+    }
+  }
+  int fd;
+  do fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return missing(path, errno);
+  if (!writing) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      return isDirectory();
+    }
+  }
+  open_[fd] = Open{};
+  handle = fd;
+  return hostOk();
+}
+
+HostError HostFileSystem::openForReading(const std::string& path, FileHandle& handle) {
+  std::string hostPath;
+  std::size_t fixed = 0;
+  if (auto e = hostPathOf(path, hostPath, fixed)) return e;
+  HostError e = openExisting(hostPath, O_RDONLY, false, handle);
+  if (e.number != 53 && e.number != 76) return e;
+  Place place;
+  if (auto l = locate(path, place)) return l;
+  if (place.existing.empty()) return missing(place.spelledPath(), ENOENT);
+  return openExisting(place.existingPath(), O_RDONLY, false, handle);
+}
+
+HostError HostFileSystem::openForWriting(const std::string& path, FileHandle& handle) {
+  std::string hostPath;
+  std::size_t fixed = 0;
+  if (auto e = hostPathOf(path, hostPath, fixed)) return e;
+  HostError e = openExisting(hostPath, O_WRONLY | O_TRUNC, true, handle);
+  if (e.number != 53 && e.number != 76) return e;
+  Place place;
+  if (auto l = locate(path, place)) return l;
+  if (place.existing.empty())
+    return openExisting(place.spelledPath(), O_WRONLY | O_CREAT | O_TRUNC, true, handle);
+  return openExisting(place.existingPath(), O_WRONLY | O_TRUNC, true, handle);
+}
+
+HostError HostFileSystem::openForAppending(const std::string& path, FileHandle& handle) {
+  std::string hostPath;
+  std::size_t fixed = 0;
+  if (auto e = hostPathOf(path, hostPath, fixed)) return e;
+  HostError e = openExisting(hostPath, O_WRONLY | O_APPEND, true, handle);
+  if (e.number != 53 && e.number != 76) return e;
+  Place place;
+  if (auto l = locate(path, place)) return l;
+  if (place.existing.empty()) return missing(place.spelledPath(), ENOENT);
+  return openExisting(place.existingPath(), O_WRONLY | O_APPEND, true, handle);
+}
+
+HostError HostFileSystem::openForReplacing(const std::string& path, FileHandle& handle) {
+  Place place;
+  if (auto e = locate(path, place)) return e;
+  if (place.name.empty()) return isDirectory();
+  std::string targetName = place.existing.empty() ? place.name : place.existing;
+  std::string target = joined(place.directory, targetName);
+  struct stat st;
+  bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return isDirectory();
+  if (exists && readOnly(st)) return readOnlyFile();
+
+  std::string temporary = joined(place.directory, replacementNameOf(targetName));
+  int fd;
+  do fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return missing(temporary, errno);
+  if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return hostErrorOf(err);
+  }
+  open_[fd] = Open{true, temporary, target, place.directory.empty() ? "." : place.directory};
+  handle = fd;
+  return hostOk();
+}
+
+HostError HostFileSystem::read(FileHandle handle, char* buffer, std::size_t size,
+                               std::size_t& got) {
+  got = 0;
+  ssize_t n;
+  do n = ::read(handle, buffer, size);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) return hostErrorOf(errno);
+  got = static_cast<std::size_t>(n);
+  return hostOk();
+}
+
+HostError HostFileSystem::write(FileHandle handle, std::string_view bytes) {
+  if (writeWhole(handle, bytes)) return hostOk();
+  // A write that took nothing, or a full disk, left bytes behind: disk full.
+  int err = errno;
+  return hostErrorOf(err == 0 ? 61 : errorNumberOf(err), err);
+}
+
+HostError HostFileSystem::close(FileHandle handle) {
+  auto it = open_.find(handle);
+  if (it == open_.end()) return hostErrorOf(EBADF);
+  Open open = std::move(it->second);
+  open_.erase(it);
+  if (!open.replacing) {
+    // Linux closes the descriptor even when close reports EINTR.
+    if (::close(handle) != 0 && errno != EINTR) return hostErrorOf(errno);
+    return hostOk();
+  }
+
+  // The replacement takes the target's place only once it is whole on disk.
+  int err = 0;
+  if (::fsync(handle) != 0) err = errno;
+  if (::close(handle) != 0 && errno != EINTR && err == 0) err = errno;
+  if (err == 0 && ::rename(open.temporary.c_str(), open.target.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(open.temporary.c_str());
+    return hostErrorOf(err);
+  }
+  int dir = ::open(open.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    if (::fsync(dir) != 0 && errno != EINVAL && errno != EROFS) err = errno;
+    ::close(dir);
+  }
+  return err != 0 ? hostErrorOf(err) : hostOk();
+}
+
+void HostFileSystem::discard(FileHandle handle) {
+  auto it = open_.find(handle);
+  if (it == open_.end()) return;
+  Open open = std::move(it->second);
+  open_.erase(it);
+  ::close(handle);
+  if (open.replacing) ::unlink(open.temporary.c_str());
+}
+
+HostError HostFileSystem::deleteFile(const std::string& path) {
+  std::string hostPath;
+  std::size_t fixed = 0;
+  if (auto e = hostPathOf(path, hostPath, fixed)) return e;
+  struct stat st;
+  std::string victim = hostPath;
+  if (::lstat(hostPath.c_str(), &st) != 0) {
+    Place place;
+    if (auto e = locate(path, place)) return e;
+    if (place.existing.empty()) return missing(place.spelledPath(), ENOENT);
+    victim = place.existingPath();
+    if (::lstat(victim.c_str(), &st) != 0) return missing(victim, errno);
+  }
+  // Only ordinary files are found by the directory search.
+  if (!S_ISREG(st.st_mode)) return hostFailure(53, "not an ordinary file");
+  if (readOnly(st)) return readOnlyFile();
+  if (::unlink(victim.c_str()) != 0) return missing(victim, errno);
+  return hostOk();
+}
+
+HostError HostFileSystem::renameFile(const std::string& oldPath, const std::string& newPath) {
+  Place from;
+  if (auto e = locate(oldPath, from)) return e;
+  if (from.existing.empty()) return missing(from.spelledPath(), ENOENT);
+  Place to;
+  if (auto e = locate(newPath, to)) return e;
+  if (to.name.empty()) return hostErrorOf(58, EEXIST);
+
+  // Taken in any case of its letters, unless only by the file being renamed
+  // (a new spelling of the same name).
+  std::string source = from.existingPath();
+  std::string destination = to.spelledPath();
+  struct stat fromStat;
+  if (::lstat(source.c_str(), &fromStat) != 0) return missing(source, errno);
+  if (!to.existing.empty()) {
+    std::set<std::string> takers{to.existing};
+    if (const auto* variants = variantsOf(to.directory.empty() ? "." : to.directory, to.name))
+      takers.insert(variants->begin(), variants->end());
+    for (const std::string& name : takers) {
+      struct stat st;
+      if (::lstat(joined(to.directory, name).c_str(), &st) != 0) continue;
+      if (st.st_dev != fromStat.st_dev || st.st_ino != fromStat.st_ino)
+        return hostErrorOf(58, EEXIST);
+    }
+  }
+  if (int err = renameWithoutReplacing(source, destination)) {
+    if (err == EEXIST) return hostErrorOf(58, EEXIST);
+    return missing(source, err);
+  }
+  return hostOk();
+}
+
+}  // namespace jk

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "platform/environment.h"
+#include "platform/file_system.h"
+
+namespace jk {
+
+// DOS file services on a POSIX host. A backslash separates directories; a
+// drive letter is mapped through JKSYSOP_DRIVE_<LETTER>; every component of a
+// path is matched without regard to ASCII case, the exact spelling first.
+class HostFileSystem : public FileSystem {
+ public:
+  explicit HostFileSystem(const Environment& environment);
+  ~HostFileSystem() override;
+  HostFileSystem(const HostFileSystem&) = delete;
+  HostFileSystem& operator=(const HostFileSystem&) = delete;
+
+  HostError openForReading(const std::string& path, FileHandle& handle) override;
+  HostError openForWriting(const std::string& path, FileHandle& handle) override;
+  HostError openForAppending(const std::string& path, FileHandle& handle) override;
+  HostError openForReplacing(const std::string& path, FileHandle& handle) override;
+  HostError read(FileHandle handle, char* buffer, std::size_t size, std::size_t& got) override;
+  HostError write(FileHandle handle, std::string_view bytes) override;
+  HostError close(FileHandle handle) override;
+  void discard(FileHandle handle) override;
+  HostError deleteFile(const std::string& path) override;
+  HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
+
+  // The file beside a target that a replacement is written to.
+  static std::string replacementNameOf(const std::string& targetName);
+
+ private:
+  // Where a DOS path leads: its directory on the host (found case-
+  // insensitively), the name as the program spells it, and the name of the
+  // existing entry that it matches (empty when there is none).
+  struct Place {
+    std::string directory;
+    std::string name;
+    std::string existing;
+    std::string existingPath() const;
+    std::string spelledPath() const;
+  };
+
+  // The names of one directory by their case-folded form, each set in byte
+  // order. Kept up to date by the directory's inotify events.
+  struct Listing {
+    std::map<std::string, std::set<std::string>> byFolded;
+    struct timespec modified {};
+    struct timespec changed {};
+    bool eventsSeen = false;
+  };
+  using DirectoryId = std::pair<dev_t, ino_t>;
+
+  struct Open {
+    bool replacing = false;
+    std::string temporary;
+    std::string target;
+    std::string directory;
+  };
+
+  HostError hostPathOf(const std::string& dosPath, std::string& hostPath,
+                       std::size_t& fixedPrefix) const;
+  HostError locate(const std::string& dosPath, Place& place);
+  // The entry of directory that name matches: name itself when it exists,
+  // else the first case variant in byte order; empty when none.
+  std::string findName(const std::string& directory, const std::string& name);
+  // The case variants of name in directory, in byte order (exact one included).
+  const std::set<std::string>* variantsOf(const std::string& directory, const std::string& name);
+  Listing* listingOf(const std::string& directory);
+  bool readListing(const std::string& directory, Listing& listing);
+  void drainEvents();
+  HostError missing(const std::string& path, int hostErrno) const;
+  HostError openExisting(const std::string& path, int flags, bool writing, FileHandle& handle);
+
+  const Environment& environment_;
+  std::map<FileHandle, Open> open_;
+  std::map<DirectoryId, Listing> listings_;
+  std::map<int, DirectoryId> watches_;
+  Listing uncached_;  // the last listing read without a watch
+  int inotify_ = -1;
+};
+
+}  // namespace jk

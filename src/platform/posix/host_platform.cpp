@@ -1,0 +1,75 @@
+#include "platform/host_platform.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/posix/host_clock.h"
+#include "platform/posix/host_command_interpreter.h"
+#include "platform/posix/host_environment.h"
+#include "platform/posix/host_errors.h"
+#include "platform/posix/host_file_system.h"
+#include "platform/posix/host_screen.h"
+#include "platform/posix/host_speaker.h"
+
+namespace jk {
+
+namespace {
+
+// A terminal that understands cursor positioning: not a pipe, not TERM=dumb.
+bool onTerminal(const Environment& environment) {
+  if (!::isatty(STDOUT_FILENO)) return false;
+  auto term = environment.get("TERM");
+  return term && !term->empty() && *term != "dumb";
+}
+
+std::unique_ptr<Screen> makeScreen(const Environment& environment, bool terminal) {
+  if (terminal)
+    return std::make_unique<TerminalScreen>(STDOUT_FILENO, !environment.get("NO_COLOR"));
+  return std::make_unique<TranscriptScreen>(STDOUT_FILENO);
+}
+
+}  // namespace
+
+struct HostPlatform::Parts {
+  HostEnvironment environment;
+  bool terminal = onTerminal(environment);
+  HostFileSystem files{environment};
+  std::unique_ptr<Screen> screen = makeScreen(environment, terminal);
+  HostClock clock{environment, ::isatty(STDOUT_FILENO) != 0};
+  HostSpeaker speaker{terminal};
+  HostCommandInterpreter commands;
+  Platform platform{files, *screen, clock, speaker, commands, environment};
+};
+
+HostPlatform::HostPlatform() {
+  // A console that went away must not end the maintenance half-way.
+  ::signal(SIGPIPE, SIG_IGN);
+  parts_ = std::make_unique<Parts>();
+}
+
+HostPlatform::~HostPlatform() = default;
+
+Platform& HostPlatform::platform() {
+  return parts_->platform;
+}
+
+std::string commandTail(int argc, char** argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  return tail.substr(std::min(tail.find_first_not_of(' '), tail.size()));
+}
+
+bool writeStandardOutput(const std::string& text) {
+  return writeWhole(STDOUT_FILENO, text);
+}
+
+bool writeStandardError(const std::string& text) {
+  return writeWhole(STDERR_FILENO, text);
+}
+
+}  // namespace jk

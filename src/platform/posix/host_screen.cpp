@@ -1,0 +1,132 @@
+#include "platform/posix/host_screen.h"
+
+#include "platform/code_page_437.h"
+#include "platform/posix/host_errors.h"
+
+namespace jk {
+
+namespace {
+
+// SGR foreground numbers in the PC's colour order.
+constexpr int kForeground[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
+
+std::string cursorTo(int row, int column) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+}  // namespace
+
+TerminalScreen::TerminalScreen(int fd, bool colour) : fd_(fd), colourShown_(colour) {
+  model_.onCellChanged = [this](int row, int column) { changed_[row - 1][column - 1] = true; };
+}
+
+std::string TerminalScreen::colourSequence(int colour) {
+  bool blinking = colour >= 16;
+  int pc = (blinking ? colour - 16 : colour) & 15;
+  return std::string("\x1b[0;") + (blinking ? "5;" : "") + std::to_string(kForeground[pc]) + ";40m";
+}
+
+void TerminalScreen::flush(std::string pending) {
+  int atRow = 0, atColumn = 0;  // where the terminal's cursor is, 0 unknown
+  for (int r = 1; r <= kScreenRows; ++r) {
+    for (int c = 1; c <= kScreenColumns; ++c) {
+      if (!changed_[r - 1][c - 1]) continue;
+      changed_[r - 1][c - 1] = false;
+      const ScreenCell& cell = model_.cell(r, c);
+      if (r != atRow || c != atColumn) pending += cursorTo(r, c);
+      if (colourShown_ && cell.colour != shownColour_) {
+        pending += colourSequence(cell.colour);
+        shownColour_ = cell.colour;
+      }
+      appendUtf8(pending, glyphOf(cell.character));
+      // After column 80 the terminal waits to wrap: place the next cell anew.
+      atRow = r;
+      atColumn = c < kScreenColumns ? c + 1 : 0;
+    }
+  }
+  int row = model_.row(), column = model_.column();
+  if (row != atRow || column != atColumn) pending += cursorTo(row, column);
+  (void)writeWhole(fd_, pending);
+}
+
+void TerminalScreen::clear() {
+  model_.clear();
+  for (auto& row : changed_) row.fill(false);
+  shownColour_ = -1;
+  flush("\x1b[0m\x1b[2J\x1b[H");
+}
+
+void TerminalScreen::locate(int row, int column) {
+  model_.locate(row, column);
+  flush();
+}
+
+void TerminalScreen::setColour(int colour) {
+  model_.setColour(colour);
+}
+
+void TerminalScreen::print(std::string_view text) {
+  model_.print(text);
+  flush();
+}
+
+void TerminalScreen::endLine() {
+  model_.endLine();
+  flush();
+}
+
+void TerminalScreen::printProgramOutput(std::string_view bytes) {
+  model_.printTeletype(bytes);
+  flush();
+}
+
+void TerminalScreen::finish() {
+  shownColour_ = -1;
+  flush("\x1b[0m");
+}
+
+TranscriptScreen::TranscriptScreen(int fd) : fd_(fd) {
+  model_.onScrollOff = [this](const ScreenRow& row) {
+    (void)writeWhole(fd_, rowGlyphs(row) + "\n");
+  };
+}
+
+void TranscriptScreen::writePage() {
+  if (!shown_) return;
+  shown_ = false;
+  int last = kScreenRows;
+  while (last > 0 && model_.blankRow(last)) --last;
+  std::string page;
+  for (int r = 1; r <= last; ++r) page += model_.rowGlyphs(r) + "\n";
+  (void)writeWhole(fd_, page);
+}
+
+void TranscriptScreen::clear() {
+  writePage();
+  model_.clear();
+}
+
+void TranscriptScreen::locate(int row, int column) {
+  model_.locate(row, column);
+}
+
+void TranscriptScreen::print(std::string_view text) {
+  shown_ = true;
+  model_.print(text);
+}
+
+void TranscriptScreen::endLine() {
+  shown_ = true;
+  model_.endLine();
+}
+
+void TranscriptScreen::printProgramOutput(std::string_view bytes) {
+  shown_ = true;
+  model_.printTeletype(bytes);
+}
+
+void TranscriptScreen::finish() {
+  writePage();
+}
+
+}  // namespace jk

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/screen.h"
+#include "platform/screen_model.h"
+
+namespace jk {
+
+// The PC screen mirrored live on a terminal with ANSI sequences: after each
+// operation the changed cells are drawn and the cursor is put where the PC's
+// would be. Glyphs go out as UTF-8, so no byte from a file is a control.
+class TerminalScreen : public Screen {
+ public:
+  TerminalScreen(int fd, bool colour);
+
+  void clear() override;
+  void locate(int row, int column) override;
+  void setColour(int colour) override;
+  int colour() const override { return model_.colour(); }
+  void print(std::string_view text) override;
+  void endLine() override;
+  void printProgramOutput(std::string_view bytes) override;
+  void finish() override;
+
+  // The SGR sequence that shows a PC colour number.
+  static std::string colourSequence(int colour);
+
+ private:
+  void flush(std::string pending = {});
+
+  ScreenModel model_;
+  std::array<std::array<bool, kScreenColumns>, kScreenRows> changed_{};
+  int fd_;
+  bool colourShown_;
+  int shownColour_ = -1;  // the colour the terminal has now, -1 unknown
+};
+
+// The screen as a plain UTF-8 transcript for a pipe, a file or cron's mail:
+// each page once it is cleared or the program ends, rows to the last one that
+// holds anything, trailing blanks dropped; rows that scroll off go as they go.
+class TranscriptScreen : public Screen {
+ public:
+  explicit TranscriptScreen(int fd);
+
+  void clear() override;
+  void locate(int row, int column) override;
+  void setColour(int colour) override { model_.setColour(colour); }
+  int colour() const override { return model_.colour(); }
+  void print(std::string_view text) override;
+  void endLine() override;
+  void printProgramOutput(std::string_view bytes) override;
+  void finish() override;
+
+ private:
+  void writePage();
+
+  ScreenModel model_;
+  int fd_;
+  bool shown_ = false;
+};
+
+}  // namespace jk

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/speaker.h"
+
+namespace jk {
+
+// The terminal's bell stands in for the PC speaker; a transcript gets none.
+class HostSpeaker : public Speaker {
+ public:
+  explicit HostSpeaker(bool terminal) : terminal_(terminal) {}
+  void beep() override;
+
+ private:
+  bool terminal_;
+};
+
+}  // namespace jk
