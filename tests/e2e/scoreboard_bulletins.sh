@@ -18,7 +18,12 @@ run_in "$dir"
 expect_status 0 "built-in merge"
 expect_after scoreboard_merge "$dir"
 expect_console "$dir" "Please wait while I update the scoreboard .....
+
+
 ....
+
+
+
 Creating new index file ...."
 
 # No JUMPKING.SCR and every game finished: each bulletin ends with its closing
