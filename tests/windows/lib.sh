@@ -4,6 +4,7 @@
 # WINEPREFIX may name a prepared prefix; otherwise a scratch one is made.
 WINE=${2:?path of wine64}
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh" "$1"
+JKSYSOP=$(realpath "$JKSYSOP")  # run from inside each door directory
 export WINEDEBUG=-all
 if [ -z "${WINEPREFIX:-}" ]; then
   export WINEPREFIX="$SCRATCH/wineprefix"
