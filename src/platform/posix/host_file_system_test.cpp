@@ -1,0 +1,224 @@
+#include "platform/posix/host_file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/fake/fake_platform.h"
+#include "platform/posix/host_test_directory.h"
+
+namespace jk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Drive C: is the test's directory, so every DOS path lands inside it.
+class HostFileSystemTest : public ::testing::Test {
+ protected:
+  HostFileSystemTest() { environment.values["JKSYSOP_DRIVE_C"] = dir.path().string(); }
+
+  // The whole file at a DOS path as the host file system reads it, or the
+  // error number of the open.
+  std::string readAll(const std::string& path) {
+    FileHandle h = -1;
+    if (auto e = files.openForReading(path, h)) return "error " + std::to_string(e.number);
+    std::string text;
+    char buffer[7];
+    for (;;) {
+      std::size_t got = 0;
+      if (auto e = files.read(h, buffer, sizeof buffer, got)) return "read error";
+      if (got == 0) break;
+      text.append(buffer, got);
+    }
+    EXPECT_FALSE(files.close(h));
+    return text;
+  }
+
+  int writeWhole(const std::string& path, const std::string& bytes) {
+    FileHandle h = -1;
+    if (auto e = files.openForWriting(path, h)) return e.number;
+    if (auto e = files.write(h, bytes)) {
+      files.discard(h);
+      return e.number;
+    }
+    return files.close(h).number;
+  }
+
+  HostTestDirectory dir;
+  FakeEnvironment environment;
+  HostFileSystem files{environment};
+};
+
+TEST_F(HostFileSystemTest, NamesMatchWithoutRegardToCaseInEveryComponent) {
+  fs::create_directories(dir.path() / "Bbs" / "bull");
+  dir.put("Bbs/bull/blt5.txt", "bulletin");
+  dir.put("jumpking.cfg", "config");
+  EXPECT_EQ(readAll("C:\\JUMPKING.CFG"), "config");
+  EXPECT_EQ(readAll("C:\\BBS\\BULL\\BLT5.TXT"), "bulletin");
+  EXPECT_EQ(readAll("c:bbs/Bull\\Blt5.Txt"), "bulletin");
+}
+
+TEST_F(HostFileSystemTest, TheExactSpellingWinsOtherwiseTheFirstInByteOrder) {
+  dir.put("jumpking.002", "lower");
+  dir.put("Jumpking.002", "mixed");
+  EXPECT_EQ(readAll("C:\\JUMPKING.002"), "mixed");
+  EXPECT_EQ(readAll("C:\\jumpking.002"), "lower");
+
+  // Another program changes the directory between two look-ups: the answer
+  // follows it at once.
+  dir.put("JUMPKING.002", "exact");
+  EXPECT_EQ(readAll("C:\\JUMPKING.002"), "exact");
+  fs::remove(dir.path() / "JUMPKING.002");
+  fs::remove(dir.path() / "Jumpking.002");
+  EXPECT_EQ(readAll("C:\\JUMPKING.002"), "lower");
+  fs::remove(dir.path() / "jumpking.002");
+  EXPECT_EQ(readAll("C:\\JUMPKING.002"), "error 53");
+  dir.put("jUMPKING.002", "new");
+  EXPECT_EQ(readAll("C:\\JUMPKING.002"), "new");
+}
+
+TEST_F(HostFileSystemTest, WritingKeepsTheExistingSpellingAndCreatesTheProgramsOwn) {
+  dir.put("blt5.txt", "yesterday's longer bulletin");
+  FileHandle h = -1;
+  ASSERT_FALSE(files.openForWriting("C:\\BLT5.TXT", h));
+  ASSERT_FALSE(files.write(h, "today"));
+  // Unbuffered: the bytes are on the host before the close.
+  EXPECT_EQ(dir.contents("blt5.txt"), "today");
+  ASSERT_FALSE(files.close(h));
+  EXPECT_EQ(writeWhole("C:\\BLT5.ANS", "ansi"), 0);
+  EXPECT_EQ(dir.names(), "BLT5.ANS blt5.txt");
+
+  ASSERT_FALSE(files.openForAppending("C:\\Blt5.Txt", h));
+  ASSERT_FALSE(files.write(h, "+fame"));
+  ASSERT_FALSE(files.close(h));
+  EXPECT_EQ(dir.contents("blt5.txt"), "today+fame");
+}
+
+TEST_F(HostFileSystemTest, RelativePathsAreInTheCurrentDirectory) {
+  dir.put("jumpking.001", "game");
+  fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+  std::string got = readAll("JUMPKING.001");
+  int written = writeWhole("JUMPKING.NDX", "0\r\n");
+  fs::current_path(before);
+  EXPECT_EQ(got, "game");
+  EXPECT_EQ(written, 0);
+  EXPECT_EQ(dir.contents("JUMPKING.NDX"), "0\r\n");
+}
+
+TEST_F(HostFileSystemTest, FailuresCarryTheDosErrorNumbers) {
+  fs::create_directory(dir.path() / "jumpking.003");
+  dir.put("fixed.cfg", "x");
+  ::chmod((dir / "fixed.cfg").c_str(), 0444);
+  struct Case {
+    const char* what;
+    std::function<int()> operation;
+    int number;
+  };
+  auto open = [this](auto method, std::string path) {
+    return [this, method, path] {
+      FileHandle h = -1;
+      HostError e = (files.*method)(path, h);
+      if (!e) files.discard(h);
+      return e.number;
+    };
+  };
+  using FS = HostFileSystem;
+  const Case cases[] = {
+      {"missing file", open(&FS::openForReading, "C:\\NONE.CFG"), 53},
+      {"missing file to append", open(&FS::openForAppending, "C:\\NONE.TXT"), 53},
+      {"missing directory", open(&FS::openForReading, "C:\\NODIR\\JUMPKING.CFG"), 76},
+      {"missing directory to write", open(&FS::openForWriting, "C:\\NODIR\\BLT5"), 76},
+      {"file used as a directory", open(&FS::openForReading, "C:\\FIXED.CFG\\X"), 76},
+      {"drive without a mapping", open(&FS::openForReading, "D:\\JUMPKING.CFG"), 76},
+      {"empty path", open(&FS::openForReading, ""), 64},
+      {"empty path to write", open(&FS::openForWriting, ""), 64},
+      {"NUL in the path", open(&FS::openForWriting, std::string("A\0B", 3)), 64},
+      {"path too long", open(&FS::openForWriting, "C:\\" + std::string(5000, 'A')), 64},
+      {"name too long", open(&FS::openForWriting, "C:\\" + std::string(300, 'A')), 64},
+      {"directory to read", open(&FS::openForReading, "C:\\JUMPKING.003"), 75},
+      {"directory to write", open(&FS::openForWriting, "C:\\JUMPKING.003"), 75},
+      {"directory to replace", open(&FS::openForReplacing, "C:\\JUMPKING.003"), 75},
+      {"read-only to write", open(&FS::openForWriting, "C:\\FIXED.CFG"), 75},
+      {"read-only to append", open(&FS::openForAppending, "C:\\FIXED.CFG"), 75},
+      {"read-only to replace", open(&FS::openForReplacing, "C:\\FIXED.CFG"), 75},
+      {"read-only to delete", [this] { return files.deleteFile("C:\\FIXED.CFG").number; }, 75},
+      {"directory to delete", [this] { return files.deleteFile("C:\\JUMPKING.003").number; }, 53},
+      {"missing to delete", [this] { return files.deleteFile("C:\\JUMPKING.009").number; }, 53},
+      {"missing to rename",
+       [this] { return files.renameFile("C:\\JUMPKING.009", "C:\\JUMPKING.001").number; }, 53},
+      {"disk full", [this] { return writeWhole("/dev/full", "x"); }, 61},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.operation(), c.number) << c.what;
+  // Nothing was created or removed by the failures.
+  EXPECT_EQ(dir.names(), "fixed.cfg jumpking.003");
+  EXPECT_EQ(dir.contents("fixed.cfg"), "x");
+}
+
+TEST_F(HostFileSystemTest, AMissingFileIsToldApartFromAMissingDirectoryAfterTheMapping) {
+  environment.values["JKSYSOP_DRIVE_E"] = (dir / "nowhere");
+  EXPECT_EQ(readAll("E:\\JUMPKING.CFG"), "error 76");
+  EXPECT_EQ(readAll("C:JUMPKING.CFG"), "error 53");
+}
+
+TEST_F(HostFileSystemTest, AReplacementTakesThePlaceOfTheOldFileOnlyWhenClosed) {
+  dir.put("jumpking.ndx", "old index");
+  ::chmod((dir / "jumpking.ndx").c_str(), 0640);
+  FileHandle h = -1;
+  ASSERT_FALSE(files.openForReplacing("C:\\JUMPKING.NDX", h));
+  ASSERT_FALSE(files.write(h, "half a new"));
+  files.discard(h);
+  EXPECT_EQ(dir.contents("jumpking.ndx"), "old index");
+  EXPECT_EQ(dir.names(), "jumpking.ndx");
+
+  ASSERT_FALSE(files.openForReplacing("C:\\JUMPKING.NDX", h));
+  ASSERT_FALSE(files.write(h, "new index"));
+  EXPECT_EQ(dir.contents("jumpking.ndx"), "old index");
+  ASSERT_FALSE(files.close(h));
+  EXPECT_EQ(dir.contents("jumpking.ndx"), "new index");
+  EXPECT_EQ(dir.names(), "jumpking.ndx");
+  struct stat st;
+  ASSERT_EQ(::stat((dir / "jumpking.ndx").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  // No old file: the new one gets the program's spelling.
+  ASSERT_FALSE(files.openForReplacing("C:\\NEW.NDX", h));
+  ASSERT_FALSE(files.close(h));
+  EXPECT_EQ(dir.names(), "NEW.NDX jumpking.ndx");
+}
+
+TEST_F(HostFileSystemTest, ARenameNeverReplacesAFileInAnyCase) {
+  dir.put("jumpking.002", "second");
+  dir.put("JUMPKING.004", "fourth");
+  EXPECT_EQ(files.renameFile("C:\\JUMPKING.004", "C:\\JUMPKING.002").number, 58);
+  EXPECT_EQ(files.renameFile("C:\\JUMPKING.004", "C:\\jumpking.002").number, 58);
+  EXPECT_EQ(dir.contents("jumpking.002"), "second");
+  EXPECT_EQ(dir.contents("JUMPKING.004"), "fourth");
+
+  // The old name is found in any case; the new one is spelled as asked. The
+  // names given up by the first renames are free for the later ones.
+  EXPECT_FALSE(files.renameFile("C:\\JUMPKING.002", "C:\\JUMPKING.001"));
+  EXPECT_FALSE(files.renameFile("C:\\jumpking.004", "C:\\JUMPKING.002"));
+  EXPECT_FALSE(files.renameFile("C:\\JUMPKING.001", "C:\\JUMPKING.004"));
+  EXPECT_EQ(dir.names(), "JUMPKING.002 JUMPKING.004");
+  EXPECT_EQ(dir.contents("JUMPKING.004"), "second");
+
+  // A name that another program took since the last look is still refused.
+  dir.put("jumpking.007", "intruder");
+  EXPECT_EQ(files.renameFile("C:\\JUMPKING.004", "C:\\JUMPKING.007").number, 58);
+}
+
+TEST_F(HostFileSystemTest, DeletionFindsOnlyOrdinaryFiles) {
+  dir.put("jumpking.001", "game");
+  dir.put("target", "kept");
+  fs::create_symlink(dir / "target", dir.path() / "JUMPKING.002");
+  EXPECT_EQ(files.deleteFile("C:\\JUMPKING.002").number, 53);
+  EXPECT_FALSE(files.deleteFile("C:\\JUMPKING.001"));
+  EXPECT_EQ(dir.names(), "JUMPKING.002 target");
+  EXPECT_EQ(files.deleteFile("C:\\JUMPKING.001").number, 53);
+}
+
+}  // namespace
+}  // namespace jk

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace jk {
+
+// A fresh directory on the real disk for one test of the host services,
+// removed afterwards even when an assertion failed or a test made its files
+// read-only. Header only: it belongs to the tests, not to the program.
+class HostTestDirectory {
+ public:
+  HostTestDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "jksysop-host-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~HostTestDirectory() {
+    std::error_code ignored;
+    for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+      if (!it->is_symlink())
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  HostTestDirectory(const HostTestDirectory&) = delete;
+  HostTestDirectory& operator=(const HostTestDirectory&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+  void put(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(path_ / name, std::ios::binary);
+    out << bytes;
+  }
+  std::string contents(const std::string& name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    if (!in) return "<missing>";
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // The names in a directory of the tree, sorted, separated by blanks.
+  std::string names(const std::string& directory = "") const {
+    std::set<std::string> sorted;
+    for (const auto& entry : std::filesystem::directory_iterator(path_ / directory))
+      sorted.insert(entry.path().filename().string());
+    std::string text;
+    for (const auto& name : sorted) text += (text.empty() ? "" : " ") + name;
+    return text;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace jk
