@@ -33,7 +33,7 @@ row1=$(sed -n 1p "$dir.pane")
 [ "$row1" = "                              The Rusty Anchor BBS!" ] || fail "credits row 1: '$row1'"
 sed -n 13p "$dir.pane" | grep -qx "Searching the Database  \.\.\." || fail "search line: $(sed -n 13p "$dir.pane")"
 grep -qF "sob sob." "$dir.pane" || fail "no-games messages"
-grep -q $'\033\\[[0-9;]*95m *The Rusty' "$dir.pane-colour" || fail "board name in light magenta"
+sed -n 1p "$dir.pane-colour" | grep -q '95m.*The Rusty' || fail "board name in light magenta"
 [ "$(cat "$dir.done")" = 0 ] || fail "no-games exit status $(cat "$dir.done")"
 
 # A complete run ends on the title screen, cursor on row 18, column 1.
@@ -48,7 +48,7 @@ sed -n 13p "$pane" | grep -qx "  ╘══╤═══════════�
   || fail "frame row 13: $(sed -n 13p "$pane")"
 sed -n 14p "$pane" | grep -qx "     └───────────────────┘                      └─────────────────────┘" \
   || fail "frame row 14: $(sed -n 14p "$pane")"
-sed -n 12p "$pane" | cut -c20 | grep -qx "☺" || fail "smiling face at row 12, column 20: $(sed -n 12p "$pane")"
+sed -n 12p "$pane" | grep -q "^  │ \{16\}☺" || fail "smiling face at row 12, column 20: $(sed -n 12p "$pane")"
 [ "$CURSOR" = "17,0" ] || fail "final cursor (row,column from 0) $CURSOR"
 [ "$(cat "$SCRATCH/full.done")" = 0 ] || fail "exit status $(cat "$SCRATCH/full.done")"
 
