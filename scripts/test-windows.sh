@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-windows}
+mkdir -p "$build" && build=$(cd "$build" && pwd)
 wine=/usr/lib/wine/wine64
 
 need=()
@@ -20,7 +21,7 @@ if [ ${#need[@]} -gt 0 ]; then
   SUDO=
   [ "$(id -u)" -ne 0 ] && SUDO=sudo
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}" >/dev/null
 fi
 jobs=$(nproc 2>/dev/null || echo 2)
 
@@ -35,8 +36,8 @@ if x86_64-w64-mingw32-objdump -p "$build/jksysop.exe" | grep -i "DLL Name" |
 fi
 
 echo "== unit and end-to-end tests under wine"
-export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all
+# The same prefix as the tests get from CTest, made once before they share it.
+export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
 trap '"$(dirname "$wine")/wineserver" -k >/dev/null 2>&1 || true' EXIT
-# The prefix is made once, before the tests share it.
 "$wine" wineboot -i >/dev/null 2>&1 || true
 ctest --test-dir "$build" --output-on-failure -j"$jobs"

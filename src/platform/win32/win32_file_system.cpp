@@ -1,6 +1,7 @@
 #include "platform/win32/win32_file_system.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <utility>
 
 #include "platform/win32/win32_errors.h"
@@ -32,6 +33,13 @@ HostError windowsPath(const std::string& path, std::wstring& out) {
 std::wstring directoryPart(const std::wstring& path) {
   std::size_t end = path.find_last_of(L"\\:");
   return end == std::wstring::npos ? std::wstring() : path.substr(0, end + 1);
+}
+
+// "Q:..." where the machine has no drive Q.
+bool onMissingDrive(const std::wstring& path) {
+  if (path.size() < 2 || path[1] != L':' || !iswalpha(path[0])) return false;
+  wchar_t root[] = {path[0], L':', L'\\', L'\0'};
+  return GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR;
 }
 
 HostError failedWith(DWORD code) {
@@ -93,7 +101,12 @@ HostError Win32FileSystem::openForReading(const std::string& path, FileHandle& h
   std::wstring name;
   if (HostError e = windowsPath(path, name)) return e;
   Open open;
-  if (HostError e = openFile(name, GENERIC_READ, OPEN_EXISTING, open.handle)) return e;
+  if (HostError e = openFile(name, GENERIC_READ, OPEN_EXISTING, open.handle)) {
+    // A file looked for on a drive that does not exist is not found, as DOS
+    // reports it; Windows calls it a missing path.
+    if (e.number == 76 && onMissingDrive(name)) return failedWith(ERROR_INVALID_DRIVE);
+    return e;
+  }
   if (HostError e = refuseDirectory(open.handle)) return e;
   handle = remember(std::move(open));
   return hostOk();

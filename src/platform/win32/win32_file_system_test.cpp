@@ -189,6 +189,18 @@ TEST_F(Win32FileSystemTest, FailuresCarryTheDosErrorNumbers) {
   EXPECT_EQ(bytesOf("LOCKED"), "x");
 }
 
+TEST_F(Win32FileSystemTest, AFileOnADriveThatDoesNotExistIsNotFound) {
+  DWORD drives = GetLogicalDrives();
+  char letter = 'Z';
+  while (letter > 'D' && (drives & (1u << (letter - 'A'))) != 0) --letter;
+  ASSERT_EQ(drives & (1u << (letter - 'A')), 0u) << "every drive letter is in use";
+  std::string path = std::string(1, letter) + ":\\DOOR\\JUMPKING.CFG";
+  FileHandle h = -1;
+  EXPECT_EQ(files.openForReading(path, h).number, 53) << path;
+  EXPECT_EQ(files.openForReading(std::string(1, letter) + ":JUMPKING.CFG", h).number, 53);
+  EXPECT_EQ(files.openForWriting(path, h).number, 76) << path;
+}
+
 TEST_F(Win32FileSystemTest, WindowsErrorCodesMapOntoOneTable) {
   const std::pair<DWORD, int> table[] = {
       {ERROR_FILE_NOT_FOUND, 53},   {ERROR_PATH_NOT_FOUND, 76},
