@@ -29,28 +29,33 @@ constexpr const char* kBrightGreen = "[0;32;1m";
 constexpr const char* kBrightYellow = "[0;33;1m";
 constexpr const char* kBrightMagenta = "[0;35;1m";
 
-void text(ProgramState& state, std::string_view bytes) {
-  writeText(state, kBulletinChannel, bytes);
-}
+// A bulletin line is put together item by item and handed to the host in one
+// write with its line end: the same bytes in the same order, one operation.
+class BulletinLine {
+ public:
+  BulletinLine(ProgramState& state, Rendering rendering) : state_(state), rendering_(rendering) {}
 
-// A name longer than its field gets no pad at all: the next text follows it.
-void spaces(ProgramState& state, int count) {
-  writeBlanks(state, kBulletinChannel, std::max(0, count));
-}
+  void text(std::string_view bytes) { line_ += bytes; }
+  // A name longer than its field gets no pad at all: the next text follows it.
+  void spaces(int count) { line_.append(static_cast<std::size_t>(std::max(0, count)), ' '); }
+  void number(int positions, float n) { line_ += pictureForm(positions, n); }
+  void rule(char byte) { line_.append(kRuleWidth, byte); }
+  // In the colour rendering, the escape byte and a sequence (with any text that
+  // is written joined to it); nothing in the plain one.
+  void colour(std::string_view sequence) {
+    if (rendering_ == Rendering::Ansi) text(state_.esc + std::string(sequence));
+  }
+  void end() {
+    line_ += "\r\n";
+    writeText(state_, kBulletinChannel, line_);
+    line_.clear();
+  }
 
-void endLine(ProgramState& state) {
-  writeEndLine(state, kBulletinChannel);
-}
-
-void rule(ProgramState& state, char byte) {
-  text(state, std::string(kRuleWidth, byte));
-}
-
-// In the colour rendering, the escape byte and a sequence (with any text that
-// is written joined to it); nothing in the plain one.
-void colour(ProgramState& state, Rendering rendering, const std::string& sequence) {
-  if (rendering == Rendering::Ansi) text(state, state.esc + sequence);
-}
+ private:
+  ProgramState& state_;
+  Rendering rendering_;
+  std::string line_;
+};
 
 int length(const std::string& s) {
   return static_cast<int>(s.size());
@@ -59,115 +64,119 @@ int length(const std::string& s) {
 }  // namespace
 
 void writeReportHeading(ProgramState& state, Rendering rendering) {
+  BulletinLine out(state, rendering);
   const bool ansi = rendering == Rendering::Ansi;
   const std::string& boardName = state.configuration.boardName;
   Clock& clock = state.platform.clock;
 
-  text(state, " ");
-  endLine(state);
+  out.text(" ");
+  out.end();
 
-  colour(state, rendering, kBrightCyan);
-  text(state, boardName);
-  spaces(state, kBoardNameField - length(boardName));
-  text(state, kAuthorCredit);
-  endLine(state);
+  out.colour(kBrightCyan);
+  out.text(boardName);
+  out.spaces(kBoardNameField - length(boardName));
+  out.text(kAuthorCredit);
+  out.end();
 
-  text(state, clock.dateText());
-  spaces(state, kDateToTime);
-  text(state, clock.timeText());
-  endLine(state);
+  out.text(clock.dateText());
+  out.spaces(kDateToTime);
+  out.text(clock.timeText());
+  out.end();
 
-  spaces(state, centrePad(length(state.versionText)));
-  text(state, state.versionText);
-  endLine(state);
+  out.spaces(centrePad(length(state.versionText)));
+  out.text(state.versionText);
+  out.end();
 
-  text(state, " ");
-  endLine(state);
+  out.text(" ");
+  out.end();
 
-  spaces(state, kStatusIndent);
+  out.spaces(kStatusIndent);
   if (ansi)
-    text(state, state.esc + kBrightGreen + "Game Status as of ");
+    out.text(state.esc + kBrightGreen + "Game Status as of ");
   else
-    text(state, "Game Status as of ");
-  text(state, clock.dateText());
-  endLine(state);
+    out.text("Game Status as of ");
+  out.text(clock.dateText());
+  out.end();
 
-  colour(state, rendering, kNormalWhite);
-  rule(state, kSingleRule);
-  endLine(state);
+  out.colour(kNormalWhite);
+  out.rule(kSingleRule);
+  out.end();
 
   if (ansi)
-    text(state, state.esc + "[50;36mGame  Player One");
+    out.text(state.esc + "[50;36mGame  Player One");
   else
-    text(state, "Game  Player One");
-  spaces(state, 17);
-  text(state, "Player Two");
-  spaces(state, 19);
-  text(state, "Next   Moves");
-  endLine(state);
+    out.text("Game  Player One");
+  out.spaces(17);
+  out.text("Player Two");
+  out.spaces(19);
+  out.text("Next   Moves");
+  out.end();
 
-  colour(state, rendering, kNormalWhite);
-  rule(state, kSingleRule);
-  endLine(state);
+  out.colour(kNormalWhite);
+  out.rule(kSingleRule);
+  out.end();
 }
 
 void writeGameRow(ProgramState& state, Rendering rendering, float gameNumber, const GameRow& row) {
-  colour(state, rendering, kBrightWhite);
-  writePictureNumber(state, kBulletinChannel, "###", gameNumber);
-  text(state, " ");
+  BulletinLine out(state, rendering);
+  out.colour(kBrightWhite);
+  out.number(3, gameNumber);
+  out.text(" ");
 
-  colour(state, rendering, kBrightGreen);
-  text(state, row.playerOneName);
-  spaces(state, kPlayerField - length(row.playerOneName));
+  out.colour(kBrightGreen);
+  out.text(row.playerOneName);
+  out.spaces(kPlayerField - length(row.playerOneName));
 
   int playerTwoWidth;
   if (row.playerTwoName == kNoOpponent) {
     if (rendering == Rendering::Ansi)
-      text(state, state.esc + kBrightYellow + kNeedsOpponent);
+      out.text(state.esc + kBrightYellow + kNeedsOpponent);
     else
-      text(state, kNeedsOpponent);
+      out.text(kNeedsOpponent);
     playerTwoWidth = length(kNeedsOpponent);
   } else {
-    colour(state, rendering, kBrightYellow);
-    text(state, row.playerTwoName);
+    out.colour(kBrightYellow);
+    out.text(row.playerTwoName);
     playerTwoWidth = length(row.playerTwoName);
   }
-  spaces(state, kPlayerField - playerTwoWidth);
+  out.spaces(kPlayerField - playerTwoWidth);
 
-  colour(state, rendering, kBrightMagenta);
-  text(state, row.statusMarker);
-  text(state, "    ");
-  writePictureNumber(state, kBulletinChannel, "####", valueOfText(row.movesText));
-  endLine(state);
+  out.colour(kBrightMagenta);
+  out.text(row.statusMarker);
+  out.text("    ");
+  out.number(4, valueOfText(row.movesText));
+  out.end();
 }
 
 void writeClosingRule(ProgramState& state, Rendering rendering) {
-  colour(state, rendering, kNormalWhite);
-  rule(state, kDoubleRule);
-  endLine(state);
+  BulletinLine out(state, rendering);
+  out.colour(kNormalWhite);
+  out.rule(kDoubleRule);
+  out.end();
 }
 
 void writeHallOfFameHeading(ProgramState& state, Rendering rendering) {
+  BulletinLine out(state, rendering);
   const std::string& boardName = state.configuration.boardName;
 
-  text(state, " ");
-  endLine(state);
-  text(state, " ");
-  endLine(state);
+  out.text(" ");
+  out.end();
+  out.text(" ");
+  out.end();
 
-  spaces(state, centrePad(length(boardName)));
-  colour(state, rendering, kBrightCyan);
-  text(state, boardName);
-  endLine(state);
+  out.spaces(centrePad(length(boardName)));
+  out.colour(kBrightCyan);
+  out.text(boardName);
+  out.end();
 
-  spaces(state, centrePad(length(state.versionText) + length(kHallOfFame)));
-  text(state, state.versionText);
-  text(state, kHallOfFame);
-  endLine(state);
+  out.spaces(centrePad(length(state.versionText) + length(kHallOfFame)));
+  out.text(state.versionText);
+  out.text(kHallOfFame);
+  out.end();
 
-  rule(state, kSingleRule);
-  colour(state, rendering, kNormalWhite);
-  endLine(state);
+  out.rule(kSingleRule);
+  out.colour(kNormalWhite);
+  out.end();
 }
 
 }  // namespace jk

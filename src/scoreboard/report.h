@@ -11,8 +11,8 @@ enum class Rendering { Plain, Ansi };
 // The author's credit at the right of line 2.
 constexpr const char* kAuthorCredit = "Utility by Arlen Voss";
 
-// Each writes its lines on the bulletin channel, item by item, so that a run
-// stopped by an error leaves in the bulletin what was written before it.
+// Each writes its lines on the bulletin channel, one write a line, so that a
+// run stopped by an error leaves in the bulletin what was written before it.
 
 // Lines 1 to 9: board name and credit, date and time, version, the
 // "Game Status as of" line and the table heading between two rules.
