@@ -439,19 +439,25 @@ HostError HostFileSystem::deleteFile(const std::string& path) {
 }
 
 HostError HostFileSystem::renameFile(const std::string& oldPath, const std::string& newPath) {
-  Place from;
-  if (auto e = locate(oldPath, from)) return e;
-  if (from.existing.empty()) return missing(from.spelledPath(), ENOENT);
+  // The old name as spelled first; only a miss needs the directory search.
+  std::string source;
+  std::size_t fixed = 0;
+  if (auto e = hostPathOf(oldPath, source, fixed)) return e;
+  struct stat fromStat;
+  if (::lstat(source.c_str(), &fromStat) != 0) {
+    Place from;
+    if (auto e = locate(oldPath, from)) return e;
+    if (from.existing.empty()) return missing(from.spelledPath(), ENOENT);
+    source = from.existingPath();
+    if (::lstat(source.c_str(), &fromStat) != 0) return missing(source, errno);
+  }
   Place to;
   if (auto e = locate(newPath, to)) return e;
   if (to.name.empty()) return hostErrorOf(58, EEXIST);
 
   // Taken in any case of its letters, unless only by the file being renamed
   // (a new spelling of the same name).
-  std::string source = from.existingPath();
   std::string destination = to.spelledPath();
-  struct stat fromStat;
-  if (::lstat(source.c_str(), &fromStat) != 0) return missing(source, errno);
   if (!to.existing.empty()) {
     std::set<std::string> takers{to.existing};
     if (const auto* variants = variantsOf(to.directory.empty() ? "." : to.directory, to.name))
