@@ -1,7 +1,6 @@
 #include "platform/win32/win32_file_system.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <utility>
 
 #include "platform/win32/win32_errors.h"
@@ -37,7 +36,8 @@ std::wstring directoryPart(const std::wstring& path) {
 
 // "Q:..." where the machine has no drive Q.
 bool onMissingDrive(const std::wstring& path) {
-  if (path.size() < 2 || path[1] != L':' || !iswalpha(path[0])) return false;
+  wchar_t letter = static_cast<wchar_t>(path.empty() ? 0 : (path[0] | 0x20));
+  if (path.size() < 2 || path[1] != L':' || letter < L'a' || letter > L'z') return false;
   wchar_t root[] = {path[0], L':', L'\\', L'\0'};
   return GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR;
 }
