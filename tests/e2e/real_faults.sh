@@ -1,0 +1,31 @@
+# Real faults in the scoreboard step: the purge has been done, the run ends on
+# the error screen with the error's number, and the Index keeps its old content.
+source "$(dirname "$0")/lib.sh"
+
+old_index=' 1 \r\n"old","index","PL1"," 1"\r\n'
+
+# check NAME STATUS HINT: runs the door and checks what a scoreboard fault leaves.
+check() {
+  local name=$1 status=$2 hint=$3 dir
+  dir=$(door "$name")
+  run_in "$dir"
+  expect_status "$status" "$name"
+  expect_transcript "$dir" "Oops!  Error  $status Occurred!"
+  [ -z "$hint" ] || expect_transcript "$dir" "$hint"
+  expect_transcript "$dir" "Jumpking Door Version 3.0 Sysop Utility"
+  grep -q "Creating new index file" "$dir.out" && fail "$name: the Index rebuild must not run"
+  [ "$(cat "$dir/JUMPKING.NDX")" = "$(printf "$old_index")" ] || fail "$name: Index file changed"
+  cmp -s "$dir/JUMPKING.001" "$JK_TESTS/doors/$name/before/JUMPKING.002" || fail "$name: game 2 is now 1"
+  cmp -s "$dir/JUMPKING.002" "$JK_TESTS/doors/$name/before/JUMPKING.003" || fail "$name: game 3 is now 2"
+  [ ! -e "$dir/JUMPKING.003" ] && [ ! -e "$dir/JUMPKING.005" ] || fail "$name: purge not done"
+  [ ! -e "$dir/BLT5.ANS" ] || fail "$name: the ANSI bulletin must not be written"
+  grep -q "^jksysop: error $status " "$dir.err" || fail "$name: report line: $(cat "$dir.err")"
+}
+
+check faults_dev_full 61 "Your Disk is Full!"
+grep -qF "jksysop: error 61 writing /dev/full: No space left on device" "$SCRATCH/faults_dev_full.err" \
+  || fail "the report names /dev/full: $(cat "$SCRATCH/faults_dev_full.err")"
+check faults_missing_dir 76 ""
+check faults_empty_path 64 "Enter the correct name for your .CFG file!"
+
+finish
