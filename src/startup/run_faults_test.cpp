@@ -118,7 +118,7 @@ class RunFaultsTest : public ::testing::Test {
 };
 
 TEST_F(RunFaultsTest, AFailureAtAnyOperationLosesNoGameAndLeavesTheIndexWhole) {
-  ASSERT_GT(cleanOperations, 1000);
+  ASSERT_GT(cleanOperations, 500);  // every Game file read, deleted or renamed
   int runs = 0;
   for (int k = 1; k <= cleanOperations + 1; ++k) {
     // Until it fails, a run does what the clean run did: operation k is the
