@@ -19,6 +19,8 @@ namespace jk {
 
 namespace {
 
+constexpr std::size_t kReadAhead = 4096;
+
 constexpr std::uint32_t kWatchedEvents =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR;
 
@@ -130,7 +132,7 @@ HostError HostFileSystem::hostPathOf(const std::string& dosPath, std::string& ho
   return hostOk();
 }
 
-HostError HostFileSystem::locate(const std::string& dosPath, Place& place) {
+HostError HostFileSystem::locate(const std::string& dosPath, Place& place, bool nameKnownMissing) {
   std::string path;
   std::size_t fixed = 0;
   if (auto e = hostPathOf(dosPath, path, fixed)) return e;
@@ -159,13 +161,15 @@ HostError HostFileSystem::locate(const std::string& dosPath, Place& place) {
   }
   place.directory = directory;
   if (!place.name.empty())
-    place.existing = findName(directory.empty() ? "." : directory, place.name);
+    place.existing = findName(directory.empty() ? "." : directory, place.name, nameKnownMissing);
   return hostOk();
 }
 
-std::string HostFileSystem::findName(const std::string& directory, const std::string& name) {
+std::string HostFileSystem::findName(const std::string& directory, const std::string& name,
+                                     bool exactKnownMissing) {
   struct stat st;
-  if (::fstatat(AT_FDCWD, joined(directory, name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+  if (!exactKnownMissing &&
+      ::fstatat(AT_FDCWD, joined(directory, name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
     return name;
   const std::set<std::string>* variants = variantsOf(directory, name);
   return variants && !variants->empty() ? *variants->begin() : std::string();
@@ -286,14 +290,8 @@ HostError HostFileSystem::openExisting(const std::string& path, int flags, bool 
   int fd;
   do fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0) return missing(path, errno);
-  if (!writing) {
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-      ::close(fd);
-      return isDirectory();
-    }
-  }
+  if (fd < 0) return writing ? missing(path, errno) : hostErrorOf(errno);
+  // A directory opened for reading answers its first read with EISDIR (75).
   open_[fd] = Open{};
   handle = fd;
   return hostOk();
@@ -305,8 +303,9 @@ HostError HostFileSystem::openForReading(const std::string& path, FileHandle& ha
   if (auto e = hostPathOf(path, hostPath, fixed)) return e;
   HostError e = openExisting(hostPath, O_RDONLY, false, handle);
   if (e.number != 53 && e.number != 76) return e;
+  // Only a name spelt otherwise can still be there.
   Place place;
-  if (auto l = locate(path, place)) return l;
+  if (auto l = locate(path, place, e.number == 53)) return l;
   if (place.existing.empty()) return missing(place.spelledPath(), ENOENT);
   return openExisting(place.existingPath(), O_RDONLY, false, handle);
 }
@@ -358,7 +357,12 @@ HostError HostFileSystem::openForReplacing(const std::string& path, FileHandle& 
     ::unlink(temporary.c_str());
     return hostErrorOf(err);
   }
-  open_[fd] = Open{true, temporary, target, place.directory.empty() ? "." : place.directory};
+  Open replacement;
+  replacement.replacing = true;
+  replacement.temporary = temporary;
+  replacement.target = target;
+  replacement.directory = place.directory.empty() ? "." : place.directory;
+  open_[fd] = std::move(replacement);
   handle = fd;
   return hostOk();
 }
@@ -366,15 +370,30 @@ HostError HostFileSystem::openForReplacing(const std::string& path, FileHandle& 
 HostError HostFileSystem::read(FileHandle handle, char* buffer, std::size_t size,
                                std::size_t& got) {
   got = 0;
-  ssize_t n;
-  do n = ::read(handle, buffer, size);
-  while (n < 0 && errno == EINTR);
-  if (n < 0) return hostErrorOf(errno);
-  got = static_cast<std::size_t>(n);
+  auto it = open_.find(handle);
+  if (it == open_.end()) return hostErrorOf(EBADF);
+  Open& open = it->second;
+  if (open.readAt == open.readEnd) {
+    if (open.readAhead.empty()) open.readAhead.resize(kReadAhead);
+    ssize_t n;
+    do n = ::read(handle, open.readAhead.data(), open.readAhead.size());
+    while (n < 0 && errno == EINTR);
+    if (n < 0) return hostErrorOf(errno);
+    open.readAt = 0;
+    open.readEnd = static_cast<std::size_t>(n);
+  }
+  got = std::min(size, open.readEnd - open.readAt);
+  std::memcpy(buffer, open.readAhead.data() + open.readAt, got);
+  open.readAt += got;
   return hostOk();
 }
 
 HostError HostFileSystem::write(FileHandle handle, std::string_view bytes) {
+  auto it = open_.find(handle);
+  if (it != open_.end() && it->second.replacing) {
+    it->second.pending.append(bytes);
+    return hostOk();
+  }
   if (writeWhole(handle, bytes)) return hostOk();
   // A write that took nothing, or a full disk, left bytes behind: disk full.
   int err = errno;
@@ -394,7 +413,8 @@ HostError HostFileSystem::close(FileHandle handle) {
 
   // The replacement takes the target's place only once it is whole on disk.
   int err = 0;
-  if (::fsync(handle) != 0) err = errno;
+  if (!writeWhole(handle, open.pending)) err = errno == 0 ? ENOSPC : errno;
+  if (err == 0 && ::fsync(handle) != 0) err = errno;
   if (::close(handle) != 0 && errno != EINTR && err == 0) err = errno;
   if (err == 0 && ::rename(open.temporary.c_str(), open.target.c_str()) != 0) err = errno;
   if (err != 0) {
@@ -439,40 +459,49 @@ HostError HostFileSystem::deleteFile(const std::string& path) {
 }
 
 HostError HostFileSystem::renameFile(const std::string& oldPath, const std::string& newPath) {
-  // The old name as spelled first; only a miss needs the directory search.
   std::string source;
   std::size_t fixed = 0;
   if (auto e = hostPathOf(oldPath, source, fixed)) return e;
-  struct stat fromStat;
-  if (::lstat(source.c_str(), &fromStat) != 0) {
+  // The new name as spelled is tested by the rename itself, which never
+  // replaces; its other spellings are looked up in the directory listing.
+  Place to;
+  if (auto e = locate(newPath, to, true)) return e;
+  if (to.name.empty()) return hostErrorOf(58, EEXIST);
+  std::string destination = to.spelledPath();
+
+  // The old name as spelled first; only a miss needs the directory search.
+  auto findSource = [&](struct stat& st) -> HostError {
+    if (::lstat(source.c_str(), &st) == 0) return hostOk();
     Place from;
-    if (auto e = locate(oldPath, from)) return e;
+    if (auto e = locate(oldPath, from, true)) return e;
     if (from.existing.empty()) return missing(from.spelledPath(), ENOENT);
     source = from.existingPath();
-    if (::lstat(source.c_str(), &fromStat) != 0) return missing(source, errno);
-  }
-  Place to;
-  if (auto e = locate(newPath, to)) return e;
-  if (to.name.empty()) return hostErrorOf(58, EEXIST);
+    if (::lstat(source.c_str(), &st) != 0) return missing(source, errno);
+    return hostOk();
+  };
 
   // Taken in any case of its letters, unless only by the file being renamed
   // (a new spelling of the same name).
-  std::string destination = to.spelledPath();
   if (!to.existing.empty()) {
-    std::set<std::string> takers{to.existing};
-    if (const auto* variants = variantsOf(to.directory.empty() ? "." : to.directory, to.name))
-      takers.insert(variants->begin(), variants->end());
-    for (const std::string& name : takers) {
-      struct stat st;
-      if (::lstat(joined(to.directory, name).c_str(), &st) != 0) continue;
-      if (st.st_dev != fromStat.st_dev || st.st_ino != fromStat.st_ino)
-        return hostErrorOf(58, EEXIST);
+    struct stat fromStat;
+    if (auto e = findSource(fromStat)) return e;
+    if (const auto* variants = variantsOf(to.directory.empty() ? "." : to.directory, to.name)) {
+      for (const std::string& name : *variants) {
+        struct stat st;
+        if (::lstat(joined(to.directory, name).c_str(), &st) != 0) continue;
+        if (st.st_dev != fromStat.st_dev || st.st_ino != fromStat.st_ino)
+          return hostErrorOf(58, EEXIST);
+      }
     }
   }
-  if (int err = renameWithoutReplacing(source, destination)) {
-    if (err == EEXIST) return hostErrorOf(58, EEXIST);
-    return missing(source, err);
+  int err = renameWithoutReplacing(source, destination);
+  if (err == ENOENT) {
+    struct stat fromStat;
+    if (auto e = findSource(fromStat)) return e;
+    err = renameWithoutReplacing(source, destination);
   }
+  if (err == EEXIST) return hostErrorOf(58, EEXIST);
+  if (err != 0) return missing(source, err);
   return hostOk();
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/environment.h"
 #include "platform/file_system.h"
@@ -63,14 +64,24 @@ class HostFileSystem : public FileSystem {
     std::string temporary;
     std::string target;
     std::string directory;
+    // A replacement is seen by no one before it is complete, so its bytes go
+    // to the disk in one write at close.
+    std::string pending;
+    // Reads are served from a look-ahead of a few kilobytes.
+    std::vector<char> readAhead;
+    std::size_t readAt = 0;
+    std::size_t readEnd = 0;
   };
 
   HostError hostPathOf(const std::string& dosPath, std::string& hostPath,
                        std::size_t& fixedPrefix) const;
-  HostError locate(const std::string& dosPath, Place& place);
+  // nameKnownMissing: the name as spelled was just found missing, so only its
+  // case variants are looked for.
+  HostError locate(const std::string& dosPath, Place& place, bool nameKnownMissing = false);
   // The entry of directory that name matches: name itself when it exists,
   // else the first case variant in byte order; empty when none.
-  std::string findName(const std::string& directory, const std::string& name);
+  std::string findName(const std::string& directory, const std::string& name,
+                       bool exactKnownMissing = false);
   // The case variants of name in directory, in byte order (exact one included).
   const std::set<std::string>* variantsOf(const std::string& directory, const std::string& name);
   Listing* listingOf(const std::string& directory);

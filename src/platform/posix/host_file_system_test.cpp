@@ -138,7 +138,18 @@ TEST_F(HostFileSystemTest, FailuresCarryTheDosErrorNumbers) {
       {"NUL in the path", open(&FS::openForWriting, std::string("A\0B", 3)), 64},
       {"path too long", open(&FS::openForWriting, "C:\\" + std::string(5000, 'A')), 64},
       {"name too long", open(&FS::openForWriting, "C:\\" + std::string(300, 'A')), 64},
-      {"directory to read", open(&FS::openForReading, "C:\\JUMPKING.003"), 75},
+      {"directory to read",
+       [this] {
+         // The open succeeds; its first read, which every reader makes at once, is refused.
+         FileHandle h = -1;
+         if (auto e = files.openForReading("C:\\JUMPKING.003", h)) return e.number;
+         char byte;
+         std::size_t got = 0;
+         int number = files.read(h, &byte, 1, got).number;
+         files.discard(h);
+         return number;
+       },
+       75},
       {"directory to write", open(&FS::openForWriting, "C:\\JUMPKING.003"), 75},
       {"directory to replace", open(&FS::openForReplacing, "C:\\JUMPKING.003"), 75},
       {"read-only to write", open(&FS::openForWriting, "C:\\FIXED.CFG"), 75},
