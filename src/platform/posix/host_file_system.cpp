@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -21,8 +22,8 @@ namespace {
 
 constexpr std::size_t kReadAhead = 4096;
 
-constexpr std::uint32_t kWatchedEvents =
-    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR;
+constexpr std::uint32_t kWatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                         IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 std::string folded(std::string name) {
   for (char& c : name)
@@ -75,6 +76,29 @@ int renameWithoutReplacing(const std::string& from, const std::string& to) {
     return e;
   }
   return 0;
+}
+
+// Network and user-space file systems do not report changes made elsewhere.
+bool reportsEveryChange(const std::string& directory) {
+  struct statfs fs;
+  if (::statfs(directory.c_str(), &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969:      // NFS
+    case 0x517B:      // SMB
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x65735546:  // FUSE
+    case 0x01021997:  // 9P
+    case 0x73757245:  // Coda
+    case 0x5346414F:  // AFS
+    case 0x00C36400:  // Ceph
+    case 0x01161970:  // GFS2
+    case 0x7461636F:  // OCFS2
+    case 0x0BD00BD0:  // Lustre
+      return false;
+    default:
+      return true;
+  }
 }
 
 }  // namespace
@@ -145,7 +169,8 @@ HostError HostFileSystem::locate(const std::string& dosPath, Place& place, bool 
   // The drive's own directory is taken as it is; each component after it is
   // found case-insensitively.
   std::string directory = directoryPart.substr(0, std::min(fixed, directoryPart.size()));
-  if (directory.empty() && !directoryPart.empty() && directoryPart[0] == '/') directory = "/";
+  if (directory.empty() && !directoryPart.empty() && directoryPart[0] == '/')
+    directory.assign(1, '/');
   std::size_t at = directory.size();
   while (at < directoryPart.size()) {
     std::size_t end = directoryPart.find('/', at);
@@ -185,6 +210,14 @@ const std::set<std::string>* HostFileSystem::variantsOf(const std::string& direc
 
 HostFileSystem::Listing* HostFileSystem::listingOf(const std::string& directory) {
   drainEvents();
+  // On a local file system every change to a watched directory is reported,
+  // so a listing kept current by its events needs no look at the directory.
+  auto known = trusted_.find(directory);
+  if (known != trusted_.end()) {
+    auto it = listings_.find(known->second);
+    if (it != listings_.end()) return &it->second;
+    trusted_.erase(known);
+  }
   struct stat st;
   if (::stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
   DirectoryId id{st.st_dev, st.st_ino};
@@ -216,6 +249,7 @@ HostFileSystem::Listing* HostFileSystem::listingOf(const std::string& directory)
     return &uncached_;
   }
   watches_[watch] = id;
+  if (reportsEveryChange(directory)) trusted_[directory] = id;
   return &(listings_[id] = std::move(fresh));
 }
 
@@ -238,6 +272,8 @@ void HostFileSystem::drainEvents() {
     ssize_t n = ::read(inotify_, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
+    // A read that left room for another event took every event there was.
+    bool more = static_cast<std::size_t>(n) + sizeof(inotify_event) + NAME_MAX + 1 > buffer.size();
     for (ssize_t at = 0; at < n;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
@@ -247,7 +283,7 @@ void HostFileSystem::drainEvents() {
       }
       auto w = watches_.find(event->wd);
       if (w == watches_.end()) continue;
-      if (event->mask & (IN_IGNORED | IN_DELETE_SELF)) {
+      if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
         listings_.erase(w->second);
         if (event->mask & IN_IGNORED) watches_.erase(w);
         continue;
@@ -267,6 +303,7 @@ void HostFileSystem::drainEvents() {
         }
       }
     }
+    if (!more) return;
   }
 }
 

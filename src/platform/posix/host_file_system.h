@@ -94,6 +94,8 @@ class HostFileSystem : public FileSystem {
   std::map<FileHandle, Open> open_;
   std::map<DirectoryId, Listing> listings_;
   std::map<int, DirectoryId> watches_;
+  // Directories whose listing its events alone keep current, by the path used.
+  std::map<std::string, DirectoryId> trusted_;
   Listing uncached_;  // the last listing read without a watch
   int inotify_ = -1;
 };
