@@ -19,3 +19,6 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 
 echo "== fuzzing (libFuzzer, ${JKSYSOP_FUZZ_SECONDS:-30} s a target)"
 scripts/fuzz.sh "${JKSYSOP_FUZZ_SECONDS:-30}"
+
+echo "== Windows: jksysop.exe cross-built with MinGW-w64, tested under wine"
+scripts/test-windows.sh
