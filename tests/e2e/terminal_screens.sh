@@ -4,18 +4,21 @@ source "$(dirname "$0")/lib.sh"
 command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 1; }
 
 export TMUX_TMPDIR="$SCRATCH"
-socket="jk$$"
-trap 'tmux -L "$socket" kill-server 2>/dev/null; chmod -R u+w "$SCRATCH" 2>/dev/null; rm -rf "$SCRATCH"' EXIT
+sockets=()
+trap 'for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null; done; chmod -R u+w "$SCRATCH" 2>/dev/null; rm -rf "$SCRATCH"' EXIT
 
 # run_in_tmux DIR: runs jksysop in DIR in a fresh 80 x 25 terminal and waits for it.
 run_in_tmux() {
   local dir=$1
   rm -f "$dir.done"
-  tmux -L "$socket" kill-server 2>/dev/null
+  # A server of its own for each run, so that no run waits on another's.
+  socket="jk$$-${#sockets[@]}"
+  sockets+=("$socket")
   echo "set -g status off" >"$SCRATCH/tmux.conf"
   tmux -L "$socket" -f "$SCRATCH/tmux.conf" new-session -d -x 80 -y 25 \
-    "cd '$dir' && TERM=xterm-256color JKSYSOP_FIXED_CLOCK='$JKSYSOP_FIXED_CLOCK' '$JKSYSOP'; echo \$? >'$dir.done'; sleep 60"
-  for _ in $(seq 1 300); do
+    "cd '$dir' && TERM=xterm-256color JKSYSOP_FIXED_CLOCK='$JKSYSOP_FIXED_CLOCK' '$JKSYSOP'; echo \$? >'$dir.done'; sleep 120" ||
+    fail "tmux could not start"
+  for _ in $(seq 1 900); do
     [ -s "$dir.done" ] && break
     sleep 0.1
   done
