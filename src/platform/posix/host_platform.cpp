@@ -12,6 +12,7 @@
 #include "platform/posix/host_file_system.h"
 #include "platform/posix/host_screen.h"
 #include "platform/posix/host_speaker.h"
+#include "platform/transcript_screen.h"
 
 namespace jk {
 
@@ -27,7 +28,8 @@ bool onTerminal(const Environment& environment) {
 std::unique_ptr<Screen> makeScreen(const Environment& environment, bool terminal) {
   if (terminal)
     return std::make_unique<TerminalScreen>(STDOUT_FILENO, !environment.get("NO_COLOR"));
-  return std::make_unique<TranscriptScreen>(STDOUT_FILENO);
+  return std::make_unique<TranscriptScreen>(
+      [](std::string_view text) { (void)writeWhole(STDOUT_FILENO, text); });
 }
 
 }  // namespace

@@ -85,48 +85,4 @@ void TerminalScreen::finish() {
   flush("\x1b[0m");
 }
 
-TranscriptScreen::TranscriptScreen(int fd) : fd_(fd) {
-  model_.onScrollOff = [this](const ScreenRow& row) {
-    (void)writeWhole(fd_, rowGlyphs(row) + "\n");
-  };
-}
-
-void TranscriptScreen::writePage() {
-  if (!shown_) return;
-  shown_ = false;
-  int last = kScreenRows;
-  while (last > 0 && model_.blankRow(last)) --last;
-  std::string page;
-  for (int r = 1; r <= last; ++r) page += model_.rowGlyphs(r) + "\n";
-  (void)writeWhole(fd_, page);
-}
-
-void TranscriptScreen::clear() {
-  writePage();
-  model_.clear();
-}
-
-void TranscriptScreen::locate(int row, int column) {
-  model_.locate(row, column);
-}
-
-void TranscriptScreen::print(std::string_view text) {
-  shown_ = true;
-  model_.print(text);
-}
-
-void TranscriptScreen::endLine() {
-  shown_ = true;
-  model_.endLine();
-}
-
-void TranscriptScreen::printProgramOutput(std::string_view bytes) {
-  shown_ = true;
-  model_.printTeletype(bytes);
-}
-
-void TranscriptScreen::finish() {
-  writePage();
-}
-
 }  // namespace jk

@@ -37,28 +37,4 @@ class TerminalScreen : public Screen {
   int shownColour_ = -1;  // the colour the terminal has now, -1 unknown
 };
 
-// The screen as a plain UTF-8 transcript for a pipe, a file or cron's mail:
-// each page once it is cleared or the program ends, rows to the last one that
-// holds anything, trailing blanks dropped; rows that scroll off go as they go.
-class TranscriptScreen : public Screen {
- public:
-  explicit TranscriptScreen(int fd);
-
-  void clear() override;
-  void locate(int row, int column) override;
-  void setColour(int colour) override { model_.setColour(colour); }
-  int colour() const override { return model_.colour(); }
-  void print(std::string_view text) override;
-  void endLine() override;
-  void printProgramOutput(std::string_view bytes) override;
-  void finish() override;
-
- private:
-  void writePage();
-
-  ScreenModel model_;
-  int fd_;
-  bool shown_ = false;
-};
-
 }  // namespace jk

@@ -32,41 +32,6 @@ class Captured {
   int ends_[2];
 };
 
-TEST(TranscriptScreenTest, WritesEachPageWhenClearedAndAtTheEnd) {
-  Captured out;
-  TranscriptScreen screen(out.fd());
-  screen.clear();  // nothing shown yet: no page
-  EXPECT_EQ(out.take(), "");
-  screen.setColour(13);
-  screen.locate(1, 31);
-  screen.print("Board\xCD\x01  ");
-  screen.endLine();
-  screen.endLine();
-  screen.print("Searching");
-  EXPECT_EQ(out.take(), "");  // a page goes out whole
-  screen.clear();
-  EXPECT_EQ(out.take(), std::string(30, ' ') + "Board═☺\n\nSearching\n");
-  screen.locate(18, 1);
-  screen.finish();
-  EXPECT_EQ(out.take(), "");  // the page after the clear showed nothing
-}
-
-TEST(TranscriptScreenTest, RowsThatScrollOffAreWrittenAsTheyGo) {
-  Captured out;
-  TranscriptScreen screen(out.fd());
-  for (int i = 1; i <= 26; ++i) {
-    screen.print("row " + std::to_string(i));
-    screen.endLine();
-  }
-  // Row 26's line end scrolled rows 1 and 2 off the top.
-  EXPECT_EQ(out.take(), "row 1\nrow 2\n");
-  screen.printProgramOutput("copied\r\n\ttab");
-  screen.finish();
-  std::string rest;
-  for (int i = 3; i <= 26; ++i) rest += "row " + std::to_string(i) + "\n";
-  EXPECT_EQ(out.take(), rest + "copied\n" + std::string(8, ' ') + "tab\n");
-}
-
 TEST(TerminalScreenTest, PcColoursBecomeTerminalColoursOnBlack) {
   struct Case {
     int colour;

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <string_view>
+
+#include "platform/transcript_screen.h"
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_command_interpreter.h"
 #include "platform/win32/win32_environment.h"
@@ -45,13 +49,28 @@ bool writeStandard(DWORD which, const std::string& text) {
   return true;
 }
 
+std::unique_ptr<Screen> makeScreen(HANDLE output, bool console) {
+  if (console) return std::make_unique<Win32Screen>(output);
+  return std::make_unique<TranscriptScreen>([output](std::string_view text) {
+    // A closed or full standard output must not stop the maintenance.
+    while (!text.empty()) {
+      DWORD written = 0;
+      if (!WriteFile(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
+          written == 0)
+        return;
+      text.remove_prefix(written);
+    }
+  });
+}
+
 }  // namespace
 
 struct HostPlatform::Parts {
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   bool console = isConsole(output);
   Win32FileSystem files;
-  Win32Screen screen{output, console};
+  std::unique_ptr<Screen> screenPart = makeScreen(output, console);
+  Screen& screen = *screenPart;
   Win32Clock clock{environmentValue("JKSYSOP_FIXED_CLOCK"), console};
   Win32Speaker speaker;
   Win32CommandInterpreter commands;

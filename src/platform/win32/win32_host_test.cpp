@@ -117,58 +117,5 @@ TEST_F(Win32CommandInterpreterTest, AMissingInterpreterIsFileNotFound) {
 }
 
 // The transcript is read back from a pipe that stands for standard output.
-class Win32TranscriptTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 1 << 20)); }
-  void TearDown() override {
-    CloseHandle(readEnd);
-    if (writeEnd != nullptr) CloseHandle(writeEnd);
-  }
-  std::string transcript() {
-    CloseHandle(writeEnd);
-    writeEnd = nullptr;
-    std::string all;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0)
-      all.append(buffer, got);
-    return all;
-  }
-  HANDLE readEnd = nullptr;
-  HANDLE writeEnd = nullptr;
-};
-
-TEST_F(Win32TranscriptTest, WritesEachPageWhenClearedAndAtTheEnd) {
-  {
-    Win32Screen screen(writeEnd, false);
-    screen.clear();  // nothing shown yet: no page
-    screen.print("Searching the Database  ");
-    screen.print("..");
-    screen.endLine();
-    screen.locate(4, 10);
-    screen.setColour(14);
-    screen.print("\xCD\xCD");
-    screen.clear();
-    screen.print("Oops!");
-    screen.printProgramOutput("\r\n        1 file(s) copied.\r\n");
-    screen.finish();
-  }
-  EXPECT_EQ(transcript(),
-            "Searching the Database  ..\n\n\n         \u2550\u2550\n"
-            "Oops!\n        1 file(s) copied.\n");
-}
-
-TEST_F(Win32TranscriptTest, LinesThatScrollOffAreWrittenAsTheyGo) {
-  Win32Screen screen(writeEnd, false);
-  for (int i = 1; i <= 26; ++i) {
-    screen.print("line " + std::to_string(i));
-    screen.endLine();
-  }
-  screen.finish();
-  std::string expected;
-  for (int i = 1; i <= 26; ++i) expected += "line " + std::to_string(i) + "\n";
-  EXPECT_EQ(transcript(), expected);
-}
-
 }  // namespace
 }  // namespace jk

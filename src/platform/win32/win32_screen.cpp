@@ -17,17 +17,13 @@ WORD attributeOf(int colour) {
 
 }  // namespace
 
-Win32Screen::Win32Screen(HANDLE output, bool console) : output_(output), console_(console) {
-  if (console_) {
-    findOrigin();
-    model_.onCellChanged = [this](int row, int column) {
-      Dirty& d = dirty_[row - 1];
-      d.first = std::min(d.first, column);
-      d.last = std::max(d.last, column);
-    };
-  } else {
-    model_.onScrollOff = [this](const ScreenRow& row) { writeTranscript(rowGlyphs(row) + "\n"); };
-  }
+Win32Screen::Win32Screen(HANDLE output) : output_(output) {
+  findOrigin();
+  model_.onCellChanged = [this](int row, int column) {
+    Dirty& d = dirty_[row - 1];
+    d.first = std::min(d.first, column);
+    d.last = std::max(d.last, column);
+  };
 }
 
 void Win32Screen::findOrigin() {
@@ -35,30 +31,7 @@ void Win32Screen::findOrigin() {
   if (GetConsoleScreenBufferInfo(output_, &info)) origin_ = {info.srWindow.Left, info.srWindow.Top};
 }
 
-void Win32Screen::writeTranscript(const std::string& text) {
-  // A closed or full standard output must not stop the maintenance.
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    DWORD written = 0;
-    if (!WriteFile(output_, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
-        written == 0)
-      return;
-    rest.remove_prefix(written);
-  }
-}
-
-void Win32Screen::writePage() {
-  if (!pageShown_) return;
-  pageShown_ = false;
-  int last = kScreenRows;
-  while (last > 0 && model_.blankRow(last)) --last;
-  std::string page;
-  for (int r = 1; r <= last; ++r) page += model_.rowGlyphs(r) + "\n";
-  writeTranscript(page);
-}
-
 void Win32Screen::show() {
-  if (!console_) return;
   for (int r = 1; r <= kScreenRows; ++r) {
     Dirty& d = dirty_[r - 1];
     if (d.last == 0) continue;
@@ -82,27 +55,21 @@ void Win32Screen::show() {
 }
 
 void Win32Screen::clear() {
-  if (console_) {
-    // The screen is the console window as it is now; what the window held
-    // before is cleared with it.
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (GetConsoleScreenBufferInfo(output_, &info)) {
-      origin_ = {info.srWindow.Left, info.srWindow.Top};
-      DWORD width = static_cast<DWORD>(info.srWindow.Right - info.srWindow.Left + 1);
-      for (SHORT y = info.srWindow.Top; y <= info.srWindow.Bottom; ++y) {
-        DWORD done = 0;
-        COORD at{info.srWindow.Left, y};
-        FillConsoleOutputCharacterW(output_, L' ', width, at, &done);
-        FillConsoleOutputAttribute(output_, attributeOf(model_.colour()), width, at, &done);
-      }
+  // The screen is the console window as it is now; what the window held
+  // before is cleared with it.
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleScreenBufferInfo(output_, &info)) {
+    origin_ = {info.srWindow.Left, info.srWindow.Top};
+    DWORD width = static_cast<DWORD>(info.srWindow.Right - info.srWindow.Left + 1);
+    for (SHORT y = info.srWindow.Top; y <= info.srWindow.Bottom; ++y) {
+      DWORD done = 0;
+      COORD at{info.srWindow.Left, y};
+      FillConsoleOutputCharacterW(output_, L' ', width, at, &done);
+      FillConsoleOutputAttribute(output_, attributeOf(model_.colour()), width, at, &done);
     }
-  } else {
-    writePage();
   }
   model_.clear();
-  if (console_) {
-    for (int r = 1; r <= kScreenRows; ++r) dirty_[r - 1] = Dirty{1, kScreenColumns};
-  }
+  for (int r = 1; r <= kScreenRows; ++r) dirty_[r - 1] = Dirty{1, kScreenColumns};
   show();
 }
 
@@ -117,27 +84,21 @@ void Win32Screen::setColour(int colour) {
 
 void Win32Screen::print(std::string_view text) {
   model_.print(text);
-  pageShown_ = true;
   show();
 }
 
 void Win32Screen::endLine() {
   model_.endLine();
-  pageShown_ = true;
   show();
 }
 
 void Win32Screen::printProgramOutput(std::string_view bytes) {
   model_.printTeletype(bytes);
-  pageShown_ = true;
   show();
 }
 
 void Win32Screen::finish() {
-  if (console_)
-    show();
-  else
-    writePage();
+  show();
 }
 
 }  // namespace jk

@@ -11,14 +11,13 @@
 
 namespace jk {
 
-// The PC text screen on Windows. On a console the screen model is mirrored
-// cell by cell into the console window, each cell in its PC colour (the
-// console's attributes are the PC's); otherwise standard output gets a plain
-// UTF-8 transcript of what the screen showed, page by page.
+// The PC text screen on a Windows console: the screen model is mirrored cell
+// by cell into the console window, each cell in its PC colour (the console's
+// attributes are the PC's). Output that is not a console gets the transcript.
 class Win32Screen : public Screen {
  public:
-  // output: standard output; console: whether it is a console.
-  Win32Screen(HANDLE output, bool console);
+  // output: standard output, a console.
+  explicit Win32Screen(HANDLE output);
   ~Win32Screen() override = default;
   Win32Screen(const Win32Screen&) = delete;
   Win32Screen& operator=(const Win32Screen&) = delete;
@@ -42,16 +41,11 @@ class Win32Screen : public Screen {
 
   // After each operation: changed cells to the console, then its cursor.
   void show();
-  void writeTranscript(const std::string& text);
-  void writePage();
   void findOrigin();
 
   ScreenModel model_;
   HANDLE output_;
-  bool console_;
-  // Transcript: whether the page holds output not yet written.
-  bool pageShown_ = false;
-  // Console: where row 1, column 1 of the screen is in the console's buffer.
+  // Where row 1, column 1 of the screen is in the console's buffer.
   COORD origin_{0, 0};
   std::array<Dirty, kScreenRows> dirty_{};
 };

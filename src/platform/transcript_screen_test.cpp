@@ -1,0 +1,56 @@
+#include "platform/transcript_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace jk {
+namespace {
+
+class TranscriptScreenTest : public ::testing::Test {
+ protected:
+  std::string take() { return std::exchange(out, {}); }
+
+  std::string out;
+  TranscriptScreen screen{[this](std::string_view text) { out += text; }};
+};
+
+TEST_F(TranscriptScreenTest, WritesEachPageWhenClearedAndAtTheEnd) {
+  screen.clear();  // nothing shown yet: no page
+  EXPECT_EQ(take(), "");
+  screen.setColour(13);
+  screen.locate(1, 31);
+  screen.print("Board\xCD\x01  ");
+  screen.endLine();
+  screen.endLine();
+  screen.print("Searching");
+  EXPECT_EQ(take(), "");  // a page goes out whole
+  screen.clear();
+  EXPECT_EQ(take(), std::string(30, ' ') + "Board═☺\n\nSearching\n");
+  screen.locate(18, 1);
+  screen.finish();
+  EXPECT_EQ(take(), "");  // the page after the clear showed nothing
+}
+
+TEST_F(TranscriptScreenTest, RowsThatScrollOffAreWrittenAsTheyGo) {
+  for (int i = 1; i <= 26; ++i) {
+    screen.print("row " + std::to_string(i));
+    screen.endLine();
+  }
+  // Row 26's line end scrolled rows 1 and 2 off the top.
+  EXPECT_EQ(take(), "row 1\nrow 2\n");
+  screen.printProgramOutput("copied\r\n\ttab");
+  screen.finish();
+  std::string rest;
+  for (int i = 3; i <= 26; ++i) rest += "row " + std::to_string(i) + "\n";
+  EXPECT_EQ(take(), rest + "copied\n" + std::string(8, ' ') + "tab\n");
+}
+
+TEST_F(TranscriptScreenTest, ControlBytesFromFilesShowAsGlyphs) {
+  screen.print(std::string("\x1b[0m\x07\x0d\x0a", 7));
+  screen.finish();
+  EXPECT_EQ(take(), "←[0m•♪◙\n");
+}
+
+}  // namespace
+}  // namespace jk
