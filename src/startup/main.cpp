@@ -28,7 +28,7 @@ constexpr const char* kUsage =
     "Environment:\n"
     "  COMSPEC          command interpreter for the bulletin merge (COPY); when unset\n"
     "                   or empty the program appends JUMPKING.SCR itself\n"
-    "  NO_COLOR         when set, no colours on the terminal\n"
+    "  NO_COLOR         when set and not empty, no colours on the terminal\n"
     "  JKSYSOP_DRIVE_X  host directory of DOS drive X: in paths\n"
     "\n"
     "  --help           show this text\n"

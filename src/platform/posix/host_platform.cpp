@@ -25,9 +25,14 @@ bool onTerminal(const Environment& environment) {
   return term && !term->empty() && *term != "dumb";
 }
 
+// NO_COLOR asks for no colours when it is set and not empty (no-color.org).
+bool colourWanted(const Environment& environment) {
+  auto noColour = environment.get("NO_COLOR");
+  return !noColour || noColour->empty();
+}
+
 std::unique_ptr<Screen> makeScreen(const Environment& environment, bool terminal) {
-  if (terminal)
-    return std::make_unique<TerminalScreen>(STDOUT_FILENO, !environment.get("NO_COLOR"));
+  if (terminal) return std::make_unique<TerminalScreen>(STDOUT_FILENO, colourWanted(environment));
   return std::make_unique<TranscriptScreen>(
       [](std::string_view text) { (void)writeWhole(STDOUT_FILENO, text); });
 }
