@@ -7,8 +7,8 @@ seconds=${1:-30}
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DJKSYSOP_FUZZ=ON -DJKSYSOP_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j"$jobs" --target item_reader_fuzzer config_loader_fuzzer game_reader_fuzzer
-for target in item_reader config_loader game_reader; do
+cmake --build build-fuzz -j"$jobs" --target item_reader_fuzzer config_loader_fuzzer game_reader_fuzzer whole_run_fuzzer
+for target in item_reader config_loader game_reader whole_run; do
   work=build-fuzz/corpus/$target
   rm -rf "$work"
   mkdir -p "$work"
