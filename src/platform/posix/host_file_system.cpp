@@ -334,42 +334,31 @@ HostError HostFileSystem::openExisting(const std::string& path, int flags, bool 
   return hostOk();
 }
 
-HostError HostFileSystem::openForReading(const std::string& path, FileHandle& handle) {
+HostError HostFileSystem::openMatching(const std::string& path, int flags, bool writing,
+                                       bool create, FileHandle& handle) {
   std::string hostPath;
   std::size_t fixed = 0;
   if (auto e = hostPathOf(path, hostPath, fixed)) return e;
-  HostError e = openExisting(hostPath, O_RDONLY, false, handle);
+  HostError e = openExisting(hostPath, flags, writing, handle);
   if (e.number != 53 && e.number != 76) return e;
   // Only a name spelt otherwise can still be there.
   Place place;
   if (auto l = locate(path, place, e.number == 53)) return l;
-  if (place.existing.empty()) return missing(place.spelledPath(), ENOENT);
-  return openExisting(place.existingPath(), O_RDONLY, false, handle);
+  if (!place.existing.empty()) return openExisting(place.existingPath(), flags, writing, handle);
+  if (create) return openExisting(place.spelledPath(), flags | O_CREAT, writing, handle);
+  return missing(place.spelledPath(), ENOENT);
+}
+
+HostError HostFileSystem::openForReading(const std::string& path, FileHandle& handle) {
+  return openMatching(path, O_RDONLY, false, false, handle);
 }
 
 HostError HostFileSystem::openForWriting(const std::string& path, FileHandle& handle) {
-  std::string hostPath;
-  std::size_t fixed = 0;
-  if (auto e = hostPathOf(path, hostPath, fixed)) return e;
-  HostError e = openExisting(hostPath, O_WRONLY | O_TRUNC, true, handle);
-  if (e.number != 53 && e.number != 76) return e;
-  Place place;
-  if (auto l = locate(path, place)) return l;
-  if (place.existing.empty())
-    return openExisting(place.spelledPath(), O_WRONLY | O_CREAT | O_TRUNC, true, handle);
-  return openExisting(place.existingPath(), O_WRONLY | O_TRUNC, true, handle);
+  return openMatching(path, O_WRONLY | O_TRUNC, true, true, handle);
 }
 
 HostError HostFileSystem::openForAppending(const std::string& path, FileHandle& handle) {
-  std::string hostPath;
-  std::size_t fixed = 0;
-  if (auto e = hostPathOf(path, hostPath, fixed)) return e;
-  HostError e = openExisting(hostPath, O_WRONLY | O_APPEND, true, handle);
-  if (e.number != 53 && e.number != 76) return e;
-  Place place;
-  if (auto l = locate(path, place)) return l;
-  if (place.existing.empty()) return missing(place.spelledPath(), ENOENT);
-  return openExisting(place.existingPath(), O_WRONLY | O_APPEND, true, handle);
+  return openMatching(path, O_WRONLY | O_APPEND, true, false, handle);
 }
 
 HostError HostFileSystem::openForReplacing(const std::string& path, FileHandle& handle) {

@@ -89,6 +89,10 @@ class HostFileSystem : public FileSystem {
   void drainEvents();
   HostError missing(const std::string& path, int hostErrno) const;
   HostError openExisting(const std::string& path, int flags, bool writing, FileHandle& handle);
+  // Opens the file that path names: as spelled, else the first name that
+  // differs from it only in case; one that is missing is created if asked.
+  HostError openMatching(const std::string& path, int flags, bool writing, bool create,
+                         FileHandle& handle);
 
   const Environment& environment_;
   std::map<FileHandle, Open> open_;

@@ -22,6 +22,18 @@ bool isConsole(HANDLE handle) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
+// All of the bytes to a file or a pipe; false when they could not be written.
+bool writeWhole(HANDLE handle, std::string_view rest) {
+  while (!rest.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
+        written == 0)
+      return false;
+    rest.remove_prefix(written);
+  }
+  return true;
+}
+
 // Program bytes to a console as their glyphs, to anything else as they are.
 bool writeStandard(DWORD which, const std::string& text) {
   HANDLE handle = GetStdHandle(which);
@@ -38,29 +50,14 @@ bool writeStandard(DWORD which, const std::string& text) {
     }
     return true;
   }
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    DWORD written = 0;
-    if (!WriteFile(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
-        written == 0)
-      return false;
-    rest.remove_prefix(written);
-  }
-  return true;
+  return writeWhole(handle, text);
 }
 
 std::unique_ptr<Screen> makeScreen(HANDLE output, bool console) {
   if (console) return std::make_unique<Win32Screen>(output);
-  return std::make_unique<TranscriptScreen>([output](std::string_view text) {
-    // A closed or full standard output must not stop the maintenance.
-    while (!text.empty()) {
-      DWORD written = 0;
-      if (!WriteFile(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
-          written == 0)
-        return;
-      text.remove_prefix(written);
-    }
-  });
+  // A closed or full standard output must not stop the maintenance.
+  return std::make_unique<TranscriptScreen>(
+      [output](std::string_view text) { (void)writeWhole(output, text); });
 }
 
 }  // namespace
