@@ -1,7 +1,8 @@
 // The least file work that one maintenance run needs, done as plainly as
 // possible: probe every name, read each Game file, delete the finished ones,
-// rename the rest, write the three files and append the hall of fame. The
-// benchmark measures jksysop against it.
+// rename the rest, write the three files (the Index flushed to the disk before
+// it replaces the old one) and append the hall of fame. The benchmark
+// measures jksysop against it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,11 +25,12 @@ std::string readAll(int fd) {
   return bytes;
 }
 
-void writeFile(const char* name, const std::string& bytes) {
+void writeFile(const char* name, const std::string& bytes, bool durable = false) {
   int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
     std::perror(name);
   }
+  if (durable) fsync(fd);
   close(fd);
 }
 
@@ -69,7 +71,11 @@ int main() {
   if (fd >= 0) close(fd);
   writeFile("BLT5.TXT", report + fame);
   writeFile("BLT5.ANS", report + fame);
-  writeFile("JUMPKING.NDX.new", index);
+  // The door's Index is replaced only once the new one is on the disk.
+  writeFile("JUMPKING.NDX.new", index, true);
   rename("JUMPKING.NDX.new", "JUMPKING.NDX");
+  int directory = open(".", O_RDONLY | O_DIRECTORY);
+  fsync(directory);
+  close(directory);
   return 0;
 }

@@ -20,35 +20,43 @@ trap 'rm -rf "$work"' EXIT
 g++ -std=c++20 -O2 -o "$work/floor" bench/floor.cpp
 jksysop=$PWD/build-bench/jksysop
 
-# measure PROGRAM GAMES: prints median seconds, peak KiB, system calls.
-measure() {
-  local program=$1 games=$2
-  python3 bench/make_door.py "$work/template-$games" "$games"
-  local times=()
-  for i in $(seq 1 "$runs"); do
-    rm -rf "$work/door" && cp -a "$work/template-$games" "$work/door"
-    local start end
-    start=$(date +%s%N)
-    (cd "$work/door" && "$program" >/dev/null 2>&1 </dev/null) || true
-    end=$(date +%s%N)
-    times+=($(( (end - start) / 1000 )))
-  done
-  local median
-  median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-  rm -rf "$work/door" && cp -a "$work/template-$games" "$work/door"
+# time_run PROGRAM GAMES: one run on a fresh copy of the door; prints µs.
+time_run() {
+  rm -rf "$work/door" && cp -a "$work/template-$2" "$work/door"
+  local start end
+  start=$(date +%s%N)
+  (cd "$work/door" && "$1" >/dev/null 2>&1 </dev/null) || true
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000))
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+# peak_and_calls PROGRAM GAMES: prints peak KiB and the number of system calls.
+peak_and_calls() {
+  rm -rf "$work/door" && cp -a "$work/template-$2" "$work/door"
+  (cd "$work/door" && /usr/bin/time -f %M "$1" >/dev/null 2>"$work/time.txt" </dev/null) || true
   local kib
-  kib=$( (cd "$work/door" && /usr/bin/time -f %M "$program" >/dev/null 2>"$work/time.txt" </dev/null) || true; tail -n 1 "$work/time.txt")
-  rm -rf "$work/door" && cp -a "$work/template-$games" "$work/door"
-  (cd "$work/door" && strace -f -c -o "$work/strace.txt" "$program" >/dev/null 2>&1 </dev/null) || true
-  local calls
-  calls=$(awk '$NF == "total" {print $4}' "$work/strace.txt")
-  echo "$median $kib $calls"
+  kib=$(tail -n 1 "$work/time.txt")
+  rm -rf "$work/door" && cp -a "$work/template-$2" "$work/door"
+  (cd "$work/door" && strace -f -c -o "$work/strace.txt" "$1" >/dev/null 2>&1 </dev/null) || true
+  echo "$kib $(awk '$NF == "total" {print $4}' "$work/strace.txt")"
 }
 
 printf '%-6s %-8s %12s %10s %10s\n' games program "median µs" "peak KiB" syscalls
 for games in 100 999; do
-  read -r pt pk pc < <(measure "$jksysop" "$games")
-  read -r ft fk fc < <(measure "$work/floor" "$games")
+  python3 bench/make_door.py "$work/template-$games" "$games"
+  # The two programs take turns, so that the machine's drift hits both alike.
+  : >"$work/program.times"
+  : >"$work/floor.times"
+  for i in $(seq 1 "$runs"); do
+    time_run "$jksysop" "$games" >>"$work/program.times"
+    time_run "$work/floor" "$games" >>"$work/floor.times"
+  done
+  pt=$(median <"$work/program.times")
+  ft=$(median <"$work/floor.times")
+  read -r pk pc < <(peak_and_calls "$jksysop" "$games")
+  read -r fk fc < <(peak_and_calls "$work/floor" "$games")
   printf '%-6s %-8s %12s %10s %10s\n' "$games" jksysop "$pt" "$pk" "$pc"
   printf '%-6s %-8s %12s %10s %10s\n' "$games" floor "$ft" "$fk" "$fc"
   awk -v a="$pt" -v b="$ft" -v c="$pc" -v d="$fc" -v g="$games" \

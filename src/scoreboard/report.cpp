@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "records/files.h"
 #include "records/number_forms.h"
 
 namespace jk {
@@ -29,11 +28,11 @@ constexpr const char* kBrightGreen = "[0;32;1m";
 constexpr const char* kBrightYellow = "[0;33;1m";
 constexpr const char* kBrightMagenta = "[0;35;1m";
 
-// A bulletin line is put together item by item and handed to the host in one
-// write with its line end: the same bytes in the same order, one operation.
-class BulletinLine {
+// The bulletin's lines are put together item by item, each ended by CR LF:
+// the bytes of the layout in their order, handed to the host as one text.
+class BulletinLines {
  public:
-  BulletinLine(ProgramState& state, Rendering rendering) : state_(state), rendering_(rendering) {}
+  BulletinLines(ProgramState& state, Rendering rendering) : state_(state), rendering_(rendering) {}
 
   void text(std::string_view bytes) { line_ += bytes; }
   // A name longer than its field gets no pad at all: the next text follows it.
@@ -45,11 +44,8 @@ class BulletinLine {
   void colour(std::string_view sequence) {
     if (rendering_ == Rendering::Ansi) text(state_.esc + std::string(sequence));
   }
-  void end() {
-    line_ += "\r\n";
-    writeText(state_, kBulletinChannel, line_);
-    line_.clear();
-  }
+  void end() { line_ += "\r\n"; }
+  std::string text() { return std::move(line_); }
 
  private:
   ProgramState& state_;
@@ -63,8 +59,8 @@ int length(const std::string& s) {
 
 }  // namespace
 
-void writeReportHeading(ProgramState& state, Rendering rendering) {
-  BulletinLine out(state, rendering);
+std::string reportHeading(ProgramState& state, Rendering rendering) {
+  BulletinLines out(state, rendering);
   const bool ansi = rendering == Rendering::Ansi;
   const std::string& boardName = state.configuration.boardName;
   Clock& clock = state.platform.clock;
@@ -115,10 +111,12 @@ void writeReportHeading(ProgramState& state, Rendering rendering) {
   out.colour(kNormalWhite);
   out.rule(kSingleRule);
   out.end();
+  return out.text();
 }
 
-void writeGameRow(ProgramState& state, Rendering rendering, float gameNumber, const GameRow& row) {
-  BulletinLine out(state, rendering);
+std::string gameRow(ProgramState& state, Rendering rendering, float gameNumber,
+                    const GameRow& row) {
+  BulletinLines out(state, rendering);
   out.colour(kBrightWhite);
   out.number(3, gameNumber);
   out.text(" ");
@@ -146,17 +144,19 @@ void writeGameRow(ProgramState& state, Rendering rendering, float gameNumber, co
   out.text("    ");
   out.number(4, valueOfText(row.movesText));
   out.end();
+  return out.text();
 }
 
-void writeClosingRule(ProgramState& state, Rendering rendering) {
-  BulletinLine out(state, rendering);
+std::string closingRule(ProgramState& state, Rendering rendering) {
+  BulletinLines out(state, rendering);
   out.colour(kNormalWhite);
   out.rule(kDoubleRule);
   out.end();
+  return out.text();
 }
 
-void writeHallOfFameHeading(ProgramState& state, Rendering rendering) {
-  BulletinLine out(state, rendering);
+std::string hallOfFameHeading(ProgramState& state, Rendering rendering) {
+  BulletinLines out(state, rendering);
   const std::string& boardName = state.configuration.boardName;
 
   out.text(" ");
@@ -177,6 +177,7 @@ void writeHallOfFameHeading(ProgramState& state, Rendering rendering) {
   out.rule(kSingleRule);
   out.colour(kNormalWhite);
   out.end();
+  return out.text();
 }
 
 }  // namespace jk

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/fake/fake_platform.h"
-#include "records/files.h"
 
 namespace jk {
 namespace {
@@ -28,15 +27,6 @@ struct ReportTest : ::testing::Test {
     state.versionText = kVersionText;
     state.configuration.boardName = "The Checkered Flag BBS";
   }
-
-  // What the writer puts on a freshly created bulletin.
-  template <typename Write>
-  std::string written(Write write) {
-    openForWriting(state, kBulletinChannel, "BLT5");
-    write();
-    closeChannel(state, kBulletinChannel);
-    return fake.files.contents("BLT5");
-  }
 };
 
 TEST_F(ReportTest, PlainHeadingHoldsTheNineLinesOfTheLayout) {
@@ -50,7 +40,7 @@ TEST_F(ReportTest, PlainHeadingHoldsTheNineLinesOfTheLayout) {
                          "Game  Player One" + blanks(17) + "Player Two" + blanks(19) +
                          "Next   Moves" + kCrLf +  //
                          kSingle + kCrLf;
-  EXPECT_EQ(written([&] { writeReportHeading(state, Rendering::Plain); }), expected);
+  EXPECT_EQ(reportHeading(state, Rendering::Plain), expected);
 }
 
 TEST_F(ReportTest, AnsiHeadingAddsItsSequencesAtTheirPlaces) {
@@ -65,7 +55,7 @@ TEST_F(ReportTest, AnsiHeadingAddsItsSequencesAtTheirPlaces) {
                          kEsc + "[50;36mGame  Player One" + blanks(17) + "Player Two" + blanks(19) +
                          "Next   Moves" + kCrLf +  //
                          kEsc + "[0;37m" + kSingle + kCrLf;
-  EXPECT_EQ(written([&] { writeReportHeading(state, Rendering::Ansi); }), expected);
+  EXPECT_EQ(reportHeading(state, Rendering::Ansi), expected);
 }
 
 // A clock on which midnight passes between two readings of the date.
@@ -80,10 +70,7 @@ TEST(ReportDates, EachUseOfTheDateReadsTheClockAfresh) {
   Platform platform{fake.files, fake.screen, clock, fake.speaker, fake.commands, fake.environment};
   ProgramState state(platform);
   state.versionText = kVersionText;
-  openForWriting(state, kBulletinChannel, "BLT5");
-  writeReportHeading(state, Rendering::Plain);
-  closeChannel(state, kBulletinChannel);
-  std::string heading = fake.files.contents("BLT5");
+  std::string heading = reportHeading(state, Rendering::Plain);
   EXPECT_NE(heading.find("12-31-2026" + blanks(64) + "21:05\r\n"), std::string::npos);
   EXPECT_NE(heading.find("Game Status as of 01-01-2027\r\n"), std::string::npos);
 }
@@ -111,11 +98,11 @@ TEST_F(ReportTest, BoardNameIsPaddedOnLine2AndCentredOnTheHallOfFameHeading) {
   for (const BoardNameCase& c : cases) {
     SCOPED_TRACE(c.boardName.size());
     state.configuration.boardName = c.boardName;
-    std::string heading = written([&] { writeReportHeading(state, Rendering::Plain); });
+    std::string heading = reportHeading(state, Rendering::Plain);
     std::size_t line2 = heading.find(kCrLf) + 2;
     EXPECT_EQ(heading.substr(line2, heading.find(kCrLf, line2) - line2), c.line2);
 
-    std::string fame = written([&] { writeHallOfFameHeading(state, Rendering::Plain); });
+    std::string fame = hallOfFameHeading(state, Rendering::Plain);
     EXPECT_EQ(fame, " " + kCrLf + " " + kCrLf + c.lineH3 + kCrLf + blanks(26) +
                         "Jumpking Ver 3.0 Hall of Fame" + kCrLf + kSingle + kCrLf);
   }
@@ -123,16 +110,15 @@ TEST_F(ReportTest, BoardNameIsPaddedOnLine2AndCentredOnTheHallOfFameHeading) {
 
 TEST_F(ReportTest, AnsiHallOfFameHeadingColoursTheBoardNameAndResetsAfterTheRule) {
   state.configuration.boardName = std::string(21, 'A');
-  EXPECT_EQ(written([&] { writeHallOfFameHeading(state, Rendering::Ansi); }),
+  EXPECT_EQ(hallOfFameHeading(state, Rendering::Ansi),
             " " + kCrLf + " " + kCrLf + blanks(30) + kEsc + "[0;36;1m" + std::string(21, 'A') +
                 kCrLf + blanks(26) + "Jumpking Ver 3.0 Hall of Fame" + kCrLf + kSingle + kEsc +
                 "[0;37m" + kCrLf);
 }
 
 TEST_F(ReportTest, ClosingRuleIsTheDoubleRule) {
-  EXPECT_EQ(written([&] { writeClosingRule(state, Rendering::Plain); }), kDouble + kCrLf);
-  EXPECT_EQ(written([&] { writeClosingRule(state, Rendering::Ansi); }),
-            kEsc + "[0;37m" + kDouble + kCrLf);
+  EXPECT_EQ(closingRule(state, Rendering::Plain), kDouble + kCrLf);
+  EXPECT_EQ(closingRule(state, Rendering::Ansi), kEsc + "[0;37m" + kDouble + kCrLf);
 }
 
 struct RowCase {
@@ -189,22 +175,17 @@ TEST_F(ReportTest, PlainGameRowsKeepTheirColumns) {
   };
   for (const RowCase& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(written([&] { writeGameRow(state, Rendering::Plain, c.game, c.row); }),
-              c.plain + kCrLf);
+    EXPECT_EQ(gameRow(state, Rendering::Plain, c.game, c.row), c.plain + kCrLf);
   }
   EXPECT_EQ(cases[0].plain.size(), 73u);
 }
 
 TEST_F(ReportTest, AnsiGameRowColoursEachColumn) {
-  EXPECT_EQ(written([&] {
-              writeGameRow(state, Rendering::Ansi, 3, GameRow{"Carol", "**", "---", "", "", " 0"});
-            }),
+  EXPECT_EQ(gameRow(state, Rendering::Ansi, 3, GameRow{"Carol", "**", "---", "", "", " 0"}),
             kEsc + "[0;37;1m  3 " + kEsc + "[0;32;1mCarol" + blanks(24) + kEsc +
                 "[0;33;1mNeeds an opponent !" + blanks(10) + kEsc + "[0;35;1m---    " + "   0" +
                 kCrLf);
-  EXPECT_EQ(written([&] {
-              writeGameRow(state, Rendering::Ansi, 1, GameRow{"Ann", "Bob", "", "", "", " 12"});
-            }),
+  EXPECT_EQ(gameRow(state, Rendering::Ansi, 1, GameRow{"Ann", "Bob", "", "", "", " 12"}),
             kEsc + "[0;37;1m  1 " + kEsc + "[0;32;1mAnn" + blanks(26) + kEsc + "[0;33;1mBob" +
                 blanks(26) + kEsc + "[0;35;1m    " + "  12" + kCrLf);
 }

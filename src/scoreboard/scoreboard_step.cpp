@@ -19,15 +19,19 @@ namespace {
 bool writeBulletin(ProgramState& state, Rendering rendering, const std::string& path) {
   checkBulletinPath(state, path);
   openForWriting(state, kBulletinChannel, path);
-  writeReportHeading(state, rendering);
+  writeText(state, kBulletinChannel, reportHeading(state, rendering));
+  // The rows go out with the closing rule in one write, once the console has
+  // a dot for each.
+  std::string table;
   const GameRow empty;
   for (float game = 1; game <= state.keptCount; game += 1) {
     consoleText(state, ".");
     auto row = static_cast<std::size_t>(game) - 1;
-    writeGameRow(state, rendering, game,
-                 row < state.keptGames.size() ? state.keptGames[row] : empty);
+    table += gameRow(state, rendering, game,
+                     row < state.keptGames.size() ? state.keptGames[row] : empty);
   }
-  writeClosingRule(state, rendering);
+  table += closingRule(state, rendering);
+  writeText(state, kBulletinChannel, table);
 
   openForReading(state, kHallOfFameChannel, kHallOfFameFile);
   if (state.fileMissing != 0) {
@@ -35,7 +39,7 @@ bool writeBulletin(ProgramState& state, Rendering rendering, const std::string& 
     closeChannel(state, kBulletinChannel);
     return false;
   }
-  writeHallOfFameHeading(state, rendering);
+  writeText(state, kBulletinChannel, hallOfFameHeading(state, rendering));
   closeChannel(state, kBulletinChannel);
   closeChannel(state, kHallOfFameChannel);
   return true;
