@@ -34,23 +34,23 @@ class BulletinLines {
  public:
   BulletinLines(ProgramState& state, Rendering rendering) : state_(state), rendering_(rendering) {}
 
-  void text(std::string_view bytes) { line_ += bytes; }
+  void text(std::string_view bytes) { lines_ += bytes; }
   // A name longer than its field gets no pad at all: the next text follows it.
-  void spaces(int count) { line_.append(static_cast<std::size_t>(std::max(0, count)), ' '); }
-  void number(int positions, float n) { line_ += pictureForm(positions, n); }
-  void rule(char byte) { line_.append(kRuleWidth, byte); }
+  void spaces(int count) { lines_.append(static_cast<std::size_t>(std::max(0, count)), ' '); }
+  void number(int positions, float n) { lines_ += pictureForm(positions, n); }
+  void rule(char byte) { lines_.append(kRuleWidth, byte); }
   // In the colour rendering, the escape byte and a sequence (with any text that
   // is written joined to it); nothing in the plain one.
   void colour(std::string_view sequence) {
     if (rendering_ == Rendering::Ansi) text(state_.esc + std::string(sequence));
   }
-  void end() { line_ += "\r\n"; }
-  std::string text() { return std::move(line_); }
+  void end() { lines_ += "\r\n"; }
+  std::string take() { return std::move(lines_); }
 
  private:
   ProgramState& state_;
   Rendering rendering_;
-  std::string line_;
+  std::string lines_;
 };
 
 int length(const std::string& s) {
@@ -111,7 +111,7 @@ std::string reportHeading(ProgramState& state, Rendering rendering) {
   out.colour(kNormalWhite);
   out.rule(kSingleRule);
   out.end();
-  return out.text();
+  return out.take();
 }
 
 std::string gameRow(ProgramState& state, Rendering rendering, float gameNumber,
@@ -144,7 +144,7 @@ std::string gameRow(ProgramState& state, Rendering rendering, float gameNumber,
   out.text("    ");
   out.number(4, valueOfText(row.movesText));
   out.end();
-  return out.text();
+  return out.take();
 }
 
 std::string closingRule(ProgramState& state, Rendering rendering) {
@@ -152,7 +152,7 @@ std::string closingRule(ProgramState& state, Rendering rendering) {
   out.colour(kNormalWhite);
   out.rule(kDoubleRule);
   out.end();
-  return out.text();
+  return out.take();
 }
 
 std::string hallOfFameHeading(ProgramState& state, Rendering rendering) {
@@ -177,7 +177,7 @@ std::string hallOfFameHeading(ProgramState& state, Rendering rendering) {
   out.rule(kSingleRule);
   out.colour(kNormalWhite);
   out.end();
-  return out.text();
+  return out.take();
 }
 
 }  // namespace jk
