@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,11 +11,54 @@ namespace jk {
 
 using FileHandle = int;
 
+// What tells one file from another on the host (device and inode, or volume
+// serial and file index), with the size and modification time that show
+// whether it changed.
+struct FileIdentity {
+  bool known = false;
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // in the host's own units
+  std::uint32_t links = 0;    // names the file has
+
+  bool sameFile(const FileIdentity& other) const {
+    return known && other.known && volume == other.volume && file == other.file;
+  }
+  // The same file, not written since.
+  bool unchanged(const FileIdentity& other) const {
+    return sameFile(other) && size == other.size && modified == other.modified;
+  }
+};
+
+// Where a path leads once every link is followed: the directory holding the
+// final name, that name as found on the disk (as spelled when nothing has it),
+// and the file when one exists.
+struct PathPlace {
+  FileIdentity directory;
+  std::string name;
+  bool exists = false;
+  FileIdentity file;
+};
+
+// A replacement written beside a target is named "." + target + ".new",
+// possibly followed by a unique part.
+inline constexpr std::string_view kReplacementSuffix = ".new";
+
 // DOS file services. Paths are as the program spells them (backslashes allowed);
 // names are matched without regard to case within their directory.
+//
+// No open waits: a name that is not a file of the kind asked for fails at
+// once. Reading (the Config file, the Game files, JUMPKING.SCR) needs a
+// regular file; writing and appending (the bulletins) a regular file or a
+// character device; anything else is 75.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+
+  // Takes the current directory (the door's) for this run alone, until the
+  // file system is destroyed; 70 when another run holds it.
+  virtual HostError lockDirectory() = 0;
 
   // Opens an existing file for reading; 53 when it does not exist.
   virtual HostError openForReading(const std::string& path, FileHandle& handle) = 0;
@@ -23,7 +67,9 @@ class FileSystem {
   // Opens an existing file for writing at its end.
   virtual HostError openForAppending(const std::string& path, FileHandle& handle) = 0;
   // Writes a new file beside path that takes its place whole when closed; the old
-  // file stays as it was if the new one is discarded or its close fails.
+  // file stays as it was if the new one is discarded or its close fails. The
+  // new file keeps the old one's owner, group and mode where the host allows;
+  // when path is a symbolic link, its target is what is replaced.
   virtual HostError openForReplacing(const std::string& path, FileHandle& handle) = 0;
 
   // Reads up to size bytes; got 0 means the physical end of the file.
@@ -35,9 +81,16 @@ class FileSystem {
   // Closes without putting a replacement in place (a run ended by an error).
   virtual void discard(FileHandle handle) = 0;
 
+  // The identity of an open file: the very file that was read.
+  virtual HostError identify(FileHandle handle, FileIdentity& identity) = 0;
+  // Where a path leads; 76 when its directory does not exist.
+  virtual HostError locatePath(const std::string& path, PathPlace& place) = 0;
+
   // Deletes the ordinary file of that name, found by a directory search; a name
-  // that is not an ordinary file counts as missing (53).
-  virtual HostError deleteFile(const std::string& path) = 0;
+  // that is not an ordinary file counts as missing (53). When expected is
+  // known, the file must still be that file, unchanged: otherwise it is left
+  // alone and counts as missing (53).
+  virtual HostError deleteFile(const std::string& path, const FileIdentity& expected) = 0;
   // Gives a file a new name; never replaces: 58 when the new name is taken.
   virtual HostError renameFile(const std::string& oldPath, const std::string& newPath) = 0;
 };

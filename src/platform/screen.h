@@ -15,6 +15,8 @@ class Screen {
   virtual void locate(int row, int column) = 0;
   virtual void setColour(int colour) = 0;
   virtual int colour() const = 0;
+  // The column where the next character goes, from 1.
+  virtual int column() const = 0;
   // Prints at the cursor with wrap at column 80 and scroll at row 25.
   virtual void print(std::string_view text) = 0;
   virtual void endLine() = 0;

@@ -340,12 +340,25 @@ std::string readWholeLine(ProgramState& state, int number) {
   return line;
 }
 
-void deleteFile(ProgramState& state, const std::string& path) {
+void lockDoorDirectory(ProgramState& state) {
+  if (auto e = state.platform.files.lockDirectory())
+    fail(state, e.number, "locking", "the door directory", e.reason);
+}
+
+FileIdentity channelIdentity(ProgramState& state, int number) {
+  FileIdentity identity;
+  Channel& channel = state.channels[number];
+  if (channel.mode == ChannelMode::Closed) return identity;
+  if (state.platform.files.identify(channel.handle, identity)) return FileIdentity{};
+  return identity;
+}
+
+void deleteFile(ProgramState& state, const std::string& path, const FileIdentity& expected) {
   if (path.empty()) {
     fail(state, 64, "deleting", path, "empty file name");
     return;
   }
-  if (auto e = state.platform.files.deleteFile(path))
+  if (auto e = state.platform.files.deleteFile(path, expected))
     fail(state, e.number, "deleting", path, e.reason);
 }
 

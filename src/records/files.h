@@ -5,6 +5,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace jk {
 
 struct ProgramState;
@@ -44,8 +46,17 @@ float readNumericItem(ProgramState& state, int channel);
 std::string readTextItem(ProgramState& state, int channel);
 std::string readWholeLine(ProgramState& state, int channel);
 
-// Deletes the ordinary file of that name in the directory search sense.
-void deleteFile(ProgramState& state, const std::string& path);
+// Takes the door directory for this run alone; 70 when another run holds it.
+void lockDoorDirectory(ProgramState& state);
+
+// The identity of the file open on a channel (unknown when none is open).
+FileIdentity channelIdentity(ProgramState& state, int channel);
+
+// Deletes the ordinary file of that name in the directory search sense. When
+// expected is known, a file that is no longer that one, unchanged, is left
+// alone and counts as missing (53).
+void deleteFile(ProgramState& state, const std::string& path,
+                const FileIdentity& expected = FileIdentity{});
 // Gives a file a new name; fails with 58 when the new name is taken.
 void renameFile(ProgramState& state, const std::string& oldPath, const std::string& newPath);
 

@@ -27,7 +27,32 @@ std::string lowered(std::string s) {
 }  // namespace
 
 void FakeFileSystem::add(const std::string& path, std::string bytes) {
-  files_[normalise(path)] = File{std::move(bytes)};
+  File& f = files_[normalise(path)] = File{std::move(bytes)};
+  f.id = nextId_++;
+  f.modified = now_++;
+}
+
+void FakeFileSystem::link(const std::string& existing, const std::string& newPath) {
+  files_[normalise(newPath)] = file(existing);
+}
+
+void FakeFileSystem::touch(File& f) {
+  if (f.id == 0) f.id = nextId_++;
+  f.modified = now_++;
+}
+
+FileIdentity FakeFileSystem::identityOf(const std::string& key) const {
+  FileIdentity identity;
+  auto it = files_.find(key);
+  if (it == files_.end()) return identity;
+  identity.known = true;
+  identity.volume = 1;
+  identity.file = it->second.id;
+  identity.size = it->second.bytes.size();
+  identity.modified = it->second.modified;
+  for (const auto& [name, f] : files_)
+    if (f.id == it->second.id) ++identity.links;
+  return identity;
 }
 
 FakeFileSystem::File& FakeFileSystem::file(const std::string& path) {
@@ -98,6 +123,7 @@ HostError FakeFileSystem::openForReadingAt(const std::string& path, FileHandle& 
   std::string key = resolve(path);
   if (key.empty()) return hostFailure(53, "No such file or directory");
   if (files_[key].directory) return hostFailure(75, "Is a directory");
+  if (files_[key].fifo || files_[key].device) return hostFailure(75, "not a regular file");
   handle = nextHandle_++;
   open_[handle] = Open{key, false, false, 0, {}};
   return hostOk();
@@ -115,7 +141,12 @@ HostError FakeFileSystem::openForWritingAt(const std::string& path, FileHandle& 
   auto it = files_.find(key);
   if (it != files_.end() && (it->second.directory || it->second.readOnly))
     return hostFailure(75, "Permission denied");
-  files_[key].bytes.clear();
+  if (it != files_.end() && it->second.fifo) return hostFailure(75, "not a regular file");
+  File& f = files_[key];
+  if (!f.device) {
+    f.bytes.clear();
+    touch(f);
+  }
   handle = nextHandle_++;
   open_[handle] = Open{key, true, false, 0, {}};
   return hostOk();
@@ -132,6 +163,7 @@ HostError FakeFileSystem::openForAppendingAt(const std::string& path, FileHandle
   if (key.empty()) return hostFailure(53, "No such file or directory");
   const File& f = files_[key];
   if (f.directory || f.readOnly) return hostFailure(75, "Permission denied");
+  if (f.fifo) return hostFailure(75, "not a regular file");
   handle = nextHandle_++;
   open_[handle] = Open{key, true, false, 0, {}};
   return hostOk();
@@ -149,6 +181,8 @@ HostError FakeFileSystem::openForReplacingAt(const std::string& path, FileHandle
   auto it = files_.find(key);
   if (it != files_.end() && (it->second.directory || it->second.readOnly))
     return hostFailure(75, "Permission denied");
+  if (it != files_.end() && (it->second.fifo || it->second.device))
+    return hostFailure(75, "not a regular file");
   handle = nextHandle_++;
   open_[handle] = Open{key, true, true, 0, {}};
   return hostOk();
@@ -190,7 +224,9 @@ HostError FakeFileSystem::writeAt(FileHandle handle, std::string_view bytes) {
   } else {
     File& f = files_[it->second.key];
     if (f.full) return hostFailure(61, "No space left on device");
+    if (f.device) return hostOk();
     f.bytes.append(bytes);
+    touch(f);
   }
   return hostOk();
 }
@@ -209,8 +245,13 @@ HostError FakeFileSystem::closeAt(FileHandle handle) {
   }
   if (it == open_.end()) return hostFailure(51, "Bad file descriptor");
   if (it->second.replacing) {
+    // A new file, put in place of the old one.
     File& f = files_[key];
+    bool readOnly = f.readOnly;
+    f = File{};
+    f.readOnly = readOnly;
     f.bytes = std::move(it->second.pending);
+    touch(f);
   }
   open_.erase(it);
   return hostOk();
@@ -220,16 +261,52 @@ void FakeFileSystem::discard(FileHandle handle) {
   open_.erase(handle);
 }
 
-HostError FakeFileSystem::deleteFile(const std::string& path) {
-  return settle(deleteFileAt(path));
+HostError FakeFileSystem::lockDirectory() {
+  return settle([this] {
+    if (auto e = begin("lock")) return e;
+    if (lockedByAnotherRun) return hostFailure(70, "another run holds the door directory");
+    locked_ = true;
+    return hostOk();
+  }());
 }
 
-HostError FakeFileSystem::deleteFileAt(const std::string& path) {
+HostError FakeFileSystem::identify(FileHandle handle, FileIdentity& identity) {
+  auto it = open_.find(handle);
+  if (it == open_.end()) return hostFailure(51, "Bad file descriptor");
+  identity = identityOf(it->second.key);
+  return hostOk();
+}
+
+HostError FakeFileSystem::locatePath(const std::string& path, PathPlace& place) {
+  if (auto e = checkDirectory(path)) return e;
+  std::string key = resolve(path);
+  if (key.empty()) key = normalise(path);
+  std::string dir = directoryOf(key);
+  place = PathPlace{};
+  place.directory.known = true;
+  place.directory.volume = 1;
+  place.directory.file =
+      static_cast<std::uint64_t>(std::distance(directories_.begin(), directories_.find(dir))) +
+      (1ull << 32);
+  place.name = key.substr(dir.empty() ? 0 : dir.size() + 1);
+  place.exists = files_.count(key) != 0;
+  if (place.exists) place.file = identityOf(key);
+  return hostOk();
+}
+
+HostError FakeFileSystem::deleteFile(const std::string& path, const FileIdentity& expected) {
+  return settle(deleteFileAt(path, expected));
+}
+
+HostError FakeFileSystem::deleteFileAt(const std::string& path, const FileIdentity& expected) {
   if (auto e = begin("delete " + path)) return e;
   if (auto e = checkDirectory(path)) return e;
   std::string key = resolve(path);
-  if (key.empty() || files_[key].directory || files_[key].hidden)
+  if (key.empty() || files_[key].directory || files_[key].hidden || files_[key].fifo ||
+      files_[key].device)
     return hostFailure(53, "No such file or directory");
+  if (expected.known && !identityOf(key).unchanged(expected))
+    return hostFailure(53, "changed since the scan read it");
   if (files_[key].readOnly) return hostFailure(75, "Permission denied");
   files_.erase(key);
   return hostOk();

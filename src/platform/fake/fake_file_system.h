@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -24,6 +25,10 @@ class FakeFileSystem : public FileSystem {
     bool hidden = false;     // invisible to the deletion's directory search
     bool directory = false;  // a directory named like a file
     bool full = false;       // every write fails with 61, as /dev/full does
+    bool fifo = false;       // a special file that is neither regular nor a device
+    bool device = false;     // a character device (/dev/null): a bulletin may be one
+    std::uint64_t id = 0;    // its identity; names sharing one are hard links
+    std::int64_t modified = 0;
   };
 
   // Sets up a file; its directory must exist (the current one always does).
@@ -33,6 +38,12 @@ class FakeFileSystem : public FileSystem {
   std::string contents(const std::string& path) const;
   void remove(const std::string& path);
   void addDirectory(const std::string& path);
+  // Gives an existing file a second name (a hard link; the bytes are copied,
+  // the identity shared).
+  void link(const std::string& existing, const std::string& newPath);
+  // Another run holds the door directory: lockDirectory fails with 70.
+  bool lockedByAnotherRun = false;
+  bool locked() const { return locked_; }
   // Every file, by its exact name, in byte order.
   const std::map<std::string, File>& files() const { return files_; }
 
@@ -60,7 +71,10 @@ class FakeFileSystem : public FileSystem {
   HostError write(FileHandle handle, std::string_view bytes) override;
   HostError close(FileHandle handle) override;
   void discard(FileHandle handle) override;
-  HostError deleteFile(const std::string& path) override;
+  HostError lockDirectory() override;
+  HostError identify(FileHandle handle, FileIdentity& identity) override;
+  HostError locatePath(const std::string& path, PathPlace& place) override;
+  HostError deleteFile(const std::string& path, const FileIdentity& expected) override;
   HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
 
   int openHandles() const { return static_cast<int>(open_.size()); }
@@ -81,7 +95,10 @@ class FakeFileSystem : public FileSystem {
   HostError readAt(FileHandle handle, char* buffer, std::size_t size, std::size_t& got);
   HostError writeAt(FileHandle handle, std::string_view bytes);
   HostError closeAt(FileHandle handle);
-  HostError deleteFileAt(const std::string& path);
+  HostError deleteFileAt(const std::string& path, const FileIdentity& expected);
+  FileIdentity identityOf(const std::string& key) const;
+  // A file made now gets a new identity; every write moves its time on.
+  void touch(File& f);
   HostError renameFileAt(const std::string& oldPath, const std::string& newPath);
   HostError settle(HostError result);
 
@@ -100,6 +117,9 @@ class FakeFileSystem : public FileSystem {
   int failAt_ = 0;
   int failNumber_ = 0;
   int crashAfter_ = 0;
+  std::uint64_t nextId_ = 1;
+  std::int64_t now_ = 1;
+  bool locked_ = false;
   bool faultFired_ = false;
 };
 

@@ -18,6 +18,7 @@ class FakeScreen : public Screen {
   void locate(int row, int column) override;
   void setColour(int colour) override;
   int colour() const override { return model.colour(); }
+  int column() const override { return model.column(); }
   void print(std::string_view text) override;
   void endLine() override;
   void printProgramOutput(std::string_view bytes) override;

@@ -464,7 +464,50 @@ void HostFileSystem::discard(FileHandle handle) {
   if (open.replacing) ::unlink(open.temporary.c_str());
 }
 
-HostError HostFileSystem::deleteFile(const std::string& path) {
+namespace {
+
+FileIdentity identityOf(const struct stat& st) {
+  FileIdentity identity;
+  identity.known = true;
+  identity.volume = static_cast<std::uint64_t>(st.st_dev);
+  identity.file = static_cast<std::uint64_t>(st.st_ino);
+  identity.size = static_cast<std::uint64_t>(st.st_size);
+  identity.modified =
+      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  identity.links = static_cast<std::uint32_t>(st.st_nlink);
+  return identity;
+}
+
+}  // namespace
+
+HostError HostFileSystem::lockDirectory() {
+  return hostOk();  // TODO
+}
+
+HostError HostFileSystem::identify(FileHandle handle, FileIdentity& identity) {
+  struct stat st;
+  if (::fstat(handle, &st) != 0) return hostErrorOf(errno);
+  identity = identityOf(st);
+  return hostOk();
+}
+
+HostError HostFileSystem::locatePath(const std::string& path, PathPlace& result) {
+  Place place;
+  if (auto e = locate(path, place)) return e;
+  result = PathPlace{};
+  struct stat st;
+  if (::stat(place.directory.empty() ? "." : place.directory.c_str(), &st) == 0)
+    result.directory = identityOf(st);
+  result.name = place.existing.empty() ? place.name : place.existing;
+  if (!place.existing.empty() && ::stat(place.existingPath().c_str(), &st) == 0) {
+    result.exists = true;
+    result.file = identityOf(st);
+  }
+  return hostOk();
+}
+
+HostError HostFileSystem::deleteFile(const std::string& path, const FileIdentity& expected) {
+  (void)expected;  // TODO
   std::string hostPath;
   std::size_t fixed = 0;
   if (auto e = hostPathOf(path, hostPath, fixed)) return e;

@@ -155,9 +155,10 @@ TEST_F(HostFileSystemTest, FailuresCarryTheDosErrorNumbers) {
       {"read-only to write", open(&FS::openForWriting, "C:\\FIXED.CFG"), 75},
       {"read-only to append", open(&FS::openForAppending, "C:\\FIXED.CFG"), 75},
       {"read-only to replace", open(&FS::openForReplacing, "C:\\FIXED.CFG"), 75},
-      {"read-only to delete", [this] { return files.deleteFile("C:\\FIXED.CFG").number; }, 75},
-      {"directory to delete", [this] { return files.deleteFile("C:\\JUMPKING.003").number; }, 53},
-      {"missing to delete", [this] { return files.deleteFile("C:\\JUMPKING.009").number; }, 53},
+      {"read-only to delete", [this] { return files.deleteFile("C:\\FIXED.CFG", {}).number; }, 75},
+      {"directory to delete", [this] { return files.deleteFile("C:\\JUMPKING.003", {}).number; },
+       53},
+      {"missing to delete", [this] { return files.deleteFile("C:\\JUMPKING.009", {}).number; }, 53},
       {"missing to rename",
        [this] { return files.renameFile("C:\\JUMPKING.009", "C:\\JUMPKING.001").number; }, 53},
       {"disk full", [this] { return writeWhole("/dev/full", "x"); }, 61},
@@ -225,10 +226,10 @@ TEST_F(HostFileSystemTest, DeletionFindsOnlyOrdinaryFiles) {
   dir.put("jumpking.001", "game");
   dir.put("target", "kept");
   fs::create_symlink(dir / "target", dir.path() / "JUMPKING.002");
-  EXPECT_EQ(files.deleteFile("C:\\JUMPKING.002").number, 53);
-  EXPECT_FALSE(files.deleteFile("C:\\JUMPKING.001"));
+  EXPECT_EQ(files.deleteFile("C:\\JUMPKING.002", {}).number, 53);
+  EXPECT_FALSE(files.deleteFile("C:\\JUMPKING.001", {}));
   EXPECT_EQ(dir.names(), "JUMPKING.002 target");
-  EXPECT_EQ(files.deleteFile("C:\\JUMPKING.001").number, 53);
+  EXPECT_EQ(files.deleteFile("C:\\JUMPKING.001", {}).number, 53);
 }
 
 }  // namespace

@@ -215,7 +215,22 @@ void Win32FileSystem::discard(FileHandle handle) {
   open_.erase(it);
 }
 
-HostError Win32FileSystem::deleteFile(const std::string& path) {
+HostError Win32FileSystem::lockDirectory() {
+  return hostOk();  // TODO
+}
+
+HostError Win32FileSystem::identify(FileHandle, FileIdentity& identity) {
+  identity = FileIdentity{};  // TODO
+  return hostOk();
+}
+
+HostError Win32FileSystem::locatePath(const std::string&, PathPlace& place) {
+  place = PathPlace{};  // TODO
+  return hostOk();
+}
+
+HostError Win32FileSystem::deleteFile(const std::string& path, const FileIdentity& expected) {
+  (void)expected;  // TODO
   std::wstring name;
   if (HostError e = windowsPath(path, name)) return e;
   // A directory search among ordinary files, as DOS deletes: hidden and system

@@ -26,7 +26,10 @@ class Win32FileSystem : public FileSystem {
   HostError write(FileHandle handle, std::string_view bytes) override;
   HostError close(FileHandle handle) override;
   void discard(FileHandle handle) override;
-  HostError deleteFile(const std::string& path) override;
+  HostError lockDirectory() override;
+  HostError identify(FileHandle handle, FileIdentity& identity) override;
+  HostError locatePath(const std::string& path, PathPlace& place) override;
+  HostError deleteFile(const std::string& path, const FileIdentity& expected) override;
   HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
 
   // The file that a replacement is written to before it takes the target's place.

@@ -279,7 +279,7 @@ TEST_F(Win32FileSystemTest, DeletionFindsOnlyOrdinaryFiles) {
       {"JUMPKING.006", 53},                               // not there at all
       {"NODIR\\JUMPKING.001", 76}, {"JUMPKING.00?", 64},  // one name, never a pattern
   };
-  for (const Case& c : cases) EXPECT_EQ(files.deleteFile(c.name).number, c.number) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(files.deleteFile(c.name, {}).number, c.number) << c.name;
   EXPECT_EQ(namesIn(), (std::set<std::string>{"JUMPKING.002", "JUMPKING.003", "JUMPKING.004",
                                               "JUMPKING.005"}));
 }
@@ -287,11 +287,11 @@ TEST_F(Win32FileSystemTest, DeletionFindsOnlyOrdinaryFiles) {
 TEST_F(Win32FileSystemTest, DeletionWorksInAnotherDirectoryAndOnADrive) {
   CreateDirectoryW(L"OLD", nullptr);
   make("OLD\\game.007", "x");
-  EXPECT_FALSE(files.deleteFile("old/GAME.007"));
+  EXPECT_FALSE(files.deleteFile("old/GAME.007", {}));
   EXPECT_TRUE(namesIn("OLD").empty());
   make("game.008", "x");
   std::string drive = narrow(root_.substr(0, 2));  // "C:", relative to the current directory
-  EXPECT_FALSE(files.deleteFile(drive + "GAME.008"));
+  EXPECT_FALSE(files.deleteFile(drive + "GAME.008", {}));
   EXPECT_TRUE(namesIn().count("OLD") == 1 && namesIn().size() == 1);
 }
 
