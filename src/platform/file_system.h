@@ -56,6 +56,9 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
+  // Makes a directory of the host (not a DOS path) the current one; 76 when
+  // it does not exist.
+  virtual HostError changeDirectory(const std::string& hostPath) = 0;
   // Takes the current directory (the door's) for this run alone, until the
   // file system is destroyed; 70 when another run holds it.
   virtual HostError lockDirectory() = 0;

@@ -34,6 +34,12 @@ void endProgram(ProgramState& state) {
 }  // namespace
 
 RunResult run(Platform& platform, const std::string& commandTail) {
+  RunOptions options;
+  options.commandTail = commandTail;
+  return run(platform, options);
+}
+
+RunResult run(Platform& platform, const RunOptions& options) {
   ProgramState state(platform);
   RunResult result;
   try {
@@ -41,7 +47,7 @@ RunResult run(Platform& platform, const std::string& commandTail) {
     state.esc = std::string(1, '\x1b');
     state.versionText = kVersionText;
     state.programCounter = kConfiguration;
-    loadConfiguration(state, commandTail);
+    loadConfiguration(state, options.commandTail);
     state.programCounter = kCredits;
     showCredits(state);
     state.programCounter = kScan;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -8,14 +9,37 @@
 
 namespace jk {
 
+// What the command line asks of a run.
+struct RunOptions {
+  std::string commandTail;       // the Config file's path, or empty for the default
+  std::string directory;         // the door's directory to change to first, or empty
+  bool dryRun = false;           // change nothing on the disk
+  std::string archiveDirectory;  // finished games are moved here instead of deleted
+};
+
+// What a run did, for the one line of the log.
+struct RunSummary {
+  bool scanned = false;  // the run got as far as the scan
+  std::size_t gamesFound = 0;
+  std::size_t finishedDeleted = 0;
+  std::size_t renumbered = 0;
+  std::size_t inPlay = 0;
+  std::vector<std::string> bulletinsWritten;
+  bool indexWritten = false;
+};
+
 struct RunResult {
   // 0 after the normal and the no-games ending, the error number after an error.
   int exitStatus = 0;
   // The error that ended the run, and one that struck on the error screen.
   std::vector<RunTimeError> errors;
+  // Lines for standard error that do not end the run ("warning: ...").
+  std::vector<std::string> warnings;
+  RunSummary summary;
 };
 
 // One whole run, every stage in its order.
+RunResult run(Platform& platform, const RunOptions& options);
 RunResult run(Platform& platform, const std::string& commandTail);
 
 }  // namespace jk

@@ -261,6 +261,14 @@ void FakeFileSystem::discard(FileHandle handle) {
   open_.erase(handle);
 }
 
+HostError FakeFileSystem::changeDirectory(const std::string& hostPath) {
+  // The fake has one current directory; any other that exists is accepted as
+  // it, for tests of the option that names the door's directory.
+  if (hostPath.empty() || !directories_.count(normalise(hostPath)))
+    return hostFailure(76, "No such file or directory");
+  return hostOk();
+}
+
 HostError FakeFileSystem::lockDirectory() {
   return settle([this] {
     if (auto e = begin("lock")) return e;

@@ -480,6 +480,17 @@ FileIdentity identityOf(const struct stat& st) {
 
 }  // namespace
 
+HostError HostFileSystem::changeDirectory(const std::string& hostPath) {
+  if (hostPath.empty()) return hostFailure(76, "empty directory name");
+  if (::chdir(hostPath.c_str()) != 0) {
+    int err = errno;
+    return hostErrorOf(err == ENOENT || err == ENOTDIR ? 76 : errorNumberOf(err), err);
+  }
+  listings_.clear();
+  trusted_.clear();
+  return hostOk();
+}
+
 HostError HostFileSystem::lockDirectory() {
   return hostOk();  // TODO
 }

@@ -31,6 +31,7 @@ class HostFileSystem : public FileSystem {
   HostError write(FileHandle handle, std::string_view bytes) override;
   HostError close(FileHandle handle) override;
   void discard(FileHandle handle) override;
+  HostError changeDirectory(const std::string& hostPath) override;
   HostError lockDirectory() override;
   HostError identify(FileHandle handle, FileIdentity& identity) override;
   HostError locatePath(const std::string& path, PathPlace& place) override;

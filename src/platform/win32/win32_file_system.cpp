@@ -215,6 +215,10 @@ void Win32FileSystem::discard(FileHandle handle) {
   open_.erase(it);
 }
 
+HostError Win32FileSystem::changeDirectory(const std::string&) {
+  return hostFailure(76, "not yet");  // TODO
+}
+
 HostError Win32FileSystem::lockDirectory() {
   return hostOk();  // TODO
 }

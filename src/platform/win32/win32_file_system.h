@@ -26,6 +26,7 @@ class Win32FileSystem : public FileSystem {
   HostError write(FileHandle handle, std::string_view bytes) override;
   HostError close(FileHandle handle) override;
   void discard(FileHandle handle) override;
+  HostError changeDirectory(const std::string& hostPath) override;
   HostError lockDirectory() override;
   HostError identify(FileHandle handle, FileIdentity& identity) override;
   HostError locatePath(const std::string& path, PathPlace& place) override;
