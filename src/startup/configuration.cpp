@@ -15,6 +15,9 @@ void loadConfiguration(ProgramState& state, const std::string& commandTail) {
   // A missing file answers 53 and the open is passed by; the first read then
   // finds the channel not open (52).
   openForReading(state, kDataChannel, path);
+  // Kept so that no bulletin path can lead back to this file.
+  state.configurationIdentity = channelIdentity(state, kDataChannel);
+  if (state.fileMissing == 0) (void)locatePath(state, path, state.configurationPlace);
   Configuration& c = state.configuration;
   c.doorField1 = readTextItem(state, kDataChannel);
   c.boardName = readTextItem(state, kDataChannel);
