@@ -272,7 +272,7 @@ HostError FakeFileSystem::changeDirectory(const std::string& hostPath) {
 HostError FakeFileSystem::lockDirectory() {
   return settle([this] {
     if (auto e = begin("lock")) return e;
-    if (lockedByAnotherRun) return hostFailure(70, "another run holds the door directory");
+    if (lockedByAnotherRun) return hostFailure(70, "another jksysop run holds the door directory");
     locked_ = true;
     return hostOk();
   }());
