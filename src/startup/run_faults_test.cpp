@@ -154,10 +154,11 @@ TEST_F(RunFaultsTest, AFailureAtAnyOperationLosesNoGameAndLeavesTheIndexWhole) {
         // A new Index only once the renumbering is complete: after a failed
         // scoreboard it still describes the Game files as they now are.
         if (index != kOldIndex) {
-          for (const auto& [name, file] : cleanFiles)
-            if (isGameFileName(name))
-              EXPECT_TRUE(fake.files.exists(name) && fake.files.contents(name) == file.bytes)
-                  << what << ": new Index over an unfinished renumbering at " << name;
+          for (const auto& [name, file] : cleanFiles) {
+            if (!isGameFileName(name)) continue;
+            EXPECT_TRUE(fake.files.exists(name) && fake.files.contents(name) == file.bytes)
+                << what << ": new Index over an unfinished renumbering at " << name;
+          }
         }
       }
     }

@@ -3,6 +3,7 @@
 #include "console/console_output.h"
 #include "console/screens.h"
 #include "database/database_scan.h"
+#include "database/game_files.h"
 #include "maintenance/index_rebuild.h"
 #include "maintenance/purge.h"
 #include "records/files.h"
@@ -35,6 +36,20 @@ void endProgram(ProgramState& state, RunResult& result) {
   if (!unmerged.empty()) state.warnings.push_back(unmerged);
   result.warnings = state.warnings;
   result.summary = state.summary;
+}
+
+// No game and no Index here, but a Config file elsewhere: the run was most
+// likely started outside the door's directory.
+void warnOfConfigurationElsewhere(ProgramState& state) {
+  PathPlace index;
+  const PathPlace& configuration = state.configurationPlace;
+  if (!locatePath(state, kIndexFile, index) || index.exists || !configuration.directory.known ||
+      configuration.directory.sameFile(index.directory))
+    return;
+  state.warnings.push_back("warning: no Game file and no Index file in " + index.directoryName +
+                           ", but the Config file is in " + configuration.directoryName +
+                           ": run in the door's directory (jksysop -C " +
+                           configuration.directoryName + ")");
 }
 
 // The Game files were renumbered before the scoreboard failed, so the door's
@@ -77,6 +92,7 @@ RunResult run(Platform& platform, const RunOptions& options) {
     showCredits(state);
     state.programCounter = kScan;
     if (!scanDatabase(state)) {
+      warnOfConfigurationElsewhere(state);
       endProgram(state, result);  // no games: nothing was touched
       return result;
     }
