@@ -10,6 +10,12 @@ namespace jk {
 struct ProgramState;
 struct GameRow;
 
+// The door's Index file, in the current directory.
+constexpr const char* kIndexFile = "JUMPKING.NDX";
+// A game number needs a three-digit file name, so nothing above it is ever
+// tried, whatever the maximum-games setting says.
+constexpr float kHighestGameNumber = 999;
+
 // "JUMPKING." and the game number in three digits.
 std::string gameFileName(float gameNumber);
 

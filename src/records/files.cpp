@@ -353,6 +353,11 @@ FileIdentity channelIdentity(ProgramState& state, int number) {
   return identity;
 }
 
+bool locatePath(ProgramState& state, const std::string& path, PathPlace& place) {
+  place = PathPlace{};
+  return !path.empty() && !state.platform.files.locatePath(path, place);
+}
+
 void deleteFile(ProgramState& state, const std::string& path, const FileIdentity& expected) {
   if (path.empty()) {
     fail(state, 64, "deleting", path, "empty file name");

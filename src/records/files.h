@@ -52,6 +52,10 @@ void lockDoorDirectory(ProgramState& state);
 // The identity of the file open on a channel (unknown when none is open).
 FileIdentity channelIdentity(ProgramState& state, int channel);
 
+// Where a path leads, links followed; false (and nothing raised) when the
+// host cannot say, so that the open that follows reports what is wrong.
+bool locatePath(ProgramState& state, const std::string& path, PathPlace& place);
+
 // Deletes the ordinary file of that name in the directory search sense. When
 // expected is known, a file that is no longer that one, unchanged, is left
 // alone and counts as missing (53).

@@ -272,7 +272,7 @@ HostError FakeFileSystem::changeDirectory(const std::string& hostPath) {
 HostError FakeFileSystem::lockDirectory() {
   return settle([this] {
     if (auto e = begin("lock")) return e;
-    if (lockedByAnotherRun) return hostFailure(70, "another run holds the door directory");
+    if (lockedByAnotherRun) return hostFailure(70, "another jksysop run holds the door directory");
     locked_ = true;
     return hostOk();
   }());
@@ -296,6 +296,7 @@ HostError FakeFileSystem::locatePath(const std::string& path, PathPlace& place) 
   place.directory.file =
       static_cast<std::uint64_t>(std::distance(directories_.begin(), directories_.find(dir))) +
       (1ull << 32);
+  place.directoryName = "/door" + (dir.empty() ? std::string() : "/" + dir);
   place.name = key.substr(dir.empty() ? 0 : dir.size() + 1);
   place.exists = files_.count(key) != 0;
   if (place.exists) place.file = identityOf(key);
