@@ -140,6 +140,14 @@ bool splitFullPath(const std::wstring& full, std::wstring& directory, std::wstri
 
 bool sameNameIgnoringCase(std::wstring_view a, std::wstring_view b);
 
+// A final path as the sysop would type it: \\?\C:\DOOR as C:\DOOR, and
+// \\?\UNC\SERVER\SHARE as \\SERVER\SHARE.
+std::wstring withoutLongPrefix(const std::wstring& path) {
+  if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\" + path.substr(7);
+  if (path.rfind(L"\\\\?\\", 0) == 0) return path.substr(4);
+  return path;
+}
+
 // A device (NUL, CON, a pipe), in no directory of a disk: \\.\NAME or
 // \\.\pipe\NAME, but not \\?\C:\..., \\?\UNC\... or \\?\Volume{...}\....
 bool isDevicePath(std::wstring_view full) {
@@ -453,6 +461,7 @@ HostError Win32FileSystem::locatePath(const std::string& path, PathPlace& place)
   }
   if (e) return e;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return failedWith(ERROR_PATH_NOT_FOUND);
+  place.directoryName = narrow(directory);
 
   HANDLE file = openToLookAt(full);
   if (file == INVALID_HANDLE_VALUE) return hostOk();  // nothing there: the name as spelt
@@ -468,6 +477,7 @@ HostError Win32FileSystem::locatePath(const std::string& path, PathPlace& place)
   if (search != INVALID_HANDLE_VALUE && (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
       finalPathOf(file, finalPath) && splitFullPath(finalPath, directory, finalName)) {
     place.name = narrow(finalName);
+    place.directoryName = narrow(withoutLongPrefix(directory));
     holder = openToLookAt(directory);
     if (holder != INVALID_HANDLE_VALUE) {
       (void)identityOf(holder, place.directory);

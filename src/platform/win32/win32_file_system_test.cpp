@@ -472,6 +472,7 @@ TEST_F(Win32FileSystemTest, EveryWayToADoorFileLeadsToTheSamePlace) {
   ASSERT_FALSE(files.locatePath("JUMPKING.002", door));
   ASSERT_TRUE(door.directory.known && door.exists && door.file.known);
   EXPECT_EQ(door.name, "JUMPKING.002");
+  EXPECT_EQ(door.directoryName, narrow(root_) + "\\door");
 
   std::string absolute = narrow(root_) + "\\door\\JUMPKING.002";
   std::string fromRoot = "C:\\..\\.." + absolute.substr(2);  // C:\.. stays at C:\ .
