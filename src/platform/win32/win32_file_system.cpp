@@ -62,8 +62,8 @@ HostError openFile(const std::wstring& path, DWORD access, DWORD disposition, HA
 
 // Opened only to be looked at: no data access, so no other opener's sharing
 // mode is in the way. Directories open too.
-HANDLE openToLookAt(const std::wstring& path, DWORD access = FILE_READ_ATTRIBUTES) {
-  return CreateFileW(path.c_str(), access, kSharedAll, nullptr, OPEN_EXISTING,
+HANDLE openToLookAt(const std::wstring& path) {
+  return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kSharedAll, nullptr, OPEN_EXISTING,
                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
@@ -138,7 +138,10 @@ bool splitFullPath(const std::wstring& full, std::wstring& directory, std::wstri
   return true;
 }
 
-bool sameNameIgnoringCase(std::wstring_view a, std::wstring_view b);
+bool sameNameIgnoringCase(std::wstring_view a, std::wstring_view b) {
+  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
 
 // A final path as the sysop would type it: \\?\C:\DOOR as C:\DOOR, and
 // \\?\UNC\SERVER\SHARE as \\SERVER\SHARE.
@@ -159,11 +162,6 @@ bool isDevicePath(std::wstring_view full) {
   if (first.size() == 2 && first[1] == L':') return false;
   if (sameNameIgnoringCase(first, L"UNC")) return false;
   return !(first.size() >= 7 && sameNameIgnoringCase(first.substr(0, 7), L"Volume{"));
-}
-
-bool sameNameIgnoringCase(std::wstring_view a, std::wstring_view b) {
-  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 // Six characters that no other replacement in this directory is likely to
