@@ -94,11 +94,14 @@ TEST(ReadGameRecord, TakesLfEndedItemsWhenTheDoorLinesEndInCrLf) {
   EXPECT_EQ(readRecord(bytes), "Ann|Bob|2.000000|9.000000");
 }
 
-TEST(IndexFields, AreTheNamesMarkerAndMovesTextUnchanged) {
-  GameRow row{"Jo \"Ace\"", "**", "", "JUMPKING.004", "", " 0"};
-  std::vector<RecordField> expected{std::string("Jo \"Ace\""), std::string("**"), std::string(""),
-                                    std::string(" 0")};
-  EXPECT_EQ(indexFields(row), expected);
+TEST(IndexFields, GoOutAsTheDoorReadsThemWithNothingEscaped) {
+  FakePlatform fake;
+  ProgramState state(fake.platform);
+  openForWriting(state, kDataChannel, "JUMPKING.NDX");
+  writeRecord(state, kDataChannel,
+              indexFields(GameRow{"Jo \"Ace\"", "**", "", "JUMPKING.004", "Y", " 0"}));
+  closeChannel(state, kDataChannel);
+  EXPECT_EQ(fake.files.contents("JUMPKING.NDX"), "\"Jo \"Ace\"\",\"**\",\"\",\" 0\"\r\n");
 }
 
 }  // namespace
