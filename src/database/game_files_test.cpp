@@ -68,6 +68,11 @@ TEST(ReadGameRecord, ReadsTheDoorsLayoutToTheLastBoardNumber) {
        "Ann|**|1.000000|23.000000"},
       {"status written with a decimal point", gameFileBytes("A", "B", "4.0", "0"),
        "A|B|4.000000|0.000000"},
+      // The move count keeps its digits where single precision would not.
+      {"move count of 16777217", gameFileBytes("A", "B", "1", "16777217"),
+       "A|B|1.000000|16777217.000000"},
+      {"move count of 11 digits", gameFileBytes("A", "B", "1", "99999999999"),
+       "A|B|1.000000|99999999999.000000"},
       {"quoted name with a comma", gameFileBytes("\"Smith, Ann\"", "Bob", "2", "7"),
        "Smith, Ann|Bob|2.000000|7.000000"},
       // Every later item moves one place: "Bob" becomes the status code, the
