@@ -48,6 +48,10 @@ class Win32FileSystem : public FileSystem {
 
   std::map<FileHandle, Open> open_;
   FileHandle nextHandle_ = 3;
+
+ public:
+  HostError moveFile(const std::string& path, const FileIdentity& expected,
+                     const std::string& toPath) override;
 };
 
 }  // namespace jk
