@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
 
   jk::HostPlatform host;
   jk::RunResult result = jk::run(host.platform(), tail);
+  if (!result.dryRunPlan.empty()) jk::writeStandardOutput(result.dryRunPlan);
   for (const std::string& warning : result.warnings)
     jk::writeStandardError("jksysop: " + warning + "\n");
   for (const jk::RunTimeError& error : result.errors)

@@ -358,4 +358,54 @@ HostError FakeFileSystem::renameFileAt(const std::string& oldPath, const std::st
   return hostOk();
 }
 
+HostError FakeFileSystem::moveFile(const std::string& path, const FileIdentity& expected,
+                                   const std::string& toPath) {
+  return settle(moveFileAt(path, expected, toPath));
+}
+
+HostError FakeFileSystem::moveFileAt(const std::string& path, const FileIdentity& expected,
+                                     const std::string& toPath) {
+  if (auto e = begin("move " + path + " " + toPath)) return e;
+  if (auto e = checkDirectory(path)) return e;
+  if (auto e = checkDirectory(toPath)) return e;
+  std::string from = resolve(path);
+  if (from.empty() || files_[from].directory || files_[from].hidden || files_[from].fifo ||
+      files_[from].device)
+    return hostFailure(53, "No such file or directory");
+  const FileIdentity before = identityOf(from);
+  if (expected.known && !before.unchanged(expected))
+    return hostFailure(53, "changed since the scan read it");
+  if (files_[from].readOnly) return hostFailure(75, "Permission denied");
+  if (!resolve(toPath).empty()) return hostFailure(58, "File exists");
+  const std::string to = normalise(toPath);
+  if (!otherVolumeDirectories.count(directoryOf(to))) {
+    File f = files_[from];
+    files_.erase(from);
+    files_[to] = std::move(f);
+    return hostOk();
+  }
+  // Another volume: a copy of its own, made whole before the original goes.
+  if (auto e = begin("copy-create " + toPath)) return e;
+  File copy;
+  touch(copy);
+  files_[to] = copy;
+  for (const char* step : {"copy-write ", "copy-flush ", "copy-close "}) {
+    if (auto e = begin(step + toPath)) {
+      files_.erase(to);
+      return e;
+    }
+    if (std::string(step) == "copy-write ") files_[to].bytes = files_[from].bytes;
+  }
+  if (!identityOf(from).unchanged(before)) {
+    files_.erase(to);
+    return hostFailure(53, "changed while it was copied");
+  }
+  if (auto e = begin("copy-delete " + path)) {
+    files_.erase(to);
+    return e;
+  }
+  files_.erase(from);
+  return hostOk();
+}
+
 }  // namespace jk

@@ -125,6 +125,18 @@ class FakeFileSystem : public FileSystem {
   std::int64_t now_ = 1;
   bool locked_ = false;
   bool faultFired_ = false;
+
+ public:
+  // Directories on another volume: a move into one copies, each step of the
+  // copy an operation of its own ("copy-create", "copy-write", "copy-flush",
+  // "copy-close", "copy-delete").
+  std::set<std::string> otherVolumeDirectories;
+  HostError moveFile(const std::string& path, const FileIdentity& expected,
+                     const std::string& toPath) override;
+
+ private:
+  HostError moveFileAt(const std::string& path, const FileIdentity& expected,
+                       const std::string& toPath);
 };
 
 }  // namespace jk

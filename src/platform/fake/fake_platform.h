@@ -45,9 +45,11 @@ class FakeClock : public Clock {
     return time;
   }
   void pause(int ticks) override { pauses.push_back(ticks); }
+  std::string stamp() override { return stampText; }
 
   std::string date = "12-22-2026";
   std::string time = "21:05";
+  std::string stampText = "20261222-210507";
   int dateReads = 0;
   int timeReads = 0;
   std::vector<int> pauses;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <map>
@@ -106,6 +107,15 @@ class HostFileSystem : public FileSystem {
   std::map<std::string, DirectoryId> trusted_;
   Listing uncached_;  // the last listing read without a watch
   int inotify_ = -1;
+
+ public:
+  HostError moveFile(const std::string& path, const FileIdentity& expected,
+                     const std::string& toPath) override;
+
+ private:
+  // Across file systems: a copy made whole, then the original removed.
+  HostError copyThenDelete(const std::string& source, const struct stat& original,
+                           const std::string& destination, const std::string& directory);
 };
 
 }  // namespace jk
