@@ -215,8 +215,17 @@ void Win32FileSystem::discard(FileHandle handle) {
   open_.erase(it);
 }
 
-HostError Win32FileSystem::changeDirectory(const std::string&) {
-  return hostFailure(76, "not yet");  // TODO
+HostError Win32FileSystem::changeDirectory(const std::string& hostPath) {
+  std::wstring path;
+  if (hostPath.empty() || windowsPath(hostPath, path)) return hostFailure(76, "bad directory name");
+  if (SetCurrentDirectoryW(path.c_str())) return hostOk();
+  DWORD code = GetLastError();
+  HostError failure = hostErrorFrom(code);
+  // Whatever keeps the name from being a directory here is a path not found.
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_DIRECTORY ||
+      code == ERROR_INVALID_NAME || code == ERROR_INVALID_DRIVE)
+    failure.number = 76;
+  return failure;
 }
 
 HostError Win32FileSystem::lockDirectory() {
