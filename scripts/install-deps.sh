@@ -12,6 +12,7 @@ if [ "$what" = test ]; then
   dpkg -s libgtest-dev >/dev/null 2>&1 || need+=(libgtest-dev)
   dpkg -s libgmock-dev >/dev/null 2>&1 || need+=(libgmock-dev)
   command -v tmux >/dev/null 2>&1 || need+=(tmux)
+  command -v mandoc >/dev/null 2>&1 || need+=(mandoc)
   command -v clang++ >/dev/null 2>&1 || need+=(clang)
   dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
 fi
