@@ -24,7 +24,7 @@ struct GameRecord {
   std::string playerOneName;
   std::string playerTwoName;
   float statusCode = 0;
-  float moveCount = 0;
+  double moveCount = 0;  // every digit the door wrote, past single precision
 };
 
 // Reads a Game file open on the channel, every item in its order, and closes it.

@@ -43,6 +43,8 @@ using RecordField = std::variant<std::string, float>;
 void writeRecord(ProgramState& state, int channel, const std::vector<RecordField>& fields);
 
 float readNumericItem(ProgramState& state, int channel);
+// The same item in double precision, for a number that must keep every digit.
+double readNumericItemDouble(ProgramState& state, int channel);
 std::string readTextItem(ProgramState& state, int channel);
 std::string readWholeLine(ProgramState& state, int channel);
 

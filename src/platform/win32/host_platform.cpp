@@ -63,17 +63,6 @@ std::unique_ptr<Screen> makeScreen(HANDLE output, bool console, bool quiet) {
       [output](std::string_view text) { (void)writeWhole(output, text); });
 }
 
-// A quiet run has nobody to beep at.
-class SilentSpeaker : public Speaker {
- public:
-  void beep() override {}
-};
-
-std::unique_ptr<Speaker> makeSpeaker(bool quiet) {
-  if (quiet) return std::make_unique<SilentSpeaker>();
-  return std::make_unique<Win32Speaker>();
-}
-
 }  // namespace
 
 struct HostPlatform::Parts {
@@ -85,12 +74,12 @@ struct HostPlatform::Parts {
   Win32FileSystem files;
   std::unique_ptr<Screen> screenPart = makeScreen(output, console, quiet);
   Screen& screen = *screenPart;
-  // Pauses are for someone watching the screens.
+  // Pauses and the beep are for someone watching the screens.
   Win32Clock clock{environmentValue("JKSYSOP_FIXED_CLOCK"), console && !quiet};
-  std::unique_ptr<Speaker> speaker = makeSpeaker(quiet);
+  Win32Speaker speaker{console && !quiet};
   Win32CommandInterpreter commands;
   Win32Environment environment;
-  Platform platform{files, screen, clock, *speaker, commands, environment};
+  Platform platform{files, screen, clock, speaker, commands, environment};
 };
 
 HostPlatform::HostPlatform(bool quiet) : parts_(std::make_unique<Parts>(quiet)) {}
