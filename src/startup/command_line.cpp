@@ -1,6 +1,8 @@
 #include "startup/command_line.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <string_view>
 
 namespace jk {
 
