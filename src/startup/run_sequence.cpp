@@ -180,6 +180,11 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
   std::vector<RunTimeError> alsoFailed;
   try {
     state.programCounter = kStartUp;
+    // -C: the door's directory, before anything is looked for in it.
+    if (!options.directory.empty())
+      if (HostError failure = state.platform.files.changeDirectory(options.directory))
+        raiseRunTimeError(
+            state, RunTimeError{failure.number, "changing to", options.directory, failure.reason});
     state.esc = std::string(1, '\x1b');
     state.versionText = kVersionText;
     // Two runs at once would each delete under names the other renumbered.

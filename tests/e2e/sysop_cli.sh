@@ -1,5 +1,5 @@
-# --help and --version answer and touch nothing; any other command line is the
-# Config file's path, blanks included.
+# --help and --version answer and touch nothing; the command line after the
+# options is the Config file's path, blanks included.
 source "$(dirname "$0")/lib.sh"
 
 dir=$(door cli_blank_path)
@@ -16,9 +16,9 @@ done
 (cd "$dir" && "$JKSYSOP" --help >/dev/full 2>/dev/null) && fail "--help to /dev/full must fail"
 (cd "$dir" && "$JKSYSOP" --version >/dev/full 2>/dev/null) && fail "--version to /dev/full must fail"
 
-# "--help" with anything else is a path.
-run_in "$dir" --help me
-expect_status 52 "'--help me' is a Config file path"
+# "--help" after "--" is part of the path.
+run_in "$dir" -- --help me
+expect_status 52 "'-- --help me': '--help me' is a Config file path"
 
 # The whole tail is the path: "my door.cfg" with its blank.
 run_in "$dir" my door.cfg
