@@ -57,7 +57,10 @@ TEST(SummaryLineTest, AfterAnErrorTellsWhatWasDoneBeforeIt) {
 
   // Ended in the purge: the steps not reached are not told as done nothing.
   RunResult purge = complete();
-  purge.summary = RunSummary{true, 7, 1, 0, 0, {}, false};
+  purge.summary = RunSummary{};
+  purge.summary.scanned = true;
+  purge.summary.gamesFound = 7;
+  purge.summary.finishedDeleted = 1;
   EXPECT_EQ(summaryLine(endedBy(purge, 75), kWhen),
             "2026-12-23 04:30:01 jksysop: 7 games found, 1 finished deleted; ended by error 75 "
             "(access denied)");

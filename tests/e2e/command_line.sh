@@ -1,6 +1,6 @@
 # The command line: options first, "--" ends them, the rest is the Config
 # file's path; usage errors touch nothing; -C runs a door from anywhere; the
-# summary line ends the output of every run that got through the scan.
+# summary line ends the output of every run that reached the scan.
 source "$(dirname "$0")/lib.sh"
 
 try_line="Try 'jksysop --help' for more information."
