@@ -16,7 +16,7 @@ at_exit 'for s in "${sockets[@]}"; do tmux -L "$s" kill-server; done'
 terminal_no_games() { make_config "$1/JUMPKING.CFG" BLT5.TXT BLT5.ANS 3 "The Rusty Anchor BBS!"; }
 
 # run_in_tmux DIR: runs jksysop in DIR in a fresh 80 x 25 terminal, waits for
-# it and captures the screen. The program is given a minute; the session's
+# it and captures the screen. The program is given 30 seconds; the session's
 # command then waits for the capture, and for 20 seconds at most, so that it
 # ends by itself even if this script is killed.
 run_in_tmux() {
@@ -24,12 +24,12 @@ run_in_tmux() {
   rm -f "$dir.done"
   socket="jk$$-${#sockets[@]}"
   sockets+=("$socket")
-  program="timeout 60 '$JKSYSOP'"
-  on_windows && program="WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all timeout 60 '$WINE' '$JKSYSOP'"
+  program="timeout 30 '$JKSYSOP'"
+  on_windows && program="WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all timeout 30 '$WINE' '$JKSYSOP'"
   tmux -L "$socket" -f "$SCRATCH/tmux.conf" new-session -d -x 80 -y 25 \
     "cd '$dir' && TERM=xterm-256color JKSYSOP_FIXED_CLOCK='$JKSYSOP_FIXED_CLOCK' $program; echo \$? >'$dir.done'; timeout 20 tmux wait-for captured" ||
     fail "tmux could not start"
-  for _ in $(seq 1 600); do
+  for _ in $(seq 1 400); do
     [ -s "$dir.done" ] && break
     sleep 0.1
   done
