@@ -80,3 +80,31 @@ scoreboard_merge() {
   mkdir "$1/BULL"
   make_old_bulletin "$1/BULL/BLT5"
 }
+
+# Doors that several scripts run, with their outputs kept in tests/doors/<name>.
+
+# stale_index FILE: the Index file as an earlier night left it.
+stale_index() {
+  make_index "$1" ' 4 ' '"Karen Whitfield","Doug Mercer","PL1"," 12"' \
+    '"Lena Brandt","Old Pete","PL2"," 55"' '"Sam Okafor","**","---"," 0"' '"Stale","Game","PL1"," 3"'
+}
+
+# 002 finished (status 4.0); 004, waiting for a second player, becomes 002;
+# 030 lies above the setting.
+db_typical() {
+  make_config "$1/JUMPKING.CFG" BLT5.TXT BLT5.ANS 20 "The Rusty Anchor BBS"
+  make_game "$1/JUMPKING.001" "Karen Whitfield" "Doug Mercer" 1 14
+  make_game "$1/JUMPKING.002" "Lena Brandt" "Old Pete" 4.0 57
+  make_game "$1/JUMPKING.004" '"Hughes, Tom"' "**" 3 0
+  make_game "$1/JUMPKING.030" Beyond Range 4 9
+  stale_index "$1/JUMPKING.NDX"
+}
+
+# No game up to the setting of 5 (game 7 lies above it).
+db_no_games() {
+  make_config "$1/JUMPKING.CFG" BLT5.TXT BLT5.ANS 5 "The Rusty Anchor BBS"
+  make_game "$1/JUMPKING.007" "Karen Whitfield" "Doug Mercer" 1 14
+  stale_index "$1/JUMPKING.NDX"
+  printf 'yesterday\r\n' >"$1/BLT5.TXT"
+  printf 'yesterday\r\n' >"$1/BLT5.ANS"
+}

@@ -13,10 +13,11 @@ last_line() { tail -n 1 "$1"; }
 # (empty: no stderr) | arguments. None of them touches the door.
 while IFS='|' read -r status message args; do
   dir=$(door db_typical)
+  before=$(snapshot "$dir")
   eval "set -- $args"
   run_in "$dir" "$@"
   expect_status "$status" "jksysop $args"
-  expect_tree "$dir" "$JK_TESTS/doors/db_typical/before"
+  expect_tree "$dir" "$before"
   if [ -n "$message" ]; then
     [ "$(head -n 1 "$dir.err")" = "$message" ] || fail "jksysop $args: stderr $(cat "$dir.err")"
     if [ "$status" -eq 2 ]; then
@@ -48,7 +49,7 @@ dir=$(door db_typical)
 (cd "$SCRATCH" && "$JKSYSOP" -C "$dir" </dev/null >"$dir.out" 2>"$dir.err")
 STATUS=$?
 expect_status 0 "-C DIR from elsewhere"
-expect_games_and_index db_typical "$dir"
+expect_games_and_index "$dir" "$(expected db_typical JUMPKING.002=- JUMPKING.004=JUMPKING.002)"
 [ -f "$dir/BLT5.TXT" ] && [ -f "$dir/BLT5.ANS" ] || fail "-C: bulletins in the door's directory"
 expect_transcript "$dir" "Creating new index file .."
 [ "$(last_line "$dir.out")" = "${stamp}3 games found, 1 finished deleted, 1 renumbered, 2 in play; bulletins BLT5.TXT and BLT5.ANS written; index written" ] ||
@@ -61,7 +62,7 @@ dir=$(door db_typical)
 mv "$dir" "$dir door" && dir="$dir door"
 (cd "$SCRATCH" && "$JKSYSOP" "-C$dir" JUMPKING.CFG </dev/null >/dev/null 2>&1)
 [ $? -eq 0 ] || fail "-CDIR with a blank, and a Config file"
-expect_games_and_index db_typical "$dir"
+expect_games_and_index "$dir" "$(expected db_typical JUMPKING.002=- JUMPKING.004=JUMPKING.002)"
 
 # -C a directory that is not there: error 76 through the error screen, and no
 # summary line, since the run ended before the scan.
@@ -80,7 +81,7 @@ run_in "$dir" -door.cfg
 expect_status 2 "-door.cfg without --"
 run_in "$dir" -- -door.cfg
 expect_status 0 "-- -door.cfg"
-expect_games_and_index db_typical "$dir"
+expect_games_and_index "$dir" "$(expected db_typical JUMPKING.002=- JUMPKING.004=JUMPKING.002)"
 
 # -q: standard output is the summary line alone, also after an error.
 dir=$(door db_typical)
@@ -89,9 +90,14 @@ expect_status 0 "-q"
 [ "$(wc -l <"$dir.out")" -eq 1 ] && grep -q "^${stamp}3 games found, .*; index written$" "$dir.out" ||
   fail "-q output: $(head -n 3 "$dir.out")"
 [ -s "$dir.err" ] && fail "-q: stderr $(cat "$dir.err")"
-expect_games_and_index db_typical "$dir"
+expect_games_and_index "$dir" "$(expected db_typical JUMPKING.002=- JUMPKING.004=JUMPKING.002)"
 
-dir=$(door faults_dev_full)
+# The plain bulletin on a full disk: error 61 after the renumbering.
+dev_full_door() {
+  db_typical "$1"
+  make_config "$1/JUMPKING.CFG" /dev/full BLT5.ANS 20 "The Rusty Anchor BBS"
+}
+dir=$(door dev_full_door)
 run_in "$dir" -q
 expect_status 61 "-q, disk full"
 [ "$(wc -l <"$dir.out")" -eq 1 ] || fail "-q after an error: $(head -n 3 "$dir.out")"
@@ -101,9 +107,10 @@ grep -q "^jksysop: error 61 writing /dev/full" "$dir.err" || fail "-q: the error
 
 # The no-games ending.
 dir=$(door db_no_games)
+before=$(snapshot "$dir")
 run_in "$dir"
 expect_status 0 "no games"
-expect_tree "$dir" "$JK_TESTS/doors/db_no_games/before"
+expect_tree "$dir" "$before"
 [ "$(last_line "$dir.out")" = "${stamp}0 games found; nothing changed" ] ||
   fail "summary line after no games: $(last_line "$dir.out")"
 

@@ -5,22 +5,6 @@
 # Hosts: posix windows
 source "$(dirname "$0")/lib.sh"
 
-# stale_index FILE: the Index file as an earlier night left it.
-stale_index() {
-  make_index "$1" ' 4 ' '"Karen Whitfield","Doug Mercer","PL1"," 12"' \
-    '"Lena Brandt","Old Pete","PL2"," 55"' '"Sam Okafor","**","---"," 0"' '"Stale","Game","PL1"," 3"'
-}
-
-# 002 finished (status 4.0); 004, waiting for a second player, becomes 002;
-# 030 lies above the setting.
-db_typical() {
-  make_config "$1/JUMPKING.CFG" BLT5.TXT BLT5.ANS 20 "The Rusty Anchor BBS"
-  make_game "$1/JUMPKING.001" "Karen Whitfield" "Doug Mercer" 1 14
-  make_game "$1/JUMPKING.002" "Lena Brandt" "Old Pete" 4.0 57
-  make_game "$1/JUMPKING.004" '"Hughes, Tom"' "**" 3 0
-  make_game "$1/JUMPKING.030" Beyond Range 4 9
-  stale_index "$1/JUMPKING.NDX"
-}
 db_all_finished() {
   make_config "$1/JUMPKING.CFG" BLT5.TXT BLT5.ANS 20 "The Rusty Anchor BBS"
   make_game "$1/JUMPKING.001" "Raj Patel" "Mia Castillo" 4 40

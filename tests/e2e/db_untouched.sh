@@ -2,20 +2,6 @@
 # Hosts: posix windows
 source "$(dirname "$0")/lib.sh"
 
-# stale_index FILE: the Index file as an earlier night left it.
-stale_index() {
-  make_index "$1" ' 4 ' '"Karen Whitfield","Doug Mercer","PL1"," 12"' \
-    '"Lena Brandt","Old Pete","PL2"," 55"' '"Sam Okafor","**","---"," 0"' '"Stale","Game","PL1"," 3"'
-}
-
-# No game up to the setting of 5 (game 7 lies above it).
-db_no_games() {
-  make_config "$1/JUMPKING.CFG" BLT5.TXT BLT5.ANS 5 "The Rusty Anchor BBS"
-  make_game "$1/JUMPKING.007" "Karen Whitfield" "Doug Mercer" 1 14
-  stale_index "$1/JUMPKING.NDX"
-  printf 'yesterday\r\n' >"$1/BLT5.TXT"
-  printf 'yesterday\r\n' >"$1/BLT5.ANS"
-}
 # A directory named JUMPKING.002 between two games.
 db_directory() {
   make_config "$1/JUMPKING.CFG" BLT5.TXT BLT5.ANS 20 "The Rusty Anchor BBS"
