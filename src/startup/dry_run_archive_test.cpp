@@ -95,35 +95,36 @@ TEST_F(DryRunTest, ChangesNothingAndItsPlanIsWhatTheRealRunThenDoes) {
 TEST_F(DryRunTest, EndsWithTheStatusOfTheRealRun) {
   struct Case {
     const char* what;
-    std::function<void(FakeFileSystem&)> arrange;
+    std::function<void(FakePlatform&)> arrange;
     int status;
     const char* archive;
   };
   const Case cases[] = {
       {"a bulletin in a missing directory",
-       [](FakeFileSystem& f) { f.add("JUMPKING.CFG", configFile("NOWHERE\\BLT5.TXT")); }, 76, ""},
-      {"a read-only Index file", [](FakeFileSystem& f) { f.file("JUMPKING.NDX").readOnly = true; },
-       75, ""},
+       [](FakePlatform& p) { p.files.add("JUMPKING.CFG", configFile("NOWHERE\\BLT5.TXT")); }, 76,
+       ""},
+      {"a read-only Index file",
+       [](FakePlatform& p) { p.files.file("JUMPKING.NDX").readOnly = true; }, 75, ""},
       {"a bulletin that is a door file",
-       [](FakeFileSystem& f) { f.add("JUMPKING.CFG", configFile("JUMPKING.003")); }, 64, ""},
+       [](FakePlatform& p) { p.files.add("JUMPKING.CFG", configFile("JUMPKING.003")); }, 64, ""},
       {"a new number taken since the scan",
-       [](FakeFileSystem& f) {
-         f.beforeOperation = [&f](int, const std::string& what) {
-           if (what == "open-read JUMPKING.009") f.add("JUMPKING.003", "a new game");
+       [](FakePlatform& p) {
+         p.faults.beforeOperation = [&p](int, const std::string& what) {
+           if (what == "open-read JUMPKING.009") p.files.add("JUMPKING.003", "a new game");
          };
        },
        58, ""},
       {"a read-only finished game",
-       [](FakeFileSystem& f) { f.file("JUMPKING.005").readOnly = true; }, 75, ""},
-      {"a missing archive directory", [](FakeFileSystem&) {}, 76, "NOWHERE"},
+       [](FakePlatform& p) { p.files.file("JUMPKING.005").readOnly = true; }, 75, ""},
+      {"a missing archive directory", [](FakePlatform&) {}, 76, "NOWHERE"},
       {"a read-only finished game to archive",
-       [](FakeFileSystem& f) { f.file("JUMPKING.002").readOnly = true; }, 75, "ARC"},
+       [](FakePlatform& p) { p.files.file("JUMPKING.002").readOnly = true; }, 75, "ARC"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakePlatform door;
     door.files = fake.files;
-    c.arrange(door.files);
+    c.arrange(door);
     auto before = snapshot(door.files);
     RunOptions options;
     options.dryRun = true;
@@ -187,9 +188,7 @@ TEST_F(DryRunTest, ACopyToAnotherVolumeThatFailsAnywhereLeavesTheGameInPlace) {
     door.files = fake.files;
     door.files.otherVolumeDirectories.insert("ARC");
     const std::string game2 = door.files.contents("JUMPKING.002");
-    door.files.beforeOperation = [&door, step](int k, const std::string& what) {
-      if (what.rfind(step, 0) == 0) door.files.failOperation(k, 61);
-    };
+    door.files.failingCopyStep = step;
     RunOptions options;
     options.archiveDirectory = "ARC";
     RunResult result = run(door.platform, options);
