@@ -6,7 +6,7 @@
 
 #include "console/error_handler.h"
 #include "platform/fake/fake_platform.h"
-#include "startup/program_state.h"
+#include "database/program_state.h"
 
 namespace jk {
 

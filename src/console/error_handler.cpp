@@ -1,40 +1,27 @@
 #include "console/error_handler.h"
 
-#include "console/console_output.h"
 #include "console/screens.h"
+#include "database/program_state.h"
 #include "records/files.h"
 #include "records/number_forms.h"
-#include "startup/program_state.h"
 
 namespace jk {
 
 namespace {
 
-// Steps of the error path, for the report of an error that strikes there.
-constexpr int kErrorScreenStep = 11;
-constexpr int kTitleAfterErrorStep = 12;
-
 // An error while the handler is active is not handled again: one line, and
 // the program ends.
 int endAtOnce(ProgramState& state, const RunTimeError& error) {
-  consoleEndLine(state);
-  consoleColour(state, 7);
-  consoleText(state, "Error" + printForm(static_cast<float>(error.number)) +
-                         " at pgm-ctr:" + printForm(static_cast<float>(state.programCounter)));
-  consoleEndLine(state);
+  state.platform.screen.endLine();
+  state.platform.screen.setColour(7);
+  state.platform.screen.print("Error" + printForm(static_cast<float>(error.number)) +
+                              " at pgm-ctr:" + printForm(static_cast<float>(state.programCounter)));
+  state.platform.screen.endLine();
   closeAllChannels(state);
   return error.number;
 }
 
 }  // namespace
-
-void raiseRunTimeError(ProgramState& state, RunTimeError error) {
-  if (error.number == kFileNotFound && !state.errorHandlerActive) {
-    state.fileMissing = 1;
-    return;  // the stage goes on at its next step
-  }
-  throw error;
-}
 
 const char* errorHint(int number) {
   switch (number) {
@@ -60,23 +47,23 @@ const char* errorHint(int number) {
 }
 
 int showErrorScreen(ProgramState& state, const RunTimeError& error) {
-  state.errorHandlerActive = true;
   try {
     state.programCounter = kErrorScreenStep;
     state.platform.speaker.beep();
-    consoleClear(state);  // in the colour the failing stage left
-    consoleLocate(state, 1, 1);
-    consoleText(state, "Oops!  Error " + printForm(static_cast<float>(error.number)) + "Occurred!");
-    consoleEndLine(state);
-    consoleLocate(state, 2, 1);
-    consoleText(state, "Please Fix! Sysrun message: (if any)");
-    consoleEndLine(state);
+    state.platform.screen.clear();  // in the colour the failing stage left
+    state.platform.screen.locate(1, 1);
+    state.platform.screen.print("Oops!  Error " + printForm(static_cast<float>(error.number)) +
+                                "Occurred!");
+    state.platform.screen.endLine();
+    state.platform.screen.locate(2, 1);
+    state.platform.screen.print("Please Fix! Sysrun message: (if any)");
+    state.platform.screen.endLine();
     if (*errorHint(error.number) != '\0') {
-      consoleLocate(state, 3, 1);
-      consoleText(state, errorHint(error.number));
-      consoleEndLine(state);
+      state.platform.screen.locate(3, 1);
+      state.platform.screen.print(errorHint(error.number));
+      state.platform.screen.endLine();
     }
-    consolePause(state, kErrorPauseTicks);
+    state.platform.clock.pause(kErrorPauseTicks);
     state.programCounter = kTitleAfterErrorStep;
     showTitleScreen(state);
   } catch (const RunTimeError& nested) {

@@ -2,25 +2,11 @@
 
 #include <string>
 
+#include "records/run_time_error.h"
+
 namespace jk {
 
 struct ProgramState;
-
-// A numbered run-time error, with what the sysop's mail line needs to say
-// where it struck.
-struct RunTimeError {
-  int number = 0;
-  std::string operation;  // "opening", "reading", "writing", ...
-  std::string path;
-  std::string reason;  // the host's own words, or the rule that was broken
-};
-
-constexpr int kFileNotFound = 53;
-
-// Enters the one error handler. Error 53 sets the file-missing flag and returns,
-// so that the stage goes on at its next step; every other number unwinds (it is
-// thrown) to the run sequence, which shows the error screen.
-void raiseRunTimeError(ProgramState& state, RunTimeError error);
 
 // The error screen: beep, the error lines and hint, the five-second pause, then
 // the title screen. Returns the exit status. An error while this is in

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "database/program_state.h"
 #include "platform/clock.h"
 #include "platform/fake/fake_platform.h"
-#include "startup/program_state.h"
 
 namespace jk {
 namespace {
@@ -15,16 +15,10 @@ class ErrorHandlerTest : public ::testing::Test {
   ProgramState state{fake.platform};
 };
 
-TEST_F(ErrorHandlerTest, FileNotFoundSetsTheFlagAndReturns) {
-  raiseRunTimeError(state, RunTimeError{53, "opening", "JUMPKING.001", ""});
-  EXPECT_EQ(state.fileMissing, 1);
-  EXPECT_TRUE(fake.screen.printed.empty());
-}
-
-TEST_F(ErrorHandlerTest, EveryOtherNumberUnwinds) {
-  for (int number : {52, 57, 58, 61, 62, 64, 75, 76}) {
-    EXPECT_THROW(raiseRunTimeError(state, RunTimeError{number, "", "", ""}), RunTimeError);
-    EXPECT_EQ(state.fileMissing, 0);
+TEST_F(ErrorHandlerTest, EveryRaisedNumberUnwinds) {
+  for (int number : {52, 53, 57, 58, 61, 62, 64, 75, 76}) {
+    EXPECT_THROW(raiseRunTimeError(RunTimeError{number, "", "", ""}), RunTimeError);
+    EXPECT_TRUE(fake.screen.printed.empty());
   }
 }
 
@@ -84,11 +78,10 @@ TEST_F(ErrorHandlerTest, AnErrorOnTheErrorScreenEndsAtOnce) {
   fake.screen.beforeOperation = [&] {
     if (fake.clock.pauses.size() == 1) {
       fake.screen.beforeOperation = nullptr;
-      raiseRunTimeError(state, RunTimeError{53, "", "", ""});  // not answered while active
+      raiseRunTimeError(RunTimeError{53, "", "", ""});
     }
   };
   EXPECT_EQ(showErrorScreen(state, RunTimeError{61, "", "", ""}), 53);
-  EXPECT_EQ(state.fileMissing, 0);
   EXPECT_NE(fake.screen.printed.find("\nError 53  at pgm-ctr: 12 \n"), std::string::npos)
       << fake.screen.printed;
   EXPECT_EQ(fake.screen.model.colour(), 7);

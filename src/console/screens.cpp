@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/console_output.h"
+#include "database/program_state.h"
 #include "platform/clock.h"
+#include "platform/screen_model.h"
 #include "records/number_forms.h"
-#include "startup/program_state.h"
 
 namespace jk {
 
@@ -74,8 +74,15 @@ constexpr char kUpRight = '\xC0';           // └
 constexpr char kUpLeft = '\xD9';            // ┘
 constexpr char kSmilingFace = '\x01';
 
-std::string run(int count, char c) {
+std::string repeated(int count, char c) {
   return std::string(static_cast<std::size_t>(count), c);
+}
+
+// The console's blanks: the count taken modulo 256 and then modulo the
+// screen's width.
+void printBlanks(Screen& screen, int count) {
+  int n = ((count % 256) + 256) % 256 % kScreenColumns;
+  screen.print(std::string(static_cast<std::size_t>(n), ' '));
 }
 
 std::string advertisement(int index) {
@@ -89,90 +96,91 @@ std::string advertisement(int index) {
 // The ten 74-character lines of the title screen's advertisement frame.
 std::array<std::string, 10> advertisementFrame() {
   std::array<std::string, 10> frame;
-  frame[0] = "  " + std::string(1, kDoubleDownRight) + run(20, kDoubleHorizontal) +
-             kDoubleDownLeft + run(26, ' ') + kDoubleDownRight + run(22, kDoubleHorizontal) +
-             kDoubleDownLeft;
-  frame[1] = "  " + std::string(1, kVertical) + run(20, ' ') + kVerticalRight + kHorizontal +
-             kDownLeft + run(22, ' ') + kDownRight + kHorizontal + kVerticalLeft +
+  frame[0] = "  " + std::string(1, kDoubleDownRight) + repeated(20, kDoubleHorizontal) +
+             kDoubleDownLeft + repeated(26, ' ') + kDoubleDownRight +
+             repeated(22, kDoubleHorizontal) + kDoubleDownLeft;
+  frame[1] = "  " + std::string(1, kVertical) + repeated(20, ' ') + kVerticalRight + kHorizontal +
+             kDownLeft + repeated(22, ' ') + kDownRight + kHorizontal + kVerticalLeft +
              advertisement(0) + kVertical;
   for (int row = 7; row <= 12; ++row)
     frame[static_cast<std::size_t>(row - 5)] =
-        "  " + std::string(1, kVertical) + run(20, ' ') + kVertical + ' ' + kVertical +
-        run(22, ' ') + kVertical + ' ' + kVertical + advertisement(row - 6) + kVertical;
-  frame[8] = "  " + std::string(1, kDoubleUpRight) + run(2, kDoubleHorizontal) + kDoubleDownTee +
-             run(17, kDoubleHorizontal) + kDoubleUpLeft + ' ' + kVertical + run(22, ' ') +
-             kVertical + ' ' + kDoubleUpRight + run(19, kDoubleHorizontal) + kDoubleDownTee +
-             run(2, kDoubleHorizontal) + kDoubleUpLeft;
-  frame[9] = "     " + std::string(1, kUpRight) + run(19, kHorizontal) + kUpLeft + run(22, ' ') +
-             kUpRight + run(21, kHorizontal) + kUpLeft + "   ";
+        "  " + std::string(1, kVertical) + repeated(20, ' ') + kVertical + ' ' + kVertical +
+        repeated(22, ' ') + kVertical + ' ' + kVertical + advertisement(row - 6) + kVertical;
+  frame[8] = "  " + std::string(1, kDoubleUpRight) + repeated(2, kDoubleHorizontal) +
+             kDoubleDownTee + repeated(17, kDoubleHorizontal) + kDoubleUpLeft + ' ' + kVertical +
+             repeated(22, ' ') + kVertical + ' ' + kDoubleUpRight +
+             repeated(19, kDoubleHorizontal) + kDoubleDownTee + repeated(2, kDoubleHorizontal) +
+             kDoubleUpLeft;
+  frame[9] = "     " + std::string(1, kUpRight) + repeated(19, kHorizontal) + kUpLeft +
+             repeated(22, ' ') + kUpRight + repeated(21, kHorizontal) + kUpLeft + "   ";
   return frame;
 }
 
 void showCredits(ProgramState& state) {
   const std::string& boardName = state.configuration.boardName;
-  consoleClear(state);
-  consoleColour(state, 13);
+  state.platform.screen.clear();
+  state.platform.screen.setColour(13);
   // A name wider than the screen starts at column 1.
   int pad = centrePad(static_cast<int>(boardName.size()));
-  consoleBlanks(state, pad < 0 ? 0 : pad);
-  consoleText(state, boardName);
-  consoleEndLine(state);
-  consoleEndLine(state);
-  consoleColour(state, 14);
-  consoleBlanks(state, 21);
-  consoleText(state, kUtilityTitle);
-  consoleEndLine(state);
-  consoleEndLine(state);
-  consoleColour(state, 10);
+  printBlanks(state.platform.screen, pad < 0 ? 0 : pad);
+  state.platform.screen.print(boardName);
+  state.platform.screen.endLine();
+  state.platform.screen.endLine();
+  state.platform.screen.setColour(14);
+  printBlanks(state.platform.screen, 21);
+  state.platform.screen.print(kUtilityTitle);
+  state.platform.screen.endLine();
+  state.platform.screen.endLine();
+  state.platform.screen.setColour(10);
   for (const auto& line : kAuthorLines) {
-    consoleBlanks(state, (80 - line.length) / 2);
-    consoleText(state, line.text);
-    consoleEndLine(state);
+    printBlanks(state.platform.screen, (80 - line.length) / 2);
+    state.platform.screen.print(line.text);
+    state.platform.screen.endLine();
   }
-  consoleColour(state, 11);
-  consoleEndLine(state);
-  consoleEndLine(state);
+  state.platform.screen.setColour(11);
+  state.platform.screen.endLine();
+  state.platform.screen.endLine();
   for (const auto& line : kBoardLines) {
-    consoleBlanks(state, (80 - line.length) / 2);
-    consoleText(state, line.text);
-    consoleEndLine(state);
+    printBlanks(state.platform.screen, (80 - line.length) / 2);
+    state.platform.screen.print(line.text);
+    state.platform.screen.endLine();
   }
-  consoleEndLine(state);
-  consoleColour(state, 7);
-  consoleText(state, "Searching the Database  ");
+  state.platform.screen.endLine();
+  state.platform.screen.setColour(7);
+  state.platform.screen.print("Searching the Database  ");
 }
 
 void showTitleScreen(ProgramState& state) {
-  consoleClear(state);
-  consoleColour(state, 14);
-  consoleLocate(state, 2, 21);
-  consoleText(state, kTitleLine);
-  consoleEndLine(state);
-  consoleLocate(state, 3, 25);
-  consoleText(state, kTitleCredit);
-  consoleEndLine(state);
-  consoleColour(state, 6);
-  consoleLocate(state, 5, 1);
+  state.platform.screen.clear();
+  state.platform.screen.setColour(14);
+  state.platform.screen.locate(2, 21);
+  state.platform.screen.print(kTitleLine);
+  state.platform.screen.endLine();
+  state.platform.screen.locate(3, 25);
+  state.platform.screen.print(kTitleCredit);
+  state.platform.screen.endLine();
+  state.platform.screen.setColour(6);
+  state.platform.screen.locate(5, 1);
   for (const std::string& line : advertisementFrame()) {
-    consoleText(state, line);
-    consoleEndLine(state);
+    state.platform.screen.print(line);
+    state.platform.screen.endLine();
   }
   // The slogan is typed into the left box one character at a time.
   for (const auto& line : kSlogan) {
-    consoleLocate(state, line.row, 6);
-    consoleColour(state, line.colour);
+    state.platform.screen.locate(line.row, 6);
+    state.platform.screen.setColour(line.colour);
     for (std::size_t i = 0; i < line.text.size(); ++i) {
-      consoleText(state, line.text.substr(i, 1));
-      if (i + 1 == line.text.size()) consoleEndLine(state);
-      consolePause(state, kTypingPauseTicks);
+      state.platform.screen.print(line.text.substr(i, 1));
+      if (i + 1 == line.text.size()) state.platform.screen.endLine();
+      state.platform.clock.pause(kTypingPauseTicks);
     }
   }
-  consoleLocate(state, 12, 20);
-  consoleColour(state, 21);
-  consoleText(state, std::string(1, kSmilingFace));
-  consoleEndLine(state);
-  consoleLocate(state, 18, 1);
-  consoleColour(state, 7);
+  state.platform.screen.locate(12, 20);
+  state.platform.screen.setColour(21);
+  state.platform.screen.print(std::string(1, kSmilingFace));
+  state.platform.screen.endLine();
+  state.platform.screen.locate(18, 1);
+  state.platform.screen.setColour(7);
 }
 
 }  // namespace jk

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "database/program_state.h"
 #include "platform/clock.h"
 #include "platform/code_page_437.h"
 #include "platform/fake/fake_platform.h"
-#include "startup/program_state.h"
 
 namespace jk {
 namespace {

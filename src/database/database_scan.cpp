@@ -1,11 +1,10 @@
 #include "database/database_scan.h"
 
-#include "console/console_output.h"
 #include "database/game_files.h"
+#include "database/program_state.h"
 #include "platform/clock.h"
 #include "records/files.h"
 #include "records/number_forms.h"
-#include "startup/program_state.h"
 
 namespace jk {
 
@@ -13,21 +12,21 @@ namespace {
 
 // Said on the console when the door's directory holds no game; the run ends.
 void sayNoGames(ProgramState& state) {
-  consoleColour(state, 14);
-  consoleEndLine(state);
-  consoleText(state, "No games are presently underway...");
-  consoleEndLine(state);
-  consoleEndLine(state);
-  consoleColour(state, 13);
-  consoleText(state, "You don't need me...");
-  consolePause(state, kOneSecondTicks);
-  consoleColour(state, 10);
-  consoleText(state, "quitting..");
-  consolePause(state, kOneSecondTicks);
-  consoleColour(state, 11);
-  consoleText(state, "sob sob.");
-  consoleEndLine(state);
-  consoleColour(state, 7);
+  state.platform.screen.setColour(14);
+  state.platform.screen.endLine();
+  state.platform.screen.print("No games are presently underway...");
+  state.platform.screen.endLine();
+  state.platform.screen.endLine();
+  state.platform.screen.setColour(13);
+  state.platform.screen.print("You don't need me...");
+  state.platform.clock.pause(kOneSecondTicks);
+  state.platform.screen.setColour(10);
+  state.platform.screen.print("quitting..");
+  state.platform.clock.pause(kOneSecondTicks);
+  state.platform.screen.setColour(11);
+  state.platform.screen.print("sob sob.");
+  state.platform.screen.endLine();
+  state.platform.screen.setColour(7);
 }
 
 // A renumbering stopped between its two steps on a file system without an
@@ -36,15 +35,11 @@ void sayNoGames(ProgramState& state) {
 void removeSecondName(ProgramState& state, const std::string& fileName, const GameRow& earlier,
                       const FileIdentity& identity) {
   closeChannel(state, kDataChannel);
-  deleteFile(state, fileName, identity);
-  if (state.fileMissing != 0) {
-    state.fileMissing = 0;  // changed or gone meanwhile: left as it is
-    return;
-  }
+  if (!deleteFile(state, fileName, identity)) return;  // changed or gone meanwhile
   const std::string said = fileName + " was a second name of " + earlier.fileName + ": removed";
-  consoleEndLine(state);
-  consoleText(state, said);
-  consoleEndLine(state);
+  state.platform.screen.endLine();
+  state.platform.screen.print(said);
+  state.platform.screen.endLine();
   state.warnings.push_back("warning: " + said + " (left by an interrupted renumbering)");
 }
 
@@ -62,15 +57,9 @@ bool scanDatabase(ProgramState& state) {
   state.summary.scanned = true;
   const float maximumGames = state.configuration.maximumGames;
   for (float number = 1; number <= maximumGames && number <= kHighestGameNumber; number += 1) {
-    consoleText(state, ".");
+    state.platform.screen.print(".");
     const std::string fileName = gameFileName(number);
-    openForReading(state, kDataChannel, fileName);
-    if (state.fileMissing != 0) {
-      // No game under this number (error 53 answered by the handler).
-      state.fileMissing = 0;
-      closeChannel(state, kDataChannel);
-      continue;
-    }
+    if (!openForReading(state, kDataChannel, fileName)) continue;  // no game under this number
     const FileIdentity identity = channelIdentity(state, kDataChannel);
     if (const GameRow* earlier = sameFileAs(state, identity)) {
       removeSecondName(state, fileName, *earlier, identity);
@@ -88,7 +77,7 @@ bool scanDatabase(ProgramState& state) {
     state.gameList.push_back(row);
     state.gameFileIdentities.push_back(identity);
   }
-  consoleEndLine(state);
+  state.platform.screen.endLine();
   state.summary.gamesFound = state.gameList.size();
   if (state.gameCount == 0) {
     sayNoGames(state);

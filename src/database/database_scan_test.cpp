@@ -7,8 +7,8 @@
 #include "console/error_handler.h"
 #include "database/game_file_fixture.h"
 #include "database/game_files.h"
+#include "database/program_state.h"
 #include "platform/fake/fake_platform.h"
-#include "startup/program_state.h"
 
 namespace jk {
 namespace {
@@ -55,7 +55,6 @@ TEST_F(DatabaseScanTest, ListsTheGamesFoundWithADotForEveryNumberTried) {
   EXPECT_EQ(second.fileName, "JUMPKING.004");
   EXPECT_EQ(second.deleteFlag, "");
   EXPECT_EQ(second.movesText, " 0");
-  EXPECT_EQ(state.fileMissing, 0);
   EXPECT_EQ(fake.files.openHandles(), 0);
 }
 
@@ -74,7 +73,6 @@ TEST_F(DatabaseScanTest, EndsWithTheNoGamesSequenceWhenNothingIsFound) {
   EXPECT_EQ(fake.screen.colours, (std::vector<int>{14, 13, 10, 11, 7}));
   EXPECT_EQ(fake.clock.pauses, (std::vector<int>{18, 18}));
   EXPECT_EQ(state.gameCount, 0);
-  EXPECT_EQ(state.fileMissing, 0);
   // Only opens were tried: nothing written, deleted or renamed.
   for (const auto& op : fake.faults.log()) EXPECT_EQ(op.rfind("open-read ", 0), 0u) << op;
 }

@@ -1,7 +1,6 @@
 #include "database/game_files.h"
 
 #include "records/number_forms.h"
-#include "startup/program_state.h"
 
 namespace jk {
 
@@ -22,7 +21,7 @@ std::string gameFileName(float gameNumber) {
   return kGameFilePrefix + digits;
 }
 
-GameRecord readGameRecord(ProgramState& state, int channel) {
+GameRecord readGameRecord(ChannelState& state, int channel) {
   GameRecord record;
   record.playerOneName = readTextItem(state, channel);
   record.playerTwoName = readTextItem(state, channel);

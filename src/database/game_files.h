@@ -7,8 +7,15 @@
 
 namespace jk {
 
-struct ProgramState;
-struct GameRow;
+// One row of the game list or the kept-games table.
+struct GameRow {
+  std::string playerOneName;
+  std::string playerTwoName;
+  std::string statusMarker;
+  std::string fileName;
+  std::string deleteFlag;
+  std::string movesText;
+};
 
 // The door's Index file, in the current directory.
 constexpr const char* kIndexFile = "JUMPKING.NDX";
@@ -28,7 +35,7 @@ struct GameRecord {
 };
 
 // Reads a Game file open on the channel, every item in its order, and closes it.
-GameRecord readGameRecord(ProgramState& state, int channel);
+GameRecord readGameRecord(ChannelState& state, int channel);
 
 // The "Next" column of a game: "---", "PL1", "PL2", "***", or empty for any
 // other status code. Codes are compared by exact equality.

@@ -4,8 +4,8 @@
 
 #include "console/error_handler.h"
 #include "database/game_file_fixture.h"
+#include "database/program_state.h"
 #include "platform/fake/fake_platform.h"
-#include "startup/program_state.h"
 
 namespace jk {
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "console/error_handler.h"
+#include "database/program_state.h"
 #include "platform/fake/fake_platform.h"
 #include "records/files.h"
-#include "startup/program_state.h"
 
 namespace jk {
 namespace {

@@ -3,12 +3,10 @@
 #include <cstddef>
 #include <string>
 
-#include "console/console_output.h"
-#include "console/error_handler.h"
 #include "database/game_files.h"
+#include "database/program_state.h"
 #include "platform/clock.h"
 #include "records/files.h"
-#include "startup/program_state.h"
 
 namespace jk {
 
@@ -35,49 +33,50 @@ std::string inDirectory(const std::string& directory, const std::string& name) {
   return last == '/' || last == '\\' || last == ':' ? directory + name : directory + "/" + name;
 }
 
-// Moves a finished game into the archive; its failures are those a deletion
-// would have raised. Returns where it went (empty when it did not go).
-std::string archiveGame(ProgramState& state, const std::string& fileName,
-                        const FileIdentity& expected, std::string& stamp) {
+// Moves a finished game into the archive, as a deletion would take it: false
+// when it is gone or changed since the scan (53); other failures raise.
+bool archiveGame(ProgramState& state, const std::string& fileName, const FileIdentity& expected,
+                 std::string& stamp, std::string& archivedAs) {
   if (stamp.empty()) stamp = state.platform.clock.stamp();
   HostError e;
   for (int attempt = 0; attempt < kArchiveAttempts; ++attempt) {
     std::string suffix = attempt == 0 ? "" : "-" + std::to_string(attempt);
     std::string target = inDirectory(state.archiveDirectory, stamp + suffix + "-" + fileName);
     e = state.platform.files.moveFile(fileName, expected, target);
-    if (!e) return target;
-    if (e.number != 58) break;
+    if (!e) {
+      archivedAs = target;
+      return true;
+    }
+    if (e.number != kFileExists) break;
   }
-  raiseRunTimeError(state, RunTimeError{e.number, "archiving", fileName, e.reason});
-  return {};
+  if (e.number == kFileNotFound) return false;
+  raiseRunTimeError(RunTimeError{e.number, "archiving", fileName, e.reason});
 }
 
 }  // namespace
 
 void purgeAndRenumber(ProgramState& state) {
-  consoleText(state, "Time to Delete these finished games! ");
-  consolePause(state, kOneSecondTicks);
+  state.platform.screen.print("Time to Delete these finished games! ");
+  state.platform.clock.pause(kOneSecondTicks);
   std::string stamp;
   for (float i = 1; i <= state.gameCount; i += 1) {
     const GameRow& game = row(state.gameList, i);
     if (game.deleteFlag != "Y") continue;
     // Only the very file the scan read as finished goes; one gone or changed
-    // since (53) is skipped, and the flag must not be left set for a later
-    // existence test.
+    // since is passed by.
     std::string archivedAs;
-    if (state.archiveDirectory.empty())
-      deleteFile(state, game.fileName, identityRead(state, i));
-    else
-      archivedAs = archiveGame(state, game.fileName, identityRead(state, i), stamp);
-    if (state.fileMissing == 0) {
+    const bool gone =
+        state.archiveDirectory.empty()
+            ? deleteFile(state, game.fileName, identityRead(state, i))
+            : archiveGame(state, game.fileName, identityRead(state, i), stamp, archivedAs);
+    if (gone) {
       ++state.summary.finishedDeleted;
       state.summary.deleted.push_back(
           DeletedGame{game.fileName, game.playerOneName, game.playerTwoName, archivedAs});
     }
-    state.fileMissing = 0;
-    consoleText(state, ".");
+    state.platform.screen.print(".");
   }
-  consoleEndLine(state);
+  state.platform.screen.endLine();
 
   for (float i = 1; i <= state.gameCount; i += 1) {
     const GameRow& game = row(state.gameList, i);
@@ -86,28 +85,27 @@ void purgeAndRenumber(ProgramState& state) {
     state.keptGames.push_back(game);
   }
   state.summary.inPlay = state.keptGames.size();
-  consoleEndLine(state);
+  state.platform.screen.endLine();
 
-  consoleText(state, "Renaming files! ");
-  consolePause(state, kOneSecondTicks);
+  state.platform.screen.print("Renaming files! ");
+  state.platform.clock.pause(kOneSecondTicks);
   // The kept games are in rising order of their old numbers, so each moves to
   // a number no higher than its own, freed by a deletion or an earlier rename.
   for (float k = 1; k <= state.keptCount; k += 1) {
     const std::string newName = gameFileName(k);
     const GameRow& game = row(state.keptGames, k);
     if (newName != game.fileName) {
-      renameFile(state, game.fileName, newName);
-      if (state.fileMissing == 0) {
+      // A vanished file keeps its number, with no file.
+      if (renameFile(state, game.fileName, newName)) {
         ++state.summary.renumbered;
         state.summary.renamed.push_back(RenamedGame{game.fileName, newName});
       }
-      state.fileMissing = 0;  // a vanished file keeps its number, with no file
     }
-    consoleText(state, ".");
+    state.platform.screen.print(".");
   }
-  consoleEndLine(state);
-  consoleColour(state, 14);
-  consoleEndLine(state);
+  state.platform.screen.endLine();
+  state.platform.screen.setColour(14);
+  state.platform.screen.endLine();
 }
 
 }  // namespace jk

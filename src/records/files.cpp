@@ -1,8 +1,6 @@
 #include "records/files.h"
 
-#include "console/error_handler.h"
 #include "records/number_forms.h"
-#include "startup/program_state.h"
 
 namespace jk {
 
@@ -13,39 +11,39 @@ constexpr std::size_t kItemLimit = 255;
 constexpr int kEndOfData = -1;
 constexpr int kLimitReached = -2;  // an item ended by its length, not by a byte
 
-void fail(ProgramState& state, int number, const char* operation, const std::string& path,
-          std::string reason) {
-  raiseRunTimeError(state, RunTimeError{number, operation, path, std::move(reason)});
+[[noreturn]] void fail(int number, const char* operation, const std::string& path,
+                       std::string reason) {
+  raiseRunTimeError(RunTimeError{number, operation, path, std::move(reason)});
 }
 
 // The 52 of a channel that never opened says why its open failed.
-void failNotOpen(ProgramState& state, Channel& channel, const char* operation) {
+[[noreturn]] void failNotOpen(Channel& channel, const char* operation) {
   std::string reason = "file not open";
   if (!channel.failedReason.empty()) reason += " (" + channel.failedReason + ")";
-  fail(state, 52, operation, channel.failedPath, reason);
+  fail(52, operation, channel.failedPath, reason);
 }
 
-Channel* writable(ProgramState& state, int number) {
+Channel* writable(ChannelState& state, int number) {
   Channel& channel = state.channels[number];
   if (channel.mode == ChannelMode::Closed) {
-    failNotOpen(state, channel, "writing");
+    failNotOpen(channel, "writing");
     return nullptr;
   }
   if (channel.mode == ChannelMode::Input) {
-    fail(state, 54, "writing", channel.path, "file open for reading");
+    fail(54, "writing", channel.path, "file open for reading");
     return nullptr;
   }
   return &channel;
 }
 
-Channel* readable(ProgramState& state, int number) {
+Channel* readable(ChannelState& state, int number) {
   Channel& channel = state.channels[number];
   if (channel.mode == ChannelMode::Closed) {
-    failNotOpen(state, channel, "reading");
+    failNotOpen(channel, "reading");
     return nullptr;
   }
   if (channel.mode == ChannelMode::Output) {
-    fail(state, 54, "reading", channel.path, "file open for writing");
+    fail(54, "reading", channel.path, "file open for writing");
     return nullptr;
   }
   return &channel;
@@ -53,20 +51,20 @@ Channel* readable(ProgramState& state, int number) {
 
 // Every write goes to the host at once, so a run stopped by an error leaves in
 // the file everything written before it.
-void put(ProgramState& state, int number, std::string_view bytes) {
+void put(ChannelState& state, int number, std::string_view bytes) {
   Channel* channel = writable(state, number);
   if (!channel || bytes.empty()) return;
   if (auto e = state.platform.files.write(channel->handle, bytes))
-    fail(state, e.number, "writing", channel->path, e.reason);
+    fail(e.number, "writing", channel->path, e.reason);
 }
 
-void refill(ProgramState& state, Channel& channel) {
+void refill(ChannelState& state, Channel& channel) {
   std::size_t got = 0;
   channel.position = 0;
   channel.length = 0;
   if (auto e = state.platform.files.read(channel.handle, channel.buffer.data(), kLookAhead, got)) {
     channel.endOfData = true;
-    fail(state, e.number, "reading", channel.path, e.reason);
+    fail(e.number, "reading", channel.path, e.reason);
     return;
   }
   channel.length = got;
@@ -74,7 +72,7 @@ void refill(ProgramState& state, Channel& channel) {
 }
 
 // The next byte, or kEndOfData at the physical end or at the first Ctrl-Z.
-int peek(ProgramState& state, Channel& channel) {
+int peek(ChannelState& state, Channel& channel) {
   if (channel.endOfData) return kEndOfData;
   if (channel.position == channel.length) {
     refill(state, channel);
@@ -93,7 +91,7 @@ void advance(Channel& channel) {
 }
 
 // What follows an item, given the byte that ended it (already consumed).
-void skipSeparator(ProgramState& state, Channel& channel, int ended) {
+void skipSeparator(ChannelState& state, Channel& channel, int ended) {
   if (ended == ' ' || ended == '\t' || ended == '"') {
     int next = peek(state, channel);
     while (next == ' ' || next == '\t') {
@@ -117,7 +115,7 @@ void skipSeparator(ProgramState& state, Channel& channel, int ended) {
   }
 }
 
-int skipBlanks(ProgramState& state, Channel& channel) {
+int skipBlanks(ChannelState& state, Channel& channel) {
   int byte = peek(state, channel);
   while (byte == ' ') {
     advance(channel);
@@ -126,24 +124,23 @@ int skipBlanks(ProgramState& state, Channel& channel) {
   return byte;
 }
 
-void failPastEnd(ProgramState& state, Channel& channel) {
-  fail(state, 62, "reading", channel.path, "input past end");
+[[noreturn]] void failPastEnd(Channel& channel) {
+  fail(62, "reading", channel.path, "input past end");
 }
 
-void openChannel(ProgramState& state, int number, const std::string& path, ChannelMode mode,
+// False when a file to read is not there.
+bool openChannel(ChannelState& state, int number, const std::string& path, ChannelMode mode,
                  bool replacing) {
   Channel& channel = state.channels[number];
   const char* operation = mode == ChannelMode::Input ? "opening" : "creating";
   if (channel.mode != ChannelMode::Closed) {
-    fail(state, 55, operation, path, "file already open");
-    return;
+    fail(55, operation, path, "file already open");
   }
   channel.failedPath = path;
   channel.failedReason.clear();
   if (path.empty()) {
     channel.failedReason = "empty file name";
-    fail(state, 64, operation, path, "empty file name");
-    return;
+    fail(64, operation, path, "empty file name");
   }
   FileHandle handle = -1;
   FileSystem& files = state.platform.files;
@@ -152,8 +149,8 @@ void openChannel(ProgramState& state, int number, const std::string& path, Chann
                                            : files.openForWriting(path, handle);
   if (e) {
     channel.failedReason = e.reason;
-    fail(state, e.number, operation, path, e.reason);
-    return;
+    if (e.number == kFileNotFound && mode == ChannelMode::Input) return false;
+    fail(e.number, operation, path, e.reason);
   }
   channel.mode = mode;
   channel.handle = handle;
@@ -161,43 +158,43 @@ void openChannel(ProgramState& state, int number, const std::string& path, Chann
   channel.path = path;
   channel.position = channel.length = 0;
   channel.endOfData = false;
-  if (mode != ChannelMode::Input) return;
+  if (mode != ChannelMode::Input) return true;
   // The first 128 bytes are read at once; a failure here fails the open.
   std::size_t got = 0;
   if (auto e2 = files.read(handle, channel.buffer.data(), kLookAhead, got)) {
     files.discard(handle);
     channel.mode = ChannelMode::Closed;
     channel.failedReason = e2.reason;
-    fail(state, e2.number, operation, path, e2.reason);
-    return;
+    fail(e2.number, operation, path, e2.reason);
   }
   channel.length = got;
   if (got == 0) channel.endOfData = true;
+  return true;
 }
 
 }  // namespace
 
-void openForReading(ProgramState& state, int channel, const std::string& path) {
-  openChannel(state, channel, path, ChannelMode::Input, false);
+bool openForReading(ChannelState& state, int channel, const std::string& path) {
+  return openChannel(state, channel, path, ChannelMode::Input, false);
 }
 
-void openForWriting(ProgramState& state, int channel, const std::string& path) {
-  openChannel(state, channel, path, ChannelMode::Output, false);
+void openForWriting(ChannelState& state, int channel, const std::string& path) {
+  (void)openChannel(state, channel, path, ChannelMode::Output, false);
 }
 
-void openForReplacing(ProgramState& state, int channel, const std::string& path) {
-  openChannel(state, channel, path, ChannelMode::Output, true);
+void openForReplacing(ChannelState& state, int channel, const std::string& path) {
+  (void)openChannel(state, channel, path, ChannelMode::Output, true);
 }
 
-void closeChannel(ProgramState& state, int number) {
+void closeChannel(ChannelState& state, int number) {
   Channel& channel = state.channels[number];
   if (channel.mode == ChannelMode::Closed) return;
   channel.mode = ChannelMode::Closed;
   if (auto e = state.platform.files.close(channel.handle))
-    fail(state, e.number, "closing", channel.path, e.reason);
+    fail(e.number, "closing", channel.path, e.reason);
 }
 
-void closeAllChannels(ProgramState& state) {
+void closeAllChannels(ChannelState& state) {
   for (Channel& channel : state.channels) {
     if (channel.mode == ChannelMode::Closed) continue;
     channel.mode = ChannelMode::Closed;
@@ -208,31 +205,31 @@ void closeAllChannels(ProgramState& state) {
   }
 }
 
-void writeText(ProgramState& state, int channel, std::string_view text) {
+void writeText(ChannelState& state, int channel, std::string_view text) {
   put(state, channel, text);
 }
 
-void writeNumber(ProgramState& state, int channel, float n) {
+void writeNumber(ChannelState& state, int channel, float n) {
   put(state, channel, printForm(n));
 }
 
-void writeBlanks(ProgramState& state, int channel, int count) {
+void writeBlanks(ChannelState& state, int channel, int count) {
   int n = ((count % 256) + 256) % 256;
   put(state, channel, std::string(static_cast<std::size_t>(n), ' '));
 }
 
-void writePictureNumber(ProgramState& state, int channel, std::string_view picture, float n) {
+void writePictureNumber(ChannelState& state, int channel, std::string_view picture, float n) {
   int positions = 0;
   for (char c : picture)
     if (c == '#') ++positions;
   put(state, channel, pictureForm(positions, n));
 }
 
-void writeEndLine(ProgramState& state, int channel) {
+void writeEndLine(ChannelState& state, int channel) {
   put(state, channel, "\r\n");
 }
 
-void writeRecord(ProgramState& state, int channel, const std::vector<RecordField>& fields) {
+void writeRecord(ChannelState& state, int channel, const std::vector<RecordField>& fields) {
   std::string line;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += ',';
@@ -249,12 +246,12 @@ namespace {
 
 // The bytes of one numeric item, its separator consumed. A failed read gives
 // no bytes, which convert to 0.
-std::string readNumericField(ProgramState& state, int number) {
+std::string readNumericField(ChannelState& state, int number) {
   Channel* channel = readable(state, number);
   if (!channel) return {};
   int byte = skipBlanks(state, *channel);
   if (byte == kEndOfData) {
-    failPastEnd(state, *channel);
+    failPastEnd(*channel);
     return {};
   }
   std::string field;
@@ -279,20 +276,20 @@ std::string readNumericField(ProgramState& state, int number) {
 
 }  // namespace
 
-float readNumericItem(ProgramState& state, int number) {
+float readNumericItem(ChannelState& state, int number) {
   return convertNumber(readNumericField(state, number));
 }
 
-double readNumericItemDouble(ProgramState& state, int number) {
+double readNumericItemDouble(ChannelState& state, int number) {
   return convertNumberDouble(readNumericField(state, number));
 }
 
-std::string readTextItem(ProgramState& state, int number) {
+std::string readTextItem(ChannelState& state, int number) {
   Channel* channel = readable(state, number);
   if (!channel) return {};
   int byte = skipBlanks(state, *channel);
   if (byte == kEndOfData) {
-    failPastEnd(state, *channel);
+    failPastEnd(*channel);
     return {};
   }
   std::string text;
@@ -301,7 +298,7 @@ std::string readTextItem(ProgramState& state, int number) {
     for (;;) {
       byte = peek(state, *channel);
       if (byte == kEndOfData) {
-        failPastEnd(state, *channel);
+        failPastEnd(*channel);
         return {};
       }
       if (byte == '"') break;
@@ -316,7 +313,7 @@ std::string readTextItem(ProgramState& state, int number) {
   for (;;) {
     byte = peek(state, *channel);
     if (byte == kEndOfData) {
-      failPastEnd(state, *channel);
+      failPastEnd(*channel);
       return {};
     }
     if (byte == ',' || byte == '\r' || byte == '\n') break;
@@ -329,7 +326,7 @@ std::string readTextItem(ProgramState& state, int number) {
   return text;
 }
 
-std::string readWholeLine(ProgramState& state, int number) {
+std::string readWholeLine(ChannelState& state, int number) {
   Channel* channel = readable(state, number);
   if (!channel) return {};
   std::string line;
@@ -350,16 +347,16 @@ std::string readWholeLine(ProgramState& state, int number) {
     while (peek(state, *channel) == '\n') advance(*channel);
     return line;
   }
-  if (line.empty()) failPastEnd(state, *channel);
+  if (line.empty()) failPastEnd(*channel);
   return line;
 }
 
-void lockDoorDirectory(ProgramState& state) {
+void lockDoorDirectory(ChannelState& state) {
   if (auto e = state.platform.files.lockDirectory())
-    fail(state, e.number, "locking", "the door directory", e.reason);
+    fail(e.number, "locking", "the door directory", e.reason);
 }
 
-FileIdentity channelIdentity(ProgramState& state, int number) {
+FileIdentity channelIdentity(ChannelState& state, int number) {
   FileIdentity identity;
   Channel& channel = state.channels[number];
   if (channel.mode == ChannelMode::Closed) return identity;
@@ -367,27 +364,31 @@ FileIdentity channelIdentity(ProgramState& state, int number) {
   return identity;
 }
 
-bool locatePath(ProgramState& state, const std::string& path, PathPlace& place) {
+bool locatePath(ChannelState& state, const std::string& path, PathPlace& place) {
   place = PathPlace{};
   return !path.empty() && !state.platform.files.locatePath(path, place);
 }
 
-void deleteFile(ProgramState& state, const std::string& path, const FileIdentity& expected) {
-  if (path.empty()) {
-    fail(state, 64, "deleting", path, "empty file name");
-    return;
-  }
-  if (auto e = state.platform.files.deleteFile(path, expected))
-    fail(state, e.number, "deleting", path, e.reason);
+namespace {
+
+// A file that is not there (53) is a normal answer; any other failure raises.
+bool doneOrMissing(const HostError& e, const char* operation, const std::string& what) {
+  if (!e) return true;
+  if (e.number == kFileNotFound) return false;
+  fail(e.number, operation, what, e.reason);
 }
 
-void renameFile(ProgramState& state, const std::string& oldPath, const std::string& newPath) {
-  if (oldPath.empty() || newPath.empty()) {
-    fail(state, 64, "renaming", oldPath + " to " + newPath, "empty file name");
-    return;
-  }
-  if (auto e = state.platform.files.renameFile(oldPath, newPath))
-    fail(state, e.number, "renaming", oldPath + " to " + newPath, e.reason);
+}  // namespace
+
+bool deleteFile(ChannelState& state, const std::string& path, const FileIdentity& expected) {
+  if (path.empty()) fail(kBadFileName, "deleting", path, "empty file name");
+  return doneOrMissing(state.platform.files.deleteFile(path, expected), "deleting", path);
+}
+
+bool renameFile(ChannelState& state, const std::string& oldPath, const std::string& newPath) {
+  const std::string what = oldPath + " to " + newPath;
+  if (oldPath.empty() || newPath.empty()) fail(kBadFileName, "renaming", what, "empty file name");
+  return doneOrMissing(state.platform.files.renameFile(oldPath, newPath), "renaming", what);
 }
 
 }  // namespace jk

@@ -6,64 +6,77 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/platform.h"
+#include "records/channel.h"
+#include "records/run_time_error.h"
 
 namespace jk {
 
-struct ProgramState;
+// The part of the program-wide state that files are opened through.
+struct ChannelState {
+  explicit ChannelState(Platform& p) : platform(p) {}
+  Platform& platform;
+  Channels channels;
+};
 
 // The channels the stages use.
 constexpr int kDataChannel = 3;      // Config file, Game files, Index file
 constexpr int kBulletinChannel = 5;  // the bulletin being written
 constexpr int kHallOfFameChannel = 6;
 
-// Every operation raises its failures as numbered run-time errors. Error 53
-// (file not found) returns with no effect and the file-missing flag set; every
-// other number unwinds to the error screen.
+// Every operation raises its failures as numbered run-time errors, which
+// unwind to the error screen. A file that is not there (53) is a normal
+// answer of the operations that may meet one: they return false and leave
+// everything as it was.
 
-void openForReading(ProgramState& state, int channel, const std::string& path);
-void openForWriting(ProgramState& state, int channel, const std::string& path);
+// False when the file does not exist; the channel stays closed, and a read
+// from it then fails with 52.
+bool openForReading(ChannelState& state, int channel, const std::string& path);
+void openForWriting(ChannelState& state, int channel, const std::string& path);
 // For the door's Index file: written beside the old one, which stays whole
 // until the new one is complete and closed.
-void openForReplacing(ProgramState& state, int channel, const std::string& path);
+void openForReplacing(ChannelState& state, int channel, const std::string& path);
 // Closing a channel that is not open does nothing.
-void closeChannel(ProgramState& state, int channel);
+void closeChannel(ChannelState& state, int channel);
 // The program ends: every channel still open is closed, and a replacement that
 // was not completed is thrown away.
-void closeAllChannels(ProgramState& state);
+void closeAllChannels(ChannelState& state);
 
-void writeText(ProgramState& state, int channel, std::string_view text);
-void writeNumber(ProgramState& state, int channel, float n);
+void writeText(ChannelState& state, int channel, std::string_view text);
+void writeNumber(ChannelState& state, int channel, float n);
 // The count is taken modulo 256.
-void writeBlanks(ProgramState& state, int channel, int count);
-void writePictureNumber(ProgramState& state, int channel, std::string_view picture, float n);
-void writeEndLine(ProgramState& state, int channel);
+void writeBlanks(ChannelState& state, int channel, int count);
+void writePictureNumber(ChannelState& state, int channel, std::string_view picture, float n);
+void writeEndLine(ChannelState& state, int channel);
 using RecordField = std::variant<std::string, float>;
 // Texts between double quotes (nothing escaped), numbers in write form,
 // separated by commas, ended by CR LF.
-void writeRecord(ProgramState& state, int channel, const std::vector<RecordField>& fields);
+void writeRecord(ChannelState& state, int channel, const std::vector<RecordField>& fields);
 
-float readNumericItem(ProgramState& state, int channel);
+float readNumericItem(ChannelState& state, int channel);
 // The same item in double precision, for a number that must keep every digit.
-double readNumericItemDouble(ProgramState& state, int channel);
-std::string readTextItem(ProgramState& state, int channel);
-std::string readWholeLine(ProgramState& state, int channel);
+double readNumericItemDouble(ChannelState& state, int channel);
+std::string readTextItem(ChannelState& state, int channel);
+std::string readWholeLine(ChannelState& state, int channel);
 
 // Takes the door directory for this run alone; 70 when another run holds it.
-void lockDoorDirectory(ProgramState& state);
+void lockDoorDirectory(ChannelState& state);
 
 // The identity of the file open on a channel (unknown when none is open).
-FileIdentity channelIdentity(ProgramState& state, int channel);
+FileIdentity channelIdentity(ChannelState& state, int channel);
 
 // Where a path leads, links followed; false (and nothing raised) when the
 // host cannot say, so that the open that follows reports what is wrong.
-bool locatePath(ProgramState& state, const std::string& path, PathPlace& place);
+bool locatePath(ChannelState& state, const std::string& path, PathPlace& place);
 
 // Deletes the ordinary file of that name in the directory search sense. When
 // expected is known, a file that is no longer that one, unchanged, is left
 // alone and counts as missing (53).
-void deleteFile(ProgramState& state, const std::string& path,
+// False when it is not there, or no longer that file.
+bool deleteFile(ChannelState& state, const std::string& path,
                 const FileIdentity& expected = FileIdentity{});
 // Gives a file a new name; fails with 58 when the new name is taken.
-void renameFile(ProgramState& state, const std::string& oldPath, const std::string& newPath);
+// False when the old name is not there.
+bool renameFile(ChannelState& state, const std::string& oldPath, const std::string& newPath);
 
 }  // namespace jk

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "console/error_handler.h"
+#include "database/program_state.h"
 #include "platform/fake/fake_platform.h"
 #include "records/number_forms.h"
-#include "startup/program_state.h"
 
 namespace jk {
 namespace {
@@ -171,10 +171,9 @@ TEST_F(FilesTest, ChannelRulesRaiseTheirNumbers) {
   closeChannel(state, kBulletinChannel);
 }
 
-TEST_F(FilesTest, AMissingFileSetsTheFlagAndTheNextReadFindsNoChannel) {
+TEST_F(FilesTest, AMissingFileIsANormalAnswerAndTheNextReadFindsNoChannel) {
   ProgramState state(fake.platform);
-  openForReading(state, kDataChannel, "MISSING.CFG");
-  EXPECT_EQ(state.fileMissing, 1);
+  EXPECT_FALSE(openForReading(state, kDataChannel, "MISSING.CFG"));
   try {
     readTextItem(state, kDataChannel);
     FAIL() << "no error";

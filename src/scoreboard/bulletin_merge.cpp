@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
-#include "console/error_handler.h"
+#include "database/program_state.h"
 #include "platform/file_system.h"
-#include "startup/program_state.h"
+#include "records/run_time_error.h"
 
 namespace jk {
 
@@ -36,10 +36,10 @@ void runInterpreter(ProgramState& state, const std::string& program,
       program, {"/C", mergeCommandLine(bulletinPath)},
       [&screen](std::string_view bytes) { screen.printProgramOutput(bytes); });
   if (!e) return;
-  raiseRunTimeError(state, RunTimeError{e.number, "running", program, e.reason});
-  // Only a missing interpreter comes back here: this bulletin stays unmerged,
-  // and the next hall-of-fame test must not see the flag.
-  state.fileMissing = 0;
+  // A missing interpreter (53) leaves this bulletin unmerged and the run
+  // going; any other failure ends it.
+  if (e.number != kFileNotFound)
+    raiseRunTimeError(RunTimeError{e.number, "running", program, e.reason});
   state.unmergedBulletins.push_back(bulletinPath);
 }
 
@@ -61,14 +61,13 @@ struct OpenFile {
   }
 };
 
-// Raises the failure of a host operation; true when the merge is to go on.
-bool succeeded(ProgramState& state, const HostError& e, const char* operation,
-               const std::string& path) {
+// True when a host operation of the merge was done. A file that vanished
+// since the bulletin was closed (53) ends this merge quietly; any other
+// failure is raised.
+bool doneOrGone(const HostError& e, const char* operation, const std::string& path) {
   if (!e) return true;
-  raiseRunTimeError(state, RunTimeError{e.number, operation, path, e.reason});
-  // A file that vanished since the bulletin was closed: the handler's answer
-  // to 53 is to go on, without this merge and without the flag.
-  state.fileMissing = 0;
+  if (e.number != kFileNotFound)
+    raiseRunTimeError(RunTimeError{e.number, operation, path, e.reason});
   return false;
 }
 
@@ -81,12 +80,12 @@ void appendHallOfFame(ProgramState& state, const std::string& bulletinPath) {
     OpenFile hallOfFame(files);
     HostError e = files.openForReading(kHallOfFameFile, hallOfFame.handle);
     if (e) hallOfFame.handle = -1;
-    if (!succeeded(state, e, "opening", kHallOfFameFile)) return;
+    if (!doneOrGone(e, "opening", kHallOfFameFile)) return;
     std::array<char, kChunk> buffer;
     for (;;) {
       std::size_t got = 0;
-      if (!succeeded(state, files.read(hallOfFame.handle, buffer.data(), buffer.size(), got),
-                     "reading", kHallOfFameFile))
+      if (!doneOrGone(files.read(hallOfFame.handle, buffer.data(), buffer.size(), got), "reading",
+                      kHallOfFameFile))
         return;
       if (got == 0) break;
       std::string_view bytes(buffer.data(), got);
@@ -94,18 +93,17 @@ void appendHallOfFame(ProgramState& state, const std::string& bulletinPath) {
       text.append(bytes.substr(0, end));
       if (end != std::string_view::npos) break;  // nothing after a Ctrl-Z is text
     }
-    if (!succeeded(state, hallOfFame.close(), "closing", kHallOfFameFile)) return;
+    if (!doneOrGone(hallOfFame.close(), "closing", kHallOfFameFile)) return;
   }
 
   OpenFile bulletin(files);
   HostError e = files.openForAppending(bulletinPath, bulletin.handle);
   if (e) bulletin.handle = -1;
-  if (!succeeded(state, e, "opening", bulletinPath)) return;
-  if (!text.empty() &&
-      !succeeded(state, files.write(bulletin.handle, text), "writing", bulletinPath))
+  if (!doneOrGone(e, "opening", bulletinPath)) return;
+  if (!text.empty() && !doneOrGone(files.write(bulletin.handle, text), "writing", bulletinPath))
     return;
   // The close is checked: the host may report a full disk only now.
-  succeeded(state, bulletin.close(), "closing", bulletinPath);
+  doneOrGone(bulletin.close(), "closing", bulletinPath);
 }
 
 }  // namespace
@@ -122,8 +120,8 @@ void checkBulletinPath(ProgramState& state, const std::string& bulletinPath) {
   if (commandInterpreter(state).empty()) return;
   for (char c : bulletinPath) {
     if (operatorOrQuote(static_cast<unsigned char>(c))) {
-      raiseRunTimeError(state, RunTimeError{64, "creating", bulletinPath,
-                                            "bad file name for the command interpreter"});
+      raiseRunTimeError(RunTimeError{kBadFileName, "creating", bulletinPath,
+                                     "bad file name for the command interpreter"});
       return;
     }
   }

@@ -1,10 +1,9 @@
 #include "scoreboard/door_files.h"
 
-#include "console/error_handler.h"
 #include "database/game_files.h"
+#include "database/program_state.h"
 #include "records/files.h"
 #include "scoreboard/bulletin_merge.h"
-#include "startup/program_state.h"
 
 namespace jk {
 
@@ -48,17 +47,16 @@ void refuseDoorFile(ProgramState& state, const std::string& bulletinPath) {
   PathPlace bulletin;
   if (!locatePath(state, bulletinPath, bulletin)) return;  // the open says what is wrong
   PathPlace door;
-  const PathPlace& configuration = state.configurationPlace;
+  const PathPlace& configuration = state.configuration.place;
   bool doorFile =
       (locatePath(state, kIndexFile, door) && door.directory.sameFile(bulletin.directory) &&
        isDoorFileName(bulletin.name)) ||
       (configuration.directory.sameFile(bulletin.directory) &&
        sameName(configuration.name, bulletin.name)) ||
-      (bulletin.exists && (bulletin.file.sameFile(state.configurationIdentity) ||
+      (bulletin.exists && (bulletin.file.sameFile(state.configuration.identity) ||
                            (bulletin.file.links > 1 && linksToDoorFile(state, bulletin.file))));
   if (doorFile)
-    raiseRunTimeError(state,
-                      RunTimeError{64, "creating", bulletinPath,
+    raiseRunTimeError(RunTimeError{64, "creating", bulletinPath,
                                    "bad file name: it leads to one of the door's own files"});
 }
 

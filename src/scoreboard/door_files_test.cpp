@@ -5,10 +5,10 @@
 #include <string>
 
 #include "console/error_handler.h"
+#include "database/program_state.h"
 #include "platform/fake/fake_platform.h"
+#include "records/configuration.h"
 #include "records/files.h"
-#include "startup/configuration.h"
-#include "startup/program_state.h"
 #include "startup/run_sequence.h"
 
 namespace jk {
@@ -57,7 +57,7 @@ struct DoorFilesPathTest : ::testing::Test {
     fake.files.add("JUMPKING.CFG", "another door's Config file");
     fake.files.link("JUMPKING.150", "BULL/GAME.LNK");
     fake.files.link("DOOR.CFG", "BULL/CFG.LNK");
-    loadConfiguration(state, "DOOR.CFG");
+    loadConfiguration(state, state.configuration, "DOOR.CFG");
   }
 
   int errorOf(const std::string& path) {

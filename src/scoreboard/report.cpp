@@ -42,7 +42,7 @@ class BulletinLines {
   // In the colour rendering, the escape byte and a sequence (with any text that
   // is written joined to it); nothing in the plain one.
   void colour(std::string_view sequence) {
-    if (rendering_ == Rendering::Ansi) text(state_.esc + std::string(sequence));
+    if (rendering_ == Rendering::Ansi) text(kEsc + std::string(sequence));
   }
   void end() { lines_ += "\r\n"; }
   std::string take() { return std::move(lines_); }
@@ -79,8 +79,8 @@ std::string reportHeading(ProgramState& state, Rendering rendering) {
   out.text(clock.timeText());
   out.end();
 
-  out.spaces(centrePad(length(state.versionText)));
-  out.text(state.versionText);
+  out.spaces(centrePad(length(std::string(kVersionText))));
+  out.text(std::string(kVersionText));
   out.end();
 
   out.text(" ");
@@ -88,7 +88,7 @@ std::string reportHeading(ProgramState& state, Rendering rendering) {
 
   out.spaces(kStatusIndent);
   if (ansi)
-    out.text(state.esc + kBrightGreen + "Game Status as of ");
+    out.text(std::string(kEsc) + kBrightGreen + "Game Status as of ");
   else
     out.text("Game Status as of ");
   out.text(clock.dateText());
@@ -99,7 +99,7 @@ std::string reportHeading(ProgramState& state, Rendering rendering) {
   out.end();
 
   if (ansi)
-    out.text(state.esc + "[50;36mGame  Player One");
+    out.text(std::string(kEsc) + "[50;36mGame  Player One");
   else
     out.text("Game  Player One");
   out.spaces(17);
@@ -128,7 +128,7 @@ std::string gameRow(ProgramState& state, Rendering rendering, float gameNumber,
   int playerTwoWidth;
   if (row.playerTwoName == kNoOpponent) {
     if (rendering == Rendering::Ansi)
-      out.text(state.esc + kBrightYellow + kNeedsOpponent);
+      out.text(std::string(kEsc) + kBrightYellow + kNeedsOpponent);
     else
       out.text(kNeedsOpponent);
     playerTwoWidth = length(kNeedsOpponent);
@@ -169,8 +169,8 @@ std::string hallOfFameHeading(ProgramState& state, Rendering rendering) {
   out.text(boardName);
   out.end();
 
-  out.spaces(centrePad(length(state.versionText) + length(kHallOfFame)));
-  out.text(state.versionText);
+  out.spaces(centrePad(length(std::string(kVersionText)) + length(kHallOfFame)));
+  out.text(std::string(kVersionText));
   out.text(kHallOfFame);
   out.end();
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "startup/program_state.h"
+#include "database/program_state.h"
 
 namespace jk {
 

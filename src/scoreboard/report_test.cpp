@@ -22,11 +22,7 @@ struct ReportTest : ::testing::Test {
   FakePlatform fake;
   ProgramState state{fake.platform};
 
-  ReportTest() {
-    state.esc = "\x1b";
-    state.versionText = kVersionText;
-    state.configuration.boardName = "The Checkered Flag BBS";
-  }
+  ReportTest() { state.configuration.boardName = "The Checkered Flag BBS"; }
 };
 
 TEST_F(ReportTest, PlainHeadingHoldsTheNineLinesOfTheLayout) {
@@ -69,7 +65,6 @@ TEST(ReportDates, EachUseOfTheDateReadsTheClockAfresh) {
   MidnightClock clock;
   Platform platform{fake.files, fake.screen, clock, fake.speaker, fake.commands, fake.environment};
   ProgramState state(platform);
-  state.versionText = kVersionText;
   std::string heading = reportHeading(state, Rendering::Plain);
   EXPECT_NE(heading.find("12-31-2026" + blanks(64) + "21:05\r\n"), std::string::npos);
   EXPECT_NE(heading.find("Game Status as of 01-01-2027\r\n"), std::string::npos);

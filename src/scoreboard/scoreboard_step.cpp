@@ -3,12 +3,11 @@
 #include <cstddef>
 #include <string>
 
-#include "console/console_output.h"
+#include "database/program_state.h"
 #include "records/files.h"
 #include "scoreboard/bulletin_merge.h"
 #include "scoreboard/door_files.h"
 #include "scoreboard/report.h"
-#include "startup/program_state.h"
 
 namespace jk {
 
@@ -27,7 +26,7 @@ bool writeBulletin(ProgramState& state, Rendering rendering, const std::string& 
   std::string table;
   const GameRow empty;
   for (float game = 1; game <= state.keptCount; game += 1) {
-    consoleText(state, ".");
+    state.platform.screen.print(".");
     auto row = static_cast<std::size_t>(game) - 1;
     table += gameRow(state, rendering, game,
                      row < state.keptGames.size() ? state.keptGames[row] : empty);
@@ -35,9 +34,7 @@ bool writeBulletin(ProgramState& state, Rendering rendering, const std::string& 
   table += closingRule(state, rendering);
   writeText(state, kBulletinChannel, table);
 
-  openForReading(state, kHallOfFameChannel, kHallOfFameFile);
-  if (state.fileMissing != 0) {
-    state.fileMissing = 0;
+  if (!openForReading(state, kHallOfFameChannel, kHallOfFameFile)) {
     closeChannel(state, kBulletinChannel);
     state.summary.bulletinsWritten.push_back(path);
     return false;
@@ -54,25 +51,25 @@ bool writeBulletin(ProgramState& state, Rendering rendering, const std::string& 
 void writeScoreboards(ProgramState& state) {
   const Configuration& configuration = state.configuration;
 
-  consoleText(state, "Please wait while I update the scoreboard");
-  consoleColour(state, 7);
-  consoleText(state, " .");
+  state.platform.screen.print("Please wait while I update the scoreboard");
+  state.platform.screen.setColour(7);
+  state.platform.screen.print(" .");
 
   if (writeBulletin(state, Rendering::Plain, configuration.plainBulletinPath)) {
-    consoleEndLine(state);
+    state.platform.screen.endLine();
     mergeBulletin(state, configuration.plainBulletinPath);
-    consoleEndLine(state);
-    consoleEndLine(state);
+    state.platform.screen.endLine();
+    state.platform.screen.endLine();
   }
 
   if (writeBulletin(state, Rendering::Ansi, configuration.ansiBulletinPath)) {
-    consoleEndLine(state);
+    state.platform.screen.endLine();
     mergeBulletin(state, configuration.ansiBulletinPath);
-    consoleEndLine(state);
-    consoleEndLine(state);
-    consoleEndLine(state);
+    state.platform.screen.endLine();
+    state.platform.screen.endLine();
+    state.platform.screen.endLine();
   } else {
-    consoleEndLine(state);
+    state.platform.screen.endLine();
   }
 }
 

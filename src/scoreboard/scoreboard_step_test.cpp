@@ -5,10 +5,10 @@
 #include <string>
 
 #include "console/error_handler.h"
+#include "database/program_state.h"
 #include "platform/fake/fake_platform.h"
 #include "records/files.h"
 #include "scoreboard/bulletin_merge.h"
-#include "startup/program_state.h"
 
 namespace jk {
 namespace {
@@ -51,8 +51,6 @@ struct ScoreboardStepTest : ::testing::Test {
   ProgramState state{fake.platform};
 
   ScoreboardStepTest() {
-    state.esc = "\x1b";
-    state.versionText = kVersionText;
     state.configuration.boardName = "Board";
     state.configuration.plainBulletinPath = "BLT5";
     state.configuration.ansiBulletinPath = "BLT5.ANS";
@@ -108,7 +106,6 @@ TEST_F(ScoreboardStepTest, HallOfFameAbsentEndsEachBulletinWithTheClosingRuleAnd
   EXPECT_TRUE(endsWith(fake.files.contents("BLT5.ANS"),
                        "   0" + kCrLf + kEsc + "[0;37m" + kDouble + kCrLf));
   EXPECT_EQ(fake.screen.printed, kWait + " .....\n");
-  EXPECT_EQ(state.fileMissing, 0);
   EXPECT_EQ(fake.files.openHandles(), 0);
   for (const std::string& op : fake.faults.log()) EXPECT_FALSE(op.starts_with("open-append"));
 }
@@ -177,7 +174,6 @@ TEST_F(ScoreboardStepTest, InterpreterNotFoundLeavesTheBulletinUnmergedAndTheRun
   EXPECT_EQ(errorOfRun(), 0);
 
   ASSERT_EQ(fake.commands.calls.size(), 2u);
-  EXPECT_EQ(state.fileMissing, 0);
   // The ANSI part's own hall-of-fame test still finds the file.
   EXPECT_TRUE(endsWith(fake.files.contents("BLT5.ANS"), kSingle + kEsc + "[0;37m" + kCrLf));
   EXPECT_EQ(fake.screen.printed, kWait + " ...\n\n\n..\n\n\n\n");
@@ -293,7 +289,6 @@ TEST_F(ScoreboardStepTest, BulletinGoneBeforeItsMergeLeavesTheNextHallOfFameTest
     if (op == "open-append BLT5") fake.files.remove("BLT5");
   };
   EXPECT_EQ(errorOfRun(), 0);
-  EXPECT_EQ(state.fileMissing, 0);
   EXPECT_TRUE(endsWith(fake.files.contents("BLT5.ANS"), ansiTail()));
 }
 

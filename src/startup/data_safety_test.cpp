@@ -7,9 +7,9 @@
 #include "console/error_handler.h"
 #include "database/database_scan.h"
 #include "database/game_file_fixture.h"
+#include "database/program_state.h"
 #include "maintenance/purge.h"
 #include "platform/fake/fake_platform.h"
-#include "startup/program_state.h"
 #include "startup/run_sequence.h"
 
 namespace jk {
@@ -67,7 +67,6 @@ TEST_F(DataSafetyTest, AFinishedGameTheDoorRewroteSinceTheScanIsNotDeleted) {
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.number, 58);
   }
-  EXPECT_EQ(state.fileMissing, 0);
   EXPECT_EQ(fake.files.contents("JUMPKING.002"), newGame);
   EXPECT_EQ(fake.files.contents("JUMPKING.004"), gameFileBytes("Ed", "Flo", "2", "7"));
 }

@@ -1,34 +1,21 @@
 #include "startup/run_sequence.h"
 
-#include "console/console_output.h"
 #include "console/screens.h"
 #include "database/database_scan.h"
 #include "database/game_files.h"
+#include "database/program_state.h"
 #include "maintenance/index_rebuild.h"
 #include "maintenance/purge.h"
 #include "platform/code_page_437.h"
 #include "platform/overlay_file_system.h"
+#include "records/configuration.h"
 #include "records/files.h"
 #include "scoreboard/bulletin_merge.h"
 #include "scoreboard/scoreboard_step.h"
-#include "startup/configuration.h"
-#include "startup/program_state.h"
 
 namespace jk {
 
 namespace {
-
-// The steps of the run, for locating an error.
-enum Step {
-  kStartUp = 2,
-  kConfiguration = 3,
-  kCredits = 4,
-  kScan = 5,
-  kPurge = 7,
-  kScoreboards = 8,
-  kIndex = 9,
-  kTitle = 10,
-};
 
 // Ending the program closes whatever is still open and shows what is left.
 void endProgram(ProgramState& state, RunResult& result) {
@@ -44,7 +31,7 @@ void endProgram(ProgramState& state, RunResult& result) {
 // likely started outside the door's directory.
 void warnOfConfigurationElsewhere(ProgramState& state) {
   PathPlace index;
-  const PathPlace& configuration = state.configurationPlace;
+  const PathPlace& configuration = state.configuration.place;
   if (!locatePath(state, kIndexFile, index) || index.exists || !configuration.directory.known ||
       configuration.directory.sameFile(index.directory))
     return;
@@ -59,8 +46,8 @@ void warnOfConfigurationElsewhere(ProgramState& state) {
 // failure here leaves the old Index whole and is reported beside it.
 void rebuildIndexAfterFailure(ProgramState& state, std::vector<RunTimeError>& alsoFailed) {
   closeAllChannels(state);
-  state.programCounter = kIndex;
-  if (state.platform.screen.column() != 1) consoleEndLine(state);
+  state.programCounter = kIndexStep;
+  if (state.platform.screen.column() != 1) state.platform.screen.endLine();
   try {
     rebuildIndex(state);
     state.summary.indexWritten = true;
@@ -78,8 +65,8 @@ void checkArchiveDirectory(ProgramState& state) {
       directory + (last == '/' || last == '\\' || last == ':' ? "" : "/") + kIndexFile;
   PathPlace place;
   if (HostError e = state.platform.files.locatePath(probe, place))
-    raiseRunTimeError(state, RunTimeError{e.number == kFileNotFound ? 76 : e.number, "opening",
-                                          directory, e.reason});
+    raiseRunTimeError(
+        RunTimeError{e.number == kFileNotFound ? 76 : e.number, "opening", directory, e.reason});
 }
 
 constexpr std::size_t kBulletinLinesShown = 12;
@@ -179,40 +166,38 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
   RunResult result;
   std::vector<RunTimeError> alsoFailed;
   try {
-    state.programCounter = kStartUp;
+    state.programCounter = kStartUpStep;
     // -C: the door's directory, before anything is looked for in it.
     if (!options.directory.empty())
       if (HostError failure = state.platform.files.changeDirectory(options.directory))
         raiseRunTimeError(
-            state, RunTimeError{failure.number, "changing to", options.directory, failure.reason});
-    state.esc = std::string(1, '\x1b');
-    state.versionText = kVersionText;
+            RunTimeError{failure.number, "changing to", options.directory, failure.reason});
     // Two runs at once would each delete under names the other renumbered.
     lockDoorDirectory(state);
-    state.programCounter = kConfiguration;
-    loadConfiguration(state, options.commandTail);
-    state.programCounter = kCredits;
+    state.programCounter = kConfigurationStep;
+    loadConfiguration(state, state.configuration, options.commandTail);
+    state.programCounter = kCreditsStep;
     showCredits(state);
-    state.programCounter = kScan;
+    state.programCounter = kScanStep;
     if (!scanDatabase(state)) {
       warnOfConfigurationElsewhere(state);
       endProgram(state, result);  // no games: nothing was touched
       return result;
     }
-    state.programCounter = kPurge;
+    state.programCounter = kPurgeStep;
     if (!state.archiveDirectory.empty()) checkArchiveDirectory(state);
     purgeAndRenumber(state);
-    state.programCounter = kScoreboards;
+    state.programCounter = kScoreboardsStep;
     try {
       writeScoreboards(state);
     } catch (const RunTimeError&) {
       rebuildIndexAfterFailure(state, alsoFailed);
       throw;
     }
-    state.programCounter = kIndex;
+    state.programCounter = kIndexStep;
     rebuildIndex(state);
     state.summary.indexWritten = true;
-    state.programCounter = kTitle;
+    state.programCounter = kTitleStep;
     showTitleScreen(state);
   } catch (const RunTimeError& error) {
     // Every error other than 53 arrives here; the stages after it do not run.

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "console/error_handler.h"
+#include "database/program_state.h"
 #include "platform/platform.h"
-#include "startup/program_state.h"
 
 namespace jk {
 

@@ -5,35 +5,30 @@
 #include <string>
 #include <vector>
 
+#include "database/game_files.h"
 #include "platform/platform.h"
-#include "records/channel.h"
+#include "records/configuration.h"
+#include "records/files.h"
 
 namespace jk {
 
 constexpr const char* kVersionText = "Jumpking Ver 3.0";
-constexpr const char* kDefaultConfigFile = "JUMPKING.CFG";
-constexpr int kDoorLines = 25;
+// The escape byte that begins the ANSI bulletin's colour sequences.
+constexpr const char* kEsc = "\x1b";
 
-// The door's Config file as read, in item order.
-struct Configuration {
-  std::string doorField1;
-  std::string boardName;
-  std::string doorField3;
-  std::string doorField4;
-  float maximumGames = 0;
-  std::string plainBulletinPath;
-  std::string ansiBulletinPath;
-  std::array<std::string, kDoorLines> doorLines;
-};
-
-// One row of the game list or the kept-games table.
-struct GameRow {
-  std::string playerOneName;
-  std::string playerTwoName;
-  std::string statusMarker;
-  std::string fileName;
-  std::string deleteFlag;
-  std::string movesText;
+// The steps of the run, for locating an error that strikes while the error
+// screen is shown.
+enum RunStep {
+  kStartUpStep = 2,
+  kConfigurationStep = 3,
+  kCreditsStep = 4,
+  kScanStep = 5,
+  kPurgeStep = 7,
+  kScoreboardsStep = 8,
+  kIndexStep = 9,
+  kTitleStep = 10,
+  kErrorScreenStep = 11,
+  kTitleAfterErrorStep = 12,
 };
 
 // A finished game taken out of the door by the purge.
@@ -63,15 +58,12 @@ struct RunSummary {
   std::vector<RenamedGame> renamed;
 };
 
-// The state that every stage shares, owned by the run sequence.
-struct ProgramState {
-  explicit ProgramState(Platform& p) : platform(p) {}
+// The state that every stage shares, owned by the run sequence: the channels
+// and the platform they are opened through, and what the stages hand on.
+struct ProgramState : ChannelState {
+  explicit ProgramState(Platform& p) : ChannelState(p) {}
 
-  Platform& platform;
-  std::string esc;
-  std::string versionText;
   Configuration configuration;
-  float fileMissing = 0;
   std::vector<GameRow> gameList;
   // Row by row, the Game file as the scan read it: only that very file may be
   // deleted.
@@ -79,10 +71,6 @@ struct ProgramState {
   float gameCount = 0;
   std::vector<GameRow> keptGames;
   float keptCount = 0;
-  Channels channels;
-  // The Config file that was read, so that no bulletin overwrites it.
-  FileIdentity configurationIdentity;
-  PathPlace configurationPlace;
   // Bulletins left without the hall of fame because the command interpreter
   // could not be started.
   std::vector<std::string> unmergedBulletins;
@@ -91,7 +79,6 @@ struct ProgramState {
   RunSummary summary;
   // Finished games are moved here instead of deleted, when it is set.
   std::string archiveDirectory;
-  bool errorHandlerActive = false;
   // Locates the step in progress, for the report of an error that strikes
   // while the error screen is shown.
   int programCounter = 0;

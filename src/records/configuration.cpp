@@ -1,10 +1,8 @@
-#include "startup/configuration.h"
+#include "records/configuration.h"
 
 #include <algorithm>
 
-#include "console/error_handler.h"
 #include "records/files.h"
-#include "startup/program_state.h"
 
 namespace jk {
 
@@ -12,32 +10,28 @@ namespace {
 
 // A missing Config file is almost always a run in the wrong directory: the
 // sysop's mail says where the program looked and how to point it elsewhere.
-void sayWhereTheConfigFileWasSought(ProgramState& state, const std::string& path) {
+[[noreturn]] void sayWhereTheConfigFileWasSought(ChannelState& state, const std::string& path) {
   PathPlace place;
   std::string where = locatePath(state, path, place) && !place.directoryName.empty()
                           ? "; looked for in " + place.directoryName
                           : std::string();
-  raiseRunTimeError(state, RunTimeError{52, "reading", path,
-                                        "file not open (No such file or directory)" + where +
-                                            ": give the Config file's path (jksysop PATH) or the "
-                                            "door's directory (jksysop -C DIR)"});
+  raiseRunTimeError(RunTimeError{kChannelNotOpen, "reading", path,
+                                 "file not open (No such file or directory)" + where +
+                                     ": give the Config file's path (jksysop PATH) or the "
+                                     "door's directory (jksysop -C DIR)"});
 }
 
 }  // namespace
 
-void loadConfiguration(ProgramState& state, const std::string& commandTail) {
+void loadConfiguration(ChannelState& state, Configuration& c, const std::string& commandTail) {
   std::string path =
       commandTail.substr(std::min(commandTail.find_first_not_of(' '), commandTail.size()));
   if (path.empty()) path = kDefaultConfigFile;
 
-  // A missing file answers 53 and the open is passed by; the first read then
-  // finds the channel not open (52).
-  openForReading(state, kDataChannel, path);
-  if (state.fileMissing != 0) sayWhereTheConfigFileWasSought(state, path);
-  // Kept so that no bulletin path can lead back to this file.
-  state.configurationIdentity = channelIdentity(state, kDataChannel);
-  (void)locatePath(state, path, state.configurationPlace);
-  Configuration& c = state.configuration;
+  // Without its Config file the run cannot read a single item (52).
+  if (!openForReading(state, kDataChannel, path)) sayWhereTheConfigFileWasSought(state, path);
+  c.identity = channelIdentity(state, kDataChannel);
+  (void)locatePath(state, path, c.place);
   c.doorField1 = readTextItem(state, kDataChannel);
   c.boardName = readTextItem(state, kDataChannel);
   c.doorField3 = readTextItem(state, kDataChannel);

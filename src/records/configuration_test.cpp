@@ -1,10 +1,10 @@
-#include "startup/configuration.h"
+#include "records/configuration.h"
 
 #include <gtest/gtest.h>
 
 #include "console/error_handler.h"
+#include "database/program_state.h"
 #include "platform/fake/fake_platform.h"
-#include "startup/program_state.h"
 
 namespace jk {
 namespace {
@@ -21,7 +21,7 @@ class ConfigurationTest : public ::testing::Test {
  protected:
   int loadError(const std::string& tail = "") {
     try {
-      loadConfiguration(state, tail);
+      loadConfiguration(state, state.configuration, tail);
     } catch (const RunTimeError& e) {
       return e.number;
     }
@@ -68,8 +68,7 @@ TEST_F(ConfigurationTest, TheCommandTailNamesTheFileBlanksIncluded) {
 }
 
 TEST_F(ConfigurationTest, FailuresRaiseTheirNumbers) {
-  EXPECT_EQ(loadError(), 52);  // missing: 53 answered, then the first read finds no channel
-  EXPECT_EQ(state.fileMissing, 1);
+  EXPECT_EQ(loadError(), 52);  // missing: no item can be read
 
   struct Case {
     const char* name;
@@ -89,7 +88,7 @@ TEST_F(ConfigurationTest, FailuresRaiseTheirNumbers) {
     f.files.add("JUMPKING.CFG", c.bytes);
     int got = 0;
     try {
-      loadConfiguration(s, "");
+      loadConfiguration(s, s.configuration, "");
     } catch (const RunTimeError& e) {
       got = e.number;
     }
