@@ -72,12 +72,4 @@ int showErrorScreen(ProgramState& state, const RunTimeError& error) {
   return error.number;
 }
 
-std::string errorReport(const RunTimeError& error) {
-  std::string line = "jksysop: error " + std::to_string(error.number);
-  if (!error.operation.empty()) line += " " + error.operation;
-  if (!error.path.empty()) line += " " + error.path;
-  if (!error.reason.empty()) line += ": " + error.reason;
-  return line;
-}
-
 }  // namespace jk

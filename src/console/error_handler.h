@@ -16,8 +16,4 @@ int showErrorScreen(ProgramState& state, const RunTimeError& error);
 // The hint shown on row 3 for an error number, or empty.
 const char* errorHint(int number);
 
-// The line for the sysop's mail on standard error:
-// "jksysop: error 61 writing BLT5.ANS: No space left on device".
-std::string errorReport(const RunTimeError& error);
-
 }  // namespace jk

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "console/error_handler.h"
 #include "database/game_file_fixture.h"
 #include "database/game_files.h"
 #include "database/program_state.h"
 #include "platform/fake/fake_platform.h"
+#include "records/run_time_error.h"
 
 namespace jk {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "console/error_handler.h"
 #include "database/program_state.h"
 #include "platform/fake/fake_platform.h"
 #include "records/files.h"
+#include "records/run_time_error.h"
 
 namespace jk {
 namespace {

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/error_handler.h"
-#include "database/program_state.h"
 #include "platform/fake/fake_platform.h"
+#include "records/run_time_error.h"
 
 namespace jk {
 namespace {
@@ -21,7 +20,7 @@ class ConfigurationTest : public ::testing::Test {
  protected:
   int loadError(const std::string& tail = "") {
     try {
-      loadConfiguration(state, state.configuration, tail);
+      loadConfiguration(state, configuration, tail);
     } catch (const RunTimeError& e) {
       return e.number;
     }
@@ -29,7 +28,8 @@ class ConfigurationTest : public ::testing::Test {
   }
 
   FakePlatform fake;
-  ProgramState state{fake.platform};
+  ChannelState state{fake.platform};
+  Configuration configuration;
 };
 
 TEST_F(ConfigurationTest, ReadsTheThirtyTwoItemsInOrder) {
@@ -37,7 +37,7 @@ TEST_F(ConfigurationTest, ReadsTheThirtyTwoItemsInOrder) {
                                              "C:\\BBS\\BLT5", "BLT5.ANS"}) +
                                      "extra line, never read\r\n");
   EXPECT_EQ(loadError(), 0);
-  const Configuration& c = state.configuration;
+  const Configuration& c = configuration;
   EXPECT_EQ(c.doorField1, "f1");
   EXPECT_EQ(c.boardName, "The Board  ");  // leading blanks go, trailing blanks stay
   EXPECT_EQ(c.doorField3, "f3");
@@ -54,17 +54,17 @@ TEST_F(ConfigurationTest, AnUnquotedCommaInTheBoardNameShiftsEveryLaterItem) {
   fake.files.add("JUMPKING.CFG",
                  configFile({"f1", "Anchor, the BBS", "f3", "9", "20", "BLT5", "BLT5.ANS"}, 26));
   EXPECT_EQ(loadError(), 0);
-  EXPECT_EQ(state.configuration.boardName, "Anchor");
-  EXPECT_EQ(state.configuration.doorField3, "the BBS");
-  EXPECT_EQ(state.configuration.doorField4, "f3");
-  EXPECT_EQ(state.configuration.maximumGames, 9);
-  EXPECT_EQ(state.configuration.plainBulletinPath, "20");
+  EXPECT_EQ(configuration.boardName, "Anchor");
+  EXPECT_EQ(configuration.doorField3, "the BBS");
+  EXPECT_EQ(configuration.doorField4, "f3");
+  EXPECT_EQ(configuration.maximumGames, 9);
+  EXPECT_EQ(configuration.plainBulletinPath, "20");
 }
 
 TEST_F(ConfigurationTest, TheCommandTailNamesTheFileBlanksIncluded) {
   fake.files.add("my door.cfg ", configFile({"a", "Tail Board", "c", "d", "1", "P", "A"}));
   EXPECT_EQ(loadError("   my door.cfg "), 0);
-  EXPECT_EQ(state.configuration.boardName, "Tail Board");
+  EXPECT_EQ(configuration.boardName, "Tail Board");
 }
 
 TEST_F(ConfigurationTest, FailuresRaiseTheirNumbers) {
@@ -84,11 +84,12 @@ TEST_F(ConfigurationTest, FailuresRaiseTheirNumbers) {
   };
   for (const Case& c : cases) {
     FakePlatform f;
-    ProgramState s(f.platform);
+    ChannelState s(f.platform);
+    Configuration read;
     f.files.add("JUMPKING.CFG", c.bytes);
     int got = 0;
     try {
-      loadConfiguration(s, s.configuration, "");
+      loadConfiguration(s, read, "");
     } catch (const RunTimeError& e) {
       got = e.number;
     }
@@ -99,7 +100,7 @@ TEST_F(ConfigurationTest, FailuresRaiseTheirNumbers) {
 TEST_F(ConfigurationTest, AMaximumGamesSettingThatIsNoNumberReadsAsZero) {
   fake.files.add("JUMPKING.CFG", configFile({"a", "b", "c", "d", "lots", "P", "A"}));
   EXPECT_EQ(loadError(), 0);
-  EXPECT_EQ(state.configuration.maximumGames, 0);
+  EXPECT_EQ(configuration.maximumGames, 0);
 }
 
 }  // namespace

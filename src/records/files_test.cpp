@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "console/error_handler.h"
-#include "database/program_state.h"
 #include "platform/fake/fake_platform.h"
+#include "records/files.h"
 #include "records/number_forms.h"
+#include "records/run_time_error.h"
 
 namespace jk {
 namespace {
@@ -16,7 +16,7 @@ class FilesTest : public ::testing::Test {
   // item, 'L' whole line) and gives each result, "<62>" for an error.
   std::vector<std::string> readAs(const std::string& bytes, const std::string& kinds) {
     fake.files.add("F", bytes);
-    ProgramState state(fake.platform);
+    ChannelState state(fake.platform);
     openForReading(state, kDataChannel, "F");
     std::vector<std::string> results;
     for (char kind : kinds) {
@@ -113,13 +113,13 @@ TEST_F(FilesTest, ReadsRefillTheLookAheadAcrossBufferEdges) {
   for (int i = 0; i < 200; ++i) bytes += std::to_string(i) + ",";
   bytes += "\r\n";
   fake.files.add("F", bytes);
-  ProgramState state(fake.platform);
+  ChannelState state(fake.platform);
   openForReading(state, kDataChannel, "F");
   for (int i = 0; i < 200; ++i) ASSERT_EQ(readNumericItem(state, kDataChannel), i);
 }
 
 TEST_F(FilesTest, WritesGoOutItemByItemInTheDoorsForms) {
-  ProgramState state(fake.platform);
+  ChannelState state(fake.platform);
   openForWriting(state, kBulletinChannel, "OUT");
   writeNumber(state, kBulletinChannel, 3);
   writeEndLine(state, kBulletinChannel);
@@ -140,7 +140,7 @@ TEST_F(FilesTest, WritesGoOutItemByItemInTheDoorsForms) {
 }
 
 TEST_F(FilesTest, BlanksCountModulo256) {
-  ProgramState state(fake.platform);
+  ChannelState state(fake.platform);
   openForWriting(state, kBulletinChannel, "OUT");
   writeBlanks(state, kBulletinChannel, -1);
   closeChannel(state, kBulletinChannel);
@@ -148,7 +148,7 @@ TEST_F(FilesTest, BlanksCountModulo256) {
 }
 
 TEST_F(FilesTest, ChannelRulesRaiseTheirNumbers) {
-  ProgramState state(fake.platform);
+  ChannelState state(fake.platform);
   auto number = [&](auto&& op) {
     try {
       op();
@@ -172,7 +172,7 @@ TEST_F(FilesTest, ChannelRulesRaiseTheirNumbers) {
 }
 
 TEST_F(FilesTest, AMissingFileIsANormalAnswerAndTheNextReadFindsNoChannel) {
-  ProgramState state(fake.platform);
+  ChannelState state(fake.platform);
   EXPECT_FALSE(openForReading(state, kDataChannel, "MISSING.CFG"));
   try {
     readTextItem(state, kDataChannel);
@@ -186,7 +186,7 @@ TEST_F(FilesTest, AMissingFileIsANormalAnswerAndTheNextReadFindsNoChannel) {
 }
 
 TEST_F(FilesTest, HostFailuresKeepTheirNumbersAndWhatWasWrittenStays) {
-  ProgramState state(fake.platform);
+  ChannelState state(fake.platform);
   fake.files.add("FULL", "");
   fake.files.file("FULL").full = true;
   openForWriting(state, kBulletinChannel, "FULL");
@@ -199,7 +199,7 @@ TEST_F(FilesTest, HostFailuresKeepTheirNumbersAndWhatWasWrittenStays) {
   }
   closeAllChannels(state);
 
-  ProgramState second(fake.platform);
+  ChannelState second(fake.platform);
   openForWriting(second, kBulletinChannel, "PART");
   writeText(second, kBulletinChannel, "kept");
   fake.faults.failOperation(fake.faults.operationCount() + 1, 57);
@@ -210,13 +210,13 @@ TEST_F(FilesTest, HostFailuresKeepTheirNumbersAndWhatWasWrittenStays) {
 
 TEST_F(FilesTest, AnUnfinishedReplacementIsThrownAwayAtTheEnd) {
   fake.files.add("JUMPKING.NDX", " 1 \r\n\"old\"\r\n");
-  ProgramState state(fake.platform);
+  ChannelState state(fake.platform);
   openForReplacing(state, kDataChannel, "JUMPKING.NDX");
   writeNumber(state, kDataChannel, 0);
   closeAllChannels(state);
   EXPECT_EQ(fake.files.contents("JUMPKING.NDX"), " 1 \r\n\"old\"\r\n");
 
-  ProgramState done(fake.platform);
+  ChannelState done(fake.platform);
   openForReplacing(done, kDataChannel, "JUMPKING.NDX");
   writeNumber(done, kDataChannel, 0);
   writeEndLine(done, kDataChannel);

@@ -30,4 +30,14 @@ constexpr int kWriteProtected = 70;
   throw error;
 }
 
+// The line for the sysop's mail on standard error:
+// "jksysop: error 61 writing BLT5.ANS: No space left on device".
+inline std::string errorReport(const RunTimeError& error) {
+  std::string line = "jksysop: error " + std::to_string(error.number);
+  if (!error.operation.empty()) line += " " + error.operation;
+  if (!error.path.empty()) line += " " + error.path;
+  if (!error.reason.empty()) line += ": " + error.reason;
+  return line;
+}
+
 }  // namespace jk

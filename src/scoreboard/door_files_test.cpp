@@ -4,12 +4,11 @@
 
 #include <string>
 
-#include "console/error_handler.h"
 #include "database/program_state.h"
 #include "platform/fake/fake_platform.h"
 #include "records/configuration.h"
 #include "records/files.h"
-#include "startup/run_sequence.h"
+#include "records/run_time_error.h"
 
 namespace jk {
 namespace {
@@ -94,30 +93,6 @@ TEST_F(DoorFilesPathTest, ABulletinPathThatLeadsToADoorFileIsABadFileName) {
   for (const Case& c : cases) EXPECT_EQ(errorOf(c.path), c.number) << c.path;
   EXPECT_EQ(fake.files.contents("JUMPKING.002"), "a game in play");
   EXPECT_EQ(fake.files.openHandles(), 0);
-}
-
-TEST_F(DoorFilesPathTest, TheRefusalShowsTheBadFileNameHint) {
-  FakePlatform door;
-  door.files.add("JUMPKING.CFG", [] {
-    std::string text = "Sysop\r\nBoard\r\nf3\r\nf4\r\n5\r\nJUMPKING.001\r\nBLT5.ANS\r\n";
-    for (int i = 1; i <= 25; ++i) text += "door line\r\n";
-    return text;
-  }());
-  const std::string game = "Ann\r\nBob\r\n1,0,0,0,7\r\nl4\r\nl5\r\nITEM\r\n" + [] {
-    std::string rows;
-    for (int r = 0; r < 8; ++r) rows += "0,0,0,0,0,0,0,0\r\n";
-    return rows;
-  }();
-  door.files.add("JUMPKING.001", game);
-  door.files.add("JUMPKING.NDX", "old index");
-  RunResult result = run(door.platform, "");
-  EXPECT_EQ(result.exitStatus, 64);
-  EXPECT_EQ(door.files.contents("JUMPKING.001"), game);
-  EXPECT_NE(door.screen.printed.find("Enter the correct name for your .CFG file!"),
-            std::string::npos);
-  // The Game files are as the Index now says: it was rebuilt before the
-  // error ending.
-  EXPECT_EQ(door.files.contents("JUMPKING.NDX"), " 1 \r\n\"Ann\",\"Bob\",\"PL1\",\" 7\"\r\n");
 }
 
 }  // namespace

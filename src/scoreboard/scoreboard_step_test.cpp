@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "console/error_handler.h"
 #include "database/program_state.h"
 #include "platform/fake/fake_platform.h"
 #include "records/files.h"
+#include "records/run_time_error.h"
 #include "scoreboard/bulletin_merge.h"
 
 namespace jk {

@@ -125,5 +125,29 @@ TEST_F(DataSafetyTest, TheSummaryCountsWhatTheRunDid) {
   EXPECT_TRUE(result.summary.indexWritten);
 }
 
+TEST(DoorFilesAsBulletinsTest, TheRefusalShowsTheBadFileNameHintAndTheIndexIsStillRebuilt) {
+  FakePlatform door;
+  door.files.add("JUMPKING.CFG", [] {
+    std::string text = "Sysop\r\nBoard\r\nf3\r\nf4\r\n5\r\nJUMPKING.001\r\nBLT5.ANS\r\n";
+    for (int i = 1; i <= 25; ++i) text += "door line\r\n";
+    return text;
+  }());
+  const std::string game = "Ann\r\nBob\r\n1,0,0,0,7\r\nl4\r\nl5\r\nITEM\r\n" + [] {
+    std::string rows;
+    for (int r = 0; r < 8; ++r) rows += "0,0,0,0,0,0,0,0\r\n";
+    return rows;
+  }();
+  door.files.add("JUMPKING.001", game);
+  door.files.add("JUMPKING.NDX", "old index");
+  RunResult result = run(door.platform, "");
+  EXPECT_EQ(result.exitStatus, 64);
+  EXPECT_EQ(door.files.contents("JUMPKING.001"), game);
+  EXPECT_NE(door.screen.printed.find("Enter the correct name for your .CFG file!"),
+            std::string::npos);
+  // The Game files are as the Index now says: it was rebuilt before the
+  // error ending.
+  EXPECT_EQ(door.files.contents("JUMPKING.NDX"), " 1 \r\n\"Ann\",\"Bob\",\"PL1\",\" 7\"\r\n");
+}
+
 }  // namespace
 }  // namespace jk
