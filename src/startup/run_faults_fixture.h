@@ -198,9 +198,10 @@ class RunFaults {
               << what;
           // A new Index only once the renumbering is complete: after a failed
           // scoreboard it still describes the Game files as they now are.
-          if (index != kOldIndex)
+          if (index != kOldIndex) {
             EXPECT_EQ(gameAndIndexFiles(files), cleanFiles_)
                 << what << ": new Index over an unfinished renumbering";
+          }
         }
       }
     }
