@@ -37,6 +37,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  jk::openClosedStandardDescriptors();
   const std::string tail = jk::commandTail(argc, argv);
   if (tail == "--help") return jk::writeStandardOutput(kUsage) ? 0 : 1;
   if (tail == "--version")

@@ -82,6 +82,9 @@ Platform& HostPlatform::platform() {
   return parts_->platform;
 }
 
+// Windows files are handles, not descriptors 0 to 2: nothing can take their place.
+void openClosedStandardDescriptors() {}
+
 // Windows hands a program its command line whole: the tail is what follows
 // the program name, as DOS gave it, not the C runtime's split of it.
 std::string commandTail(int, char**) {
