@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, what the build and the tests need and the machine lacks.
-# Usage: scripts/install-deps.sh [build|test]
+# Installs, with apt-get, what the build and the tests need and the machine lacks
+# (Debian 12 or newer). Usage: scripts/install-deps.sh [build|test]
 set -euo pipefail
 what=${1:-test}
+SUDO=
+[ "$(id -u)" -ne 0 ] && SUDO=sudo
+updated=
+install() {
+  echo "Installing: $*"
+  if [ -z "$updated" ]; then
+    $SUDO apt-get update -qq
+    updated=yes
+  fi
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "$@" >/dev/null
+}
 
 need=()
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
@@ -13,13 +24,20 @@ if [ "$what" = test ]; then
   dpkg -s libgmock-dev >/dev/null 2>&1 || need+=(libgmock-dev)
   command -v tmux >/dev/null 2>&1 || need+=(tmux)
   command -v clang++ >/dev/null 2>&1 || need+=(clang)
-  dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
 fi
+[ ${#need[@]} -eq 0 ] || install "${need[@]}"
 
-if [ ${#need[@]} -gt 0 ]; then
-  echo "Installing: ${need[*]}"
-  SUDO=
-  [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}" >/dev/null
+# The sanitizer and fuzzer runtime of clang N comes in libclang-rt-N-dev where
+# the distribution has that package (Debian 12 on), only recommended by clang.
+available() { apt-cache policy "$1" 2>/dev/null | grep -E 'Candidate: [^(]' >/dev/null; }
+if [ "$what" = test ]; then
+  major=$(clang++ --version | sed -n '/clang version/{s/.*clang version \([0-9][0-9]*\).*/\1/p;q}')
+  runtime=libclang-rt-$major-dev
+  if [ -n "$major" ] && ! dpkg -s "$runtime" >/dev/null 2>&1; then
+    if ! available "$runtime" && [ -z "$updated" ]; then
+      $SUDO apt-get update -qq
+      updated=yes
+    fi
+    if available "$runtime"; then install "$runtime"; fi
+  fi
 fi

@@ -5,8 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh build
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJKSYSOP_TESTS=OFF >/dev/null
-cmake --build build -j"$jobs" --target jksysop >/dev/null
+# A build directory of its own: the test command's build/ keeps its tests.
+cmake -S . -B build-example -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJKSYSOP_TESTS=OFF >/dev/null
+cmake --build build-example -j"$jobs" --target jksysop >/dev/null
 
 door=out/example-door
 rm -rf out
@@ -25,7 +26,7 @@ games
 
 show "The run (its transcript, as cron would mail it)"
 status=0
-(cd "$door" && ../../build/jksysop >../transcript.txt 2>../errors.txt) || status=$?
+(cd "$door" && ../../build-example/jksysop >../transcript.txt 2>../errors.txt) || status=$?
 cat out/transcript.txt
 cat out/errors.txt
 echo "exit status: $status"

@@ -27,7 +27,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "== cross-build for Windows in $build"
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJKSYSOP_TESTS=ON -DJKSYSOP_WERROR=ON >/dev/null
 cmake --build "$build" -j"$jobs"
 if x86_64-w64-mingw32-objdump -p "$build/jksysop.exe" | grep -i "DLL Name" |
   grep -viE "KERNEL32|msvcrt|USER32|ADVAPI32"; then
@@ -40,4 +40,4 @@ echo "== unit and end-to-end tests under wine"
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
 trap '"$(dirname "$wine")/wineserver" -k >/dev/null 2>&1 || true' EXIT
 "$wine" wineboot -i >/dev/null 2>&1 || true
-ctest --test-dir "$build" --output-on-failure -j"$jobs"
+ctest --test-dir "$build" --no-tests=error --output-on-failure -j"$jobs"

@@ -65,9 +65,11 @@ TEST_F(ErrorHandlerTest, ErrorScreenShowsNumberHintPauseThenTitle) {
 
 TEST_F(ErrorHandlerTest, ErrorScreenRowsAreDrawnInTheCurrentColour) {
   fake.screen.setColour(14);
+  bool looked = false;
   fake.screen.beforeOperation = [&] {
     // Look at the error screen just before the title screen clears it.
     if (fake.clock.pauses.size() == 1) {
+      looked = true;
       EXPECT_EQ(fake.screen.model.rowText(1).substr(0, 26), "Oops!  Error  62 Occurred!");
       EXPECT_EQ(fake.screen.model.cell(1, 1).colour, 14);
       EXPECT_TRUE(fake.screen.model.blankRow(3));
@@ -75,6 +77,7 @@ TEST_F(ErrorHandlerTest, ErrorScreenRowsAreDrawnInTheCurrentColour) {
     }
   };
   showErrorScreen(state, RunTimeError{62, "", "", ""});
+  EXPECT_TRUE(looked) << "the title screen never followed the pause";
 }
 
 TEST_F(ErrorHandlerTest, AnErrorOnTheErrorScreenEndsAtOnce) {

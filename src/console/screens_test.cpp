@@ -57,8 +57,10 @@ TEST_F(ScreensTest, BoardNamePadsFollowTheEvenRule) {
     s.configuration.boardName = std::string(c.length, 'B');
     showCredits(s);
     std::string first = f.screen.model.rowText(1);
-    EXPECT_EQ(c.length == 0 ? first.size() : first.find('B'), c.length == 0 ? 80u : c.pad)
-        << c.length;
+    if (c.length == 0)
+      EXPECT_TRUE(f.screen.model.blankRow(1));
+    else
+      EXPECT_EQ(first.find('B'), c.pad) << c.length;
     EXPECT_EQ(f.screen.printed.substr(0, 7), "<clear>");
   }
 }
@@ -70,8 +72,7 @@ TEST_F(ScreensTest, TitleScreenDrawsTheFrameAndTypesTheSlogan) {
   EXPECT_EQ(row(2).substr(20, 39), "Jumpking Door Version 3.0 Sysop Utility");
   EXPECT_EQ(row(2).substr(0, 20), std::string(20, ' '));
   EXPECT_EQ(colourAt(2, 21), 14);
-  EXPECT_EQ(row(3).substr(24, 31).size(), 31u);
-  EXPECT_NE(row(3)[24], ' ');
+  EXPECT_EQ(row(3).find_first_not_of(' '), 24u);
   EXPECT_EQ(row(3).find_last_not_of(' '), 24u + 31 - 1);
 
   // The frame, byte for byte (the slogan typed over the left box aside).
@@ -120,8 +121,10 @@ TEST_F(ScreensTest, TitleScreenDrawsTheFrameAndTypesTheSlogan) {
     EXPECT_EQ(colourAt(s.row, 6), s.colour);
     typed += s.length;
   }
+  // One pause for each character typed, and nothing else waited for.
+  EXPECT_EQ(fake.clock.pauses,
+            std::vector<int>(static_cast<std::size_t>(typed), kTypingPauseTicks));
   EXPECT_EQ(typed, 34);
-  EXPECT_EQ(fake.clock.pauses, std::vector<int>(34, kTypingPauseTicks));
   EXPECT_EQ(fake.screen.model.cell(12, 20).character, 1);
   EXPECT_EQ(colourAt(12, 20), 21);
   EXPECT_EQ(fake.screen.model.row(), 18);

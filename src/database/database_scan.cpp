@@ -11,10 +11,6 @@ namespace jk {
 
 namespace {
 
-// A game number needs a three-digit file name, so nothing above it is tried
-// whatever the maximum-games setting says.
-constexpr float kHighestGameNumber = 999;
-
 // Said on the console when the door's directory holds no game; the run ends.
 void sayNoGames(ProgramState& state) {
   consoleColour(state, 14);
@@ -34,6 +30,31 @@ void sayNoGames(ProgramState& state) {
   consoleColour(state, 7);
 }
 
+// A renumbering stopped between its two steps on a file system without an
+// atomic no-replace rename leaves one game under two numbers: the later name
+// goes, which loses nothing since the file keeps the earlier one.
+void removeSecondName(ProgramState& state, const std::string& fileName, const GameRow& earlier,
+                      const FileIdentity& identity) {
+  closeChannel(state, kDataChannel);
+  deleteFile(state, fileName, identity);
+  if (state.fileMissing != 0) {
+    state.fileMissing = 0;  // changed or gone meanwhile: left as it is
+    return;
+  }
+  const std::string said = fileName + " was a second name of " + earlier.fileName + ": removed";
+  consoleEndLine(state);
+  consoleText(state, said);
+  consoleEndLine(state);
+  state.warnings.push_back("warning: " + said + " (left by an interrupted renumbering)");
+}
+
+const GameRow* sameFileAs(const ProgramState& state, const FileIdentity& identity) {
+  if (!identity.known || identity.links < 2) return nullptr;
+  for (std::size_t i = 0; i < state.gameFileIdentities.size(); ++i)
+    if (state.gameFileIdentities[i].sameFile(identity)) return &state.gameList[i];
+  return nullptr;
+}
+
 }  // namespace
 
 bool scanDatabase(ProgramState& state) {
@@ -48,6 +69,11 @@ bool scanDatabase(ProgramState& state) {
       closeChannel(state, kDataChannel);
       continue;
     }
+    const FileIdentity identity = channelIdentity(state, kDataChannel);
+    if (const GameRow* earlier = sameFileAs(state, identity)) {
+      removeSecondName(state, fileName, *earlier, identity);
+      continue;
+    }
     const GameRecord record = readGameRecord(state, kDataChannel);
     state.gameCount += 1;
     GameRow row;
@@ -58,8 +84,11 @@ bool scanDatabase(ProgramState& state) {
     row.deleteFlag = deleteFlag(record.statusCode);
     row.movesText = numberToText(record.moveCount);
     state.gameList.push_back(row);
+    state.gameFileIdentities.push_back(identity);
   }
   consoleEndLine(state);
+  state.summary.scanned = true;
+  state.summary.gamesFound = state.gameList.size();
   if (state.gameCount == 0) {
     sayNoGames(state);
     return false;

@@ -28,7 +28,7 @@ GameRecord readGameRecord(ProgramState& state, int channel) {
   record.playerTwoName = readTextItem(state, channel);
   record.statusCode = readNumericItem(state, channel);
   for (int i = 0; i < kDoorNumbersOnLine3; ++i) (void)readNumericItem(state, channel);
-  record.moveCount = readNumericItem(state, channel);
+  record.moveCount = readNumericItemDouble(state, channel);
   // The door's own data: read past so that the layout is checked to the last
   // board number, and kept nowhere.
   (void)readWholeLine(state, channel);

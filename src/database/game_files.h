@@ -10,6 +10,12 @@ namespace jk {
 struct ProgramState;
 struct GameRow;
 
+// The door's Index file, in the current directory.
+constexpr const char* kIndexFile = "JUMPKING.NDX";
+// A game number needs a three-digit file name, so nothing above it is ever
+// tried, whatever the maximum-games setting says.
+constexpr float kHighestGameNumber = 999;
+
 // "JUMPKING." and the game number in three digits.
 std::string gameFileName(float gameNumber);
 
@@ -18,7 +24,7 @@ struct GameRecord {
   std::string playerOneName;
   std::string playerTwoName;
   float statusCode = 0;
-  float moveCount = 0;
+  double moveCount = 0;  // every digit the door wrote, past single precision
 };
 
 // Reads a Game file open on the channel, every item in its order, and closes it.

@@ -68,6 +68,11 @@ TEST(ReadGameRecord, ReadsTheDoorsLayoutToTheLastBoardNumber) {
        "Ann|**|1.000000|23.000000"},
       {"status written with a decimal point", gameFileBytes("A", "B", "4.0", "0"),
        "A|B|4.000000|0.000000"},
+      // The move count keeps its digits where single precision would not.
+      {"move count of 16777217", gameFileBytes("A", "B", "1", "16777217"),
+       "A|B|1.000000|16777217.000000"},
+      {"move count of 11 digits", gameFileBytes("A", "B", "1", "99999999999"),
+       "A|B|1.000000|99999999999.000000"},
       {"quoted name with a comma", gameFileBytes("\"Smith, Ann\"", "Bob", "2", "7"),
        "Smith, Ann|Bob|2.000000|7.000000"},
       // Every later item moves one place: "Bob" becomes the status code, the
@@ -94,11 +99,14 @@ TEST(ReadGameRecord, TakesLfEndedItemsWhenTheDoorLinesEndInCrLf) {
   EXPECT_EQ(readRecord(bytes), "Ann|Bob|2.000000|9.000000");
 }
 
-TEST(IndexFields, AreTheNamesMarkerAndMovesTextUnchanged) {
-  GameRow row{"Jo \"Ace\"", "**", "", "JUMPKING.004", "", " 0"};
-  std::vector<RecordField> expected{std::string("Jo \"Ace\""), std::string("**"), std::string(""),
-                                    std::string(" 0")};
-  EXPECT_EQ(indexFields(row), expected);
+TEST(IndexFields, GoOutAsTheDoorReadsThemWithNothingEscaped) {
+  FakePlatform fake;
+  ProgramState state(fake.platform);
+  openForWriting(state, kDataChannel, "JUMPKING.NDX");
+  writeRecord(state, kDataChannel,
+              indexFields(GameRow{"Jo \"Ace\"", "**", "", "JUMPKING.004", "Y", " 0"}));
+  closeChannel(state, kDataChannel);
+  EXPECT_EQ(fake.files.contents("JUMPKING.NDX"), "\"Jo \"Ace\"\",\"**\",\"\",\" 0\"\r\n");
 }
 
 }  // namespace

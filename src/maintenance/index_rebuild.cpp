@@ -9,12 +9,6 @@
 
 namespace jk {
 
-namespace {
-
-constexpr const char* kIndexFile = "JUMPKING.NDX";
-
-}  // namespace
-
 void rebuildIndex(ProgramState& state) {
   consoleText(state, "Creating new index file ");
   // Written beside the old Index, which the door keeps reading whole until the

@@ -16,6 +16,13 @@ const GameRow& row(const std::vector<GameRow>& table, float number) {
   return table[static_cast<std::size_t>(number) - 1];
 }
 
+// The Game file of a row as the scan read it (unknown for a row that the scan
+// did not make).
+FileIdentity identityRead(const ProgramState& state, float number) {
+  auto row = static_cast<std::size_t>(number) - 1;
+  return row < state.gameFileIdentities.size() ? state.gameFileIdentities[row] : FileIdentity{};
+}
+
 }  // namespace
 
 void purgeAndRenumber(ProgramState& state) {
@@ -24,9 +31,11 @@ void purgeAndRenumber(ProgramState& state) {
   for (float i = 1; i <= state.gameCount; i += 1) {
     const GameRow& game = row(state.gameList, i);
     if (game.deleteFlag != "Y") continue;
-    deleteFile(state, game.fileName);
-    // A file gone since the scan (53) is skipped; the flag must not be left
-    // set for a later existence test.
+    // Only the very file the scan read as finished goes; one gone or changed
+    // since (53) is skipped, and the flag must not be left set for a later
+    // existence test.
+    deleteFile(state, game.fileName, identityRead(state, i));
+    if (state.fileMissing == 0) ++state.summary.finishedDeleted;
     state.fileMissing = 0;
     consoleText(state, ".");
   }
@@ -38,6 +47,7 @@ void purgeAndRenumber(ProgramState& state) {
     state.keptCount += 1;
     state.keptGames.push_back(game);
   }
+  state.summary.inPlay = state.keptGames.size();
   consoleEndLine(state);
 
   consoleText(state, "Renaming files! ");
@@ -49,6 +59,7 @@ void purgeAndRenumber(ProgramState& state) {
     const GameRow& game = row(state.keptGames, k);
     if (newName != game.fileName) {
       renameFile(state, game.fileName, newName);
+      if (state.fileMissing == 0) ++state.summary.renumbered;
       state.fileMissing = 0;  // a vanished file keeps its number, with no file
     }
     consoleText(state, ".");

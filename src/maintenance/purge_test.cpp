@@ -17,8 +17,9 @@ class PurgeTest : public ::testing::Test {
   void game(int number, bool finished, bool onDisk = true) {
     const std::string name = gameFileName(static_cast<float>(number));
     if (onDisk) fake.files.add(name, "game " + std::to_string(number));
-    state.gameList.push_back({"P" + std::to_string(number), "Q", finished ? "***" : "PL1", name,
-                              finished ? "Y" : "", " 5"});
+    GameRow row{std::string("P"), "Q", finished ? "***" : "PL1", name, finished ? "Y" : "", " 5"};
+    row.playerOneName += std::to_string(number);
+    state.gameList.push_back(row);
     state.gameCount += 1;
   }
   // The directory as "NAME=bytes" lines.

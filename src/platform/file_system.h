@@ -36,6 +36,7 @@ struct FileIdentity {
 // and the file when one exists.
 struct PathPlace {
   FileIdentity directory;
+  std::string directoryName;  // as the host names it, whole, for the sysop's messages
   std::string name;
   bool exists = false;
   FileIdentity file;

@@ -245,13 +245,17 @@ void writeRecord(ProgramState& state, int channel, const std::vector<RecordField
   put(state, channel, line);
 }
 
-float readNumericItem(ProgramState& state, int number) {
+namespace {
+
+// The bytes of one numeric item, its separator consumed. A failed read gives
+// no bytes, which convert to 0.
+std::string readNumericField(ProgramState& state, int number) {
   Channel* channel = readable(state, number);
-  if (!channel) return 0;
+  if (!channel) return {};
   int byte = skipBlanks(state, *channel);
   if (byte == kEndOfData) {
     failPastEnd(state, *channel);
-    return 0;
+    return {};
   }
   std::string field;
   for (;;) {
@@ -270,7 +274,17 @@ float readNumericItem(ProgramState& state, int number) {
     advance(*channel);
     skipSeparator(state, *channel, byte);
   }
-  return convertNumber(field);
+  return field;
+}
+
+}  // namespace
+
+float readNumericItem(ProgramState& state, int number) {
+  return convertNumber(readNumericField(state, number));
+}
+
+double readNumericItemDouble(ProgramState& state, int number) {
+  return convertNumberDouble(readNumericField(state, number));
 }
 
 std::string readTextItem(ProgramState& state, int number) {
@@ -351,6 +365,11 @@ FileIdentity channelIdentity(ProgramState& state, int number) {
   if (channel.mode == ChannelMode::Closed) return identity;
   if (state.platform.files.identify(channel.handle, identity)) return FileIdentity{};
   return identity;
+}
+
+bool locatePath(ProgramState& state, const std::string& path, PathPlace& place) {
+  place = PathPlace{};
+  return !path.empty() && !state.platform.files.locatePath(path, place);
 }
 
 void deleteFile(ProgramState& state, const std::string& path, const FileIdentity& expected) {

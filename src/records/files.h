@@ -43,6 +43,8 @@ using RecordField = std::variant<std::string, float>;
 void writeRecord(ProgramState& state, int channel, const std::vector<RecordField>& fields);
 
 float readNumericItem(ProgramState& state, int channel);
+// The same item in double precision, for a number that must keep every digit.
+double readNumericItemDouble(ProgramState& state, int channel);
 std::string readTextItem(ProgramState& state, int channel);
 std::string readWholeLine(ProgramState& state, int channel);
 
@@ -51,6 +53,10 @@ void lockDoorDirectory(ProgramState& state);
 
 // The identity of the file open on a channel (unknown when none is open).
 FileIdentity channelIdentity(ProgramState& state, int channel);
+
+// Where a path leads, links followed; false (and nothing raised) when the
+// host cannot say, so that the open that follows reports what is wrong.
+bool locatePath(ProgramState& state, const std::string& path, PathPlace& place);
 
 // Deletes the ordinary file of that name in the directory search sense. When
 // expected is known, a file that is no longer that one, unchanged, is left

@@ -135,7 +135,8 @@ TEST_F(FilesTest, WritesGoOutItemByItemInTheDoorsForms) {
   EXPECT_EQ(fake.files.contents("OUT"),
             " 3 \r\n\"Ann\",\"Bob\",\"PL1\",\" 23\"\r\n\"a\"b\",-4,12\r\nx      7%12345 ");
   // The quoted record of the four texts holds 23 bytes before its line end.
-  EXPECT_EQ(std::string("\"Ann\",\"Bob\",\"PL1\",\" 23\"").size(), 23u);
+  const std::string out = fake.files.contents("OUT");
+  EXPECT_EQ(out.find("\r\n", 5) - 5, 23u);
 }
 
 TEST_F(FilesTest, BlanksCountModulo256) {

@@ -11,40 +11,51 @@ namespace jk {
 
 namespace {
 
-// The digits of |n| as a single-precision number shows them: up to seven
-// significant digits, no leading zero before the point, an exponent outside
-// the range where plain digits read well (".5", "123", "1.5E+07", "1E-03").
-std::string magnitudeText(float n) {
-  double v = std::fabs(static_cast<double>(n));
+// Whole numbers below this magnitude (up to 15 digits) are written in full.
+constexpr double kFullDigitsLimit = 1e15;
+
+// The digits of |v|: a whole number of up to 15 digits in full; anything else
+// as a single-precision number shows it, up to seven significant digits, no
+// leading zero before the point, an exponent outside the range where plain
+// digits read well (".5", "2.5", "1.5E+07", "1E-03", "1E+15").
+std::string magnitudeText(double v) {
+  v = std::fabs(v);
   if (v == 0) return "0";
-  if (v < 1e7 && v == std::floor(v)) return std::to_string(static_cast<long long>(v));
+  if (v < kFullDigitsLimit && v == std::floor(v)) return std::to_string(static_cast<long long>(v));
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.6e", v);
   std::string text(buffer);
   auto e = text.find('e');
-  std::string digits = text.substr(0, 1) + text.substr(2, e - 2);  // seven digits
+  std::string digits = text.substr(0, 1);
+  digits.append(text, 2, e - 2);  // seven digits
   int exponent = std::atoi(text.c_str() + e + 1);
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  if (exponent >= -2 && exponent < 7) {
-    std::string out;
-    if (exponent < 0) {
-      out = "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    } else {
-      std::size_t whole = static_cast<std::size_t>(exponent) + 1;
-      if (digits.size() <= whole) return digits + std::string(whole - digits.size(), '0');
-      out = digits.substr(0, whole) + "." + digits.substr(whole);
-    }
-    return out;
+  if (exponent >= -2 && exponent < 0) {
+    std::string out(static_cast<std::size_t>(-exponent), '0');
+    out[0] = '.';
+    return out += digits;
   }
-  std::string out = digits.substr(0, 1);
-  if (digits.size() > 1) out += "." + digits.substr(1);
-  char expText[16];
-  std::snprintf(expText, sizeof expText, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-  return out + expText;
+  if (exponent >= 0 && exponent < 7) {
+    std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= whole) return digits.append(whole - digits.size(), '0');
+    std::string out(digits, 0, whole);
+    out += '.';
+    return out.append(digits, whole);
+  }
+  char expText[32];  // composed in one piece: the seven digits and the exponent are short
+  std::snprintf(expText, sizeof expText, "%c%s%sE%c%02d", digits[0], digits.size() > 1 ? "." : "",
+                digits.c_str() + 1, exponent < 0 ? '-' : '+', std::abs(exponent));
+  return expText;
 }
 
-bool negative(float n) {
-  return n < 0;
+// The digits with "-" in front when negative, or the sign blank when asked.
+std::string withSign(double n, bool signBlank) {
+  std::string out;
+  if (n < 0)
+    out = '-';
+  else if (signBlank)
+    out = ' ';
+  return out += magnitudeText(n);
 }
 
 int digitValue(char c) {
@@ -76,30 +87,9 @@ float convertRadix(std::string_view field) {
   return static_cast<float>(static_cast<std::int16_t>(static_cast<std::uint16_t>(value)));
 }
 
-}  // namespace
-
-std::string printForm(float n) {
-  return numberToText(n) + " ";
-}
-
-std::string numberToText(float n) {
-  return (negative(n) ? "-" : " ") + magnitudeText(n);
-}
-
-std::string writeForm(float n) {
-  return (negative(n) ? "-" : "") + magnitudeText(n);
-}
-
-std::string pictureForm(int positions, float n) {
-  float whole = std::round(n);  // halves away from zero
-  if (whole == 0) whole = 0;    // no "-0"
-  std::string text = writeForm(whole);
-  if (static_cast<int>(text.size()) > positions) return "%" + writeForm(whole) + " ";
-  return std::string(static_cast<std::size_t>(positions) - text.size(), ' ') + text;
-}
-
-float convertNumber(std::string_view field) {
-  if (!field.empty() && field[0] == '&') return convertRadix(field);
+// The part of a field that fits the number pattern (sign, digits, point,
+// exponent), with E or D as "e"; empty when it has no digit.
+std::string numberPattern(std::string_view field) {
   std::string pattern;
   std::size_t i = 0;
   if (i < field.size() && (field[i] == '+' || field[i] == '-')) pattern += field[i++];
@@ -111,7 +101,7 @@ float convertNumber(std::string_view field) {
     while (i < field.size() && field[i] >= '0' && field[i] <= '9')
       pattern += field[i++], digits = true;
   }
-  if (!digits) return 0;
+  if (!digits) return {};
   if (i < field.size() &&
       (field[i] == 'E' || field[i] == 'e' || field[i] == 'D' || field[i] == 'd')) {
     std::size_t j = i + 1;
@@ -122,6 +112,62 @@ float convertNumber(std::string_view field) {
       exponent += field[j++], expDigits = true;
     if (expDigits) pattern += exponent;
   }
+  return pattern;
+}
+
+std::size_t leadingBlanks(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  return i;
+}
+
+}  // namespace
+
+// A single-precision value is held exactly as a double, so its forms are the
+// same either way.
+std::string printForm(float n) {
+  return printForm(static_cast<double>(n));
+}
+
+std::string numberToText(float n) {
+  return numberToText(static_cast<double>(n));
+}
+
+std::string writeForm(float n) {
+  return writeForm(static_cast<double>(n));
+}
+
+std::string pictureForm(int positions, float n) {
+  return pictureForm(positions, static_cast<double>(n));
+}
+
+std::string printForm(double n) {
+  return numberToText(n) += ' ';
+}
+
+std::string numberToText(double n) {
+  return withSign(n, true);
+}
+
+std::string writeForm(double n) {
+  return withSign(n, false);
+}
+
+std::string pictureForm(int positions, double n) {
+  double whole = std::round(n);  // halves away from zero
+  if (whole == 0) whole = 0;     // no "-0"
+  std::string text = writeForm(whole);
+  if (static_cast<int>(text.size()) > positions) {
+    text.insert(0, 1, '%');
+    return text += ' ';
+  }
+  return text.insert(0, static_cast<std::size_t>(positions) - text.size(), ' ');
+}
+
+float convertNumber(std::string_view field) {
+  if (!field.empty() && field[0] == '&') return convertRadix(field);
+  std::string pattern = numberPattern(field);
+  if (pattern.empty()) return 0;
   // A value beyond the single-precision range is held as its largest value.
   double value = std::strtod(pattern.c_str(), nullptr);
   if (std::isinf(value) || std::fabs(value) > FLT_MAX) return value < 0 ? -FLT_MAX : FLT_MAX;
@@ -130,10 +176,22 @@ float convertNumber(std::string_view field) {
   return result;
 }
 
+double convertNumberDouble(std::string_view field) {
+  if (!field.empty() && field[0] == '&') return convertRadix(field);
+  std::string pattern = numberPattern(field);
+  if (pattern.empty()) return 0;
+  double value = std::strtod(pattern.c_str(), nullptr);
+  if (std::isinf(value)) return value < 0 ? -DBL_MAX : DBL_MAX;
+  if (value == 0) return 0;  // "-0" reads as 0
+  return value;
+}
+
 float valueOfText(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  return convertNumber(text.substr(i));
+  return convertNumber(text.substr(leadingBlanks(text)));
+}
+
+double valueOfTextDouble(std::string_view text) {
+  return convertNumberDouble(text.substr(leadingBlanks(text)));
 }
 
 int centrePad(int width) {

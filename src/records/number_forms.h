@@ -5,7 +5,10 @@
 
 namespace jk {
 
-// The text forms of a number, shared with the door and the console.
+// The text forms of a number, shared with the door and the console. A whole
+// number of up to 15 digits is written in full; any other value as a
+// single-precision number shows it, in seven significant digits with an
+// exponent where plain digits would mislead ("1.234568E+07", "1E+15").
 
 // Sign position (blank or "-"), the digits, one trailing blank: " 12 ", "-3 ".
 std::string printForm(float n);
@@ -16,6 +19,11 @@ std::string writeForm(float n);
 // Right-aligned in `positions` characters; "%" and the print form without its
 // sign blank when it does not fit ("%1234 ").
 std::string pictureForm(int positions, float n);
+// The same forms for a double-precision value, such as a game's move count.
+std::string printForm(double n);
+std::string numberToText(double n);
+std::string writeForm(double n);
+std::string pictureForm(int positions, double n);
 
 // The numeric conversion of an item's bytes: sign, digits, point, E or D
 // exponent; &H, &O, &Q, &B and & as 16-bit whole numbers. Never fails: what
@@ -23,6 +31,10 @@ std::string pictureForm(int positions, float n);
 float convertNumber(std::string_view field);
 // The value of a text: leading blanks skipped, then as convertNumber.
 float valueOfText(std::string_view text);
+// The same conversions in double precision: every whole number of up to 15
+// digits comes out exactly as written (a move count of 16777217 stays so).
+double convertNumberDouble(std::string_view field);
+double valueOfTextDouble(std::string_view text);
 
 // Blanks that centre a text of this width on an 80-column line; a half goes to
 // the even neighbour. Negative when the text is wider than the line.

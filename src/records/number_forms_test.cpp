@@ -30,9 +30,79 @@ TEST(NumberFormsTest, FractionsAndLargeValuesShowAsSinglePrecision) {
   EXPECT_EQ(numberToText(2.5f), " 2.5");
   EXPECT_EQ(numberToText(0.5f), " .5");
   EXPECT_EQ(numberToText(-0.25f), "-.25");
-  EXPECT_EQ(numberToText(12345678.0f), " 1.234568E+07");
-  EXPECT_EQ(numberToText(1e7f), " 1E+07");
+  EXPECT_EQ(numberToText(12345678.0f), " 12345678");
+  EXPECT_EQ(numberToText(1e7f), " 10000000");
   EXPECT_EQ(numberToText(0.001f), " 1E-03");
+}
+
+TEST(NumberFormsTest, WholeNumbersOfUpTo15DigitsKeepEveryDigit) {
+  struct Case {
+    double n;
+    const char* toText;
+    const char* picture;  // under "####"
+  };
+  const Case cases[] = {
+      {12345678, " 12345678", "%12345678 "},
+      {10000000, " 10000000", "%10000000 "},
+      {-10000000, "-10000000", "%-10000000 "},
+      {16777217, " 16777217", "%16777217 "},
+      {99999999999, " 99999999999", "%99999999999 "},
+      {999999999999999, " 999999999999999", "%999999999999999 "},
+      {1e15, " 1E+15", "%1E+15 "},
+      {-1e15, "-1E+15", "%-1E+15 "},
+      {1234567890123456, " 1.234568E+15", "%1.234568E+15 "},
+      {1e99, " 1E+99", "%1E+99 "},
+      {1.5, " 1.5", "   2"},
+      {0.001, " 1E-03", "   0"},
+      {12345678.5, " 1.234568E+07", "%12345679 "},
+      {-0.0, " 0", "   0"},
+  };
+  for (const Case& c : cases) {
+    std::string toText = c.toText;
+    EXPECT_EQ(numberToText(c.n), toText) << c.toText;
+    EXPECT_EQ(printForm(c.n), toText + " ") << c.toText;
+    EXPECT_EQ(writeForm(c.n), toText.substr(toText[0] == ' ' ? 1 : 0)) << c.toText;
+    EXPECT_EQ(pictureForm(4, c.n), c.picture) << c.toText;
+    // A value single precision holds exactly has the same forms in it.
+    const float f = static_cast<float>(c.n);
+    if (f == c.n) {
+      EXPECT_EQ(numberToText(f), toText) << c.toText;
+      EXPECT_EQ(printForm(f), printForm(c.n)) << c.toText;
+      EXPECT_EQ(writeForm(f), writeForm(c.n)) << c.toText;
+      EXPECT_EQ(pictureForm(4, f), c.picture) << c.toText;
+    }
+  }
+  // Single precision rounds these before they are written.
+  EXPECT_EQ(numberToText(16777217.0f), " 16777216");
+  EXPECT_EQ(numberToText(12345678.5f), " 12345678");
+}
+
+TEST(NumberFormsTest, DoubleConversionKeepsEveryDigitOfAWholeNumber) {
+  struct Case {
+    const char* field;
+    double asDouble;
+    float asSingle;
+  };
+  const Case cases[] = {
+      {"16777217", 16777217, 16777216},
+      {"99999999999", 99999999999, 99999997952.0f},
+      {"999999999999999", 999999999999999, 999999986991104.0f},
+      {"-10000000", -10000000, -10000000},
+      {"12345678.5", 12345678.5, 12345678},
+      {"23abc", 23, 23},
+      {"abc", 0, 0},
+      {"-0", 0, 0},
+      {"&HFFFF", -1, -1},
+      {"1E2", 100, 100},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(convertNumberDouble(c.field), c.asDouble) << c.field;
+    EXPECT_EQ(convertNumber(c.field), c.asSingle) << c.field;
+  }
+  EXPECT_FALSE(std::signbit(convertNumberDouble("-0")));
+  EXPECT_EQ(convertNumberDouble("1E999"), convertNumberDouble("1E400"));  // held at the largest
+  EXPECT_EQ(valueOfTextDouble(" 16777217"), 16777217);
+  EXPECT_EQ(numberToText(valueOfTextDouble(numberToText(99999999999.0))), " 99999999999");
 }
 
 TEST(NumberFormsTest, PictureFormRightAlignsAndMarksOverflow) {

@@ -40,6 +40,7 @@ void runInterpreter(ProgramState& state, const std::string& program,
   // Only a missing interpreter comes back here: this bulletin stays unmerged,
   // and the next hall-of-fame test must not see the flag.
   state.fileMissing = 0;
+  state.unmergedBulletins.push_back(bulletinPath);
 }
 
 // A file that the built-in merge holds open, closed on every way out.
@@ -126,6 +127,17 @@ void checkBulletinPath(ProgramState& state, const std::string& bulletinPath) {
       return;
     }
   }
+}
+
+std::string unmergedWarning(const ProgramState& state) {
+  const std::vector<std::string>& paths = state.unmergedBulletins;
+  if (paths.empty()) return {};
+  std::string names = paths[0];
+  for (std::size_t i = 1; i < paths.size(); ++i)
+    names += (i + 1 == paths.size() ? " and " : ", ") + paths[i];
+  return "warning: the command interpreter " +
+         state.platform.environment.get("COMSPEC").value_or("") +
+         " (COMSPEC) could not be started; the hall of fame was not merged into " + names;
 }
 
 void mergeBulletin(ProgramState& state, const std::string& bulletinPath) {

@@ -27,4 +27,8 @@ void checkBulletinPath(ProgramState& state, const std::string& bulletinPath);
 // file-missing flag clear; every other failure ends the run.
 void mergeBulletin(ProgramState& state, const std::string& bulletinPath);
 
+// The warning for the sysop when bulletins were left unmerged because the
+// command interpreter could not be started; empty when none was.
+std::string unmergedWarning(const ProgramState& state);
+
 }  // namespace jk

@@ -37,7 +37,7 @@ class BulletinLines {
   void text(std::string_view bytes) { lines_ += bytes; }
   // A name longer than its field gets no pad at all: the next text follows it.
   void spaces(int count) { lines_.append(static_cast<std::size_t>(std::max(0, count)), ' '); }
-  void number(int positions, float n) { lines_ += pictureForm(positions, n); }
+  void number(int positions, double n) { lines_ += pictureForm(positions, n); }
   void rule(char byte) { lines_.append(kRuleWidth, byte); }
   // In the colour rendering, the escape byte and a sequence (with any text that
   // is written joined to it); nothing in the plain one.
@@ -142,7 +142,7 @@ std::string gameRow(ProgramState& state, Rendering rendering, float gameNumber,
   out.colour(kBrightMagenta);
   out.text(row.statusMarker);
   out.text("    ");
-  out.number(4, valueOfText(row.movesText));
+  out.number(4, valueOfTextDouble(row.movesText));
   out.end();
   return out.take();
 }

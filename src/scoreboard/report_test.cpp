@@ -177,7 +177,9 @@ TEST_F(ReportTest, PlainGameRowsKeepTheirColumns) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(gameRow(state, Rendering::Plain, c.game, c.row), c.plain + kCrLf);
   }
-  EXPECT_EQ(cases[0].plain.size(), 73u);
+  // A typical row fills 73 columns of the 80.
+  EXPECT_EQ(gameRow(state, Rendering::Plain, cases[0].game, cases[0].row).size(),
+            73u + kCrLf.size());
 }
 
 TEST_F(ReportTest, AnsiGameRowColoursEachColumn) {

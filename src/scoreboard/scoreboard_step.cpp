@@ -6,6 +6,7 @@
 #include "console/console_output.h"
 #include "records/files.h"
 #include "scoreboard/bulletin_merge.h"
+#include "scoreboard/door_files.h"
 #include "scoreboard/report.h"
 #include "startup/program_state.h"
 
@@ -18,6 +19,7 @@ namespace {
 // before any merge starts. True when the hall-of-fame file exists.
 bool writeBulletin(ProgramState& state, Rendering rendering, const std::string& path) {
   checkBulletinPath(state, path);
+  refuseDoorFile(state, path);
   openForWriting(state, kBulletinChannel, path);
   writeText(state, kBulletinChannel, reportHeading(state, rendering));
   // The rows go out with the closing rule in one write, once the console has
@@ -37,11 +39,13 @@ bool writeBulletin(ProgramState& state, Rendering rendering, const std::string& 
   if (state.fileMissing != 0) {
     state.fileMissing = 0;
     closeChannel(state, kBulletinChannel);
+    state.summary.bulletinsWritten.push_back(path);
     return false;
   }
   writeText(state, kBulletinChannel, hallOfFameHeading(state, rendering));
   closeChannel(state, kBulletinChannel);
   closeChannel(state, kHallOfFameChannel);
+  state.summary.bulletinsWritten.push_back(path);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "console/error_handler.h"
 #include "platform/fake/fake_platform.h"
 #include "records/files.h"
+#include "scoreboard/bulletin_merge.h"
 #include "startup/program_state.h"
 
 namespace jk {
@@ -180,6 +181,9 @@ TEST_F(ScoreboardStepTest, InterpreterNotFoundLeavesTheBulletinUnmergedAndTheRun
   // The ANSI part's own hall-of-fame test still finds the file.
   EXPECT_TRUE(endsWith(fake.files.contents("BLT5.ANS"), kSingle + kEsc + "[0;37m" + kCrLf));
   EXPECT_EQ(fake.screen.printed, kWait + " ...\n\n\n..\n\n\n\n");
+  EXPECT_EQ(unmergedWarning(state),
+            "warning: the command interpreter C:\\COMMAND.COM (COMSPEC) could not be started; the "
+            "hall of fame was not merged into BLT5 and BLT5.ANS");
 }
 
 TEST_F(ScoreboardStepTest, InterpreterThatCannotBeStartedEndsTheRun) {
@@ -277,15 +281,11 @@ TEST_F(ScoreboardStepTest, UnreadableHallOfFameDuringTheMergeEndsTheRunWithItsNu
   EXPECT_EQ(fake.files.openHandles(), 0);
 }
 
-TEST_F(ScoreboardStepTest, BulletinThatIsTheHallOfFameFileItselfIsMergedOnce) {
+TEST_F(ScoreboardStepTest, BulletinThatIsTheHallOfFameFileItselfIsRefused) {
   state.configuration.plainBulletinPath = "jumpking.scr";
-  writeScoreboards(state);
-  // The report overwrote the door's text; the merge appended what it found.
-  std::string merged = fake.files.contents("JUMPKING.SCR");
-  std::string once = merged.substr(0, merged.size() / 2);
-  EXPECT_TRUE(endsWith(once, "Hall of Fame" + kCrLf + kSingle + kCrLf));
-  EXPECT_EQ(merged, once + once);
-  EXPECT_TRUE(endsWith(fake.files.contents("BLT5.ANS"), kEsc + "[0;37m" + kCrLf + merged));
+  EXPECT_EQ(errorOfRun(), 64);
+  EXPECT_EQ(fake.files.contents("JUMPKING.SCR"), kHallText + "\x1A" + "left by an editor");
+  EXPECT_EQ(fake.files.openHandles(), 0);
 }
 
 TEST_F(ScoreboardStepTest, BulletinGoneBeforeItsMergeLeavesTheNextHallOfFameTestUnaffected) {

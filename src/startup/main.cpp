@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
 
   jk::HostPlatform host;
   jk::RunResult result = jk::run(host.platform(), tail);
+  for (const std::string& warning : result.warnings)
+    jk::writeStandardError("jksysop: " + warning + "\n");
   for (const jk::RunTimeError& error : result.errors)
     jk::writeStandardError(jk::errorReport(error) + "\n");
   return result.exitStatus;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,17 @@ struct GameRow {
   std::string movesText;
 };
 
+// What a run did, for the one line of the log.
+struct RunSummary {
+  bool scanned = false;  // the run got as far as the scan
+  std::size_t gamesFound = 0;
+  std::size_t finishedDeleted = 0;
+  std::size_t renumbered = 0;
+  std::size_t inPlay = 0;
+  std::vector<std::string> bulletinsWritten;
+  bool indexWritten = false;
+};
+
 // The state that every stage shares, owned by the run sequence.
 struct ProgramState {
   explicit ProgramState(Platform& p) : platform(p) {}
@@ -45,10 +57,22 @@ struct ProgramState {
   Configuration configuration;
   float fileMissing = 0;
   std::vector<GameRow> gameList;
+  // Row by row, the Game file as the scan read it: only that very file may be
+  // deleted.
+  std::vector<FileIdentity> gameFileIdentities;
   float gameCount = 0;
   std::vector<GameRow> keptGames;
   float keptCount = 0;
   Channels channels;
+  // The Config file that was read, so that no bulletin overwrites it.
+  FileIdentity configurationIdentity;
+  PathPlace configurationPlace;
+  // Bulletins left without the hall of fame because the command interpreter
+  // could not be started.
+  std::vector<std::string> unmergedBulletins;
+  // Lines for standard error that do not end the run.
+  std::vector<std::string> warnings;
+  RunSummary summary;
   bool errorHandlerActive = false;
   // Locates the step in progress, for the report of an error that strikes
   // while the error screen is shown.

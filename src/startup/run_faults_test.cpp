@@ -151,7 +151,15 @@ TEST_F(RunFaultsTest, AFailureAtAnyOperationLosesNoGameAndLeavesTheIndexWhole) {
             fake.screen.printed.find("Oops!  Error  " + std::to_string(number) + " Occurred!"),
             std::string::npos)
             << what;
-        EXPECT_EQ(index, kOldIndex) << what;
+        // A new Index only once the renumbering is complete: after a failed
+        // scoreboard it still describes the Game files as they now are.
+        if (index != kOldIndex) {
+          for (const auto& [name, file] : cleanFiles) {
+            if (!isGameFileName(name)) continue;
+            EXPECT_TRUE(fake.files.exists(name) && fake.files.contents(name) == file.bytes)
+                << what << ": new Index over an unfinished renumbering at " << name;
+          }
+        }
       }
     }
   }

@@ -6,6 +6,7 @@
 
 #include "console/error_handler.h"
 #include "platform/platform.h"
+#include "startup/program_state.h"
 
 namespace jk {
 
@@ -15,17 +16,6 @@ struct RunOptions {
   std::string directory;         // the door's directory to change to first, or empty
   bool dryRun = false;           // change nothing on the disk
   std::string archiveDirectory;  // finished games are moved here instead of deleted
-};
-
-// What a run did, for the one line of the log.
-struct RunSummary {
-  bool scanned = false;  // the run got as far as the scan
-  std::size_t gamesFound = 0;
-  std::size_t finishedDeleted = 0;
-  std::size_t renumbered = 0;
-  std::size_t inPlay = 0;
-  std::vector<std::string> bulletinsWritten;
-  bool indexWritten = false;
 };
 
 struct RunResult {

@@ -1,8 +1,9 @@
-# Real faults in the scoreboard step: the purge has been done, the run ends on
-# the error screen with the error's number, and the Index keeps its old content.
+# Real faults in the scoreboard step: the purge has been done, so the Index is
+# still rebuilt for the new numbering, and then the run ends on the error
+# screen with the scoreboard's error number.
 source "$(dirname "$0")/lib.sh"
 
-old_index=' 1 \r\n"old","index","PL1"," 1"\r\n'
+new_index=' 2 \r\n"Ann Lee","Bob Ray","PL1"," 12"\r\n"Cy Dow","**","---"," 0"\r\n'
 
 # check NAME STATUS HINT: runs the door and checks what a scoreboard fault leaves.
 check() {
@@ -13,8 +14,8 @@ check() {
   expect_transcript "$dir" "Oops!  Error  $status Occurred!"
   [ -z "$hint" ] || expect_transcript "$dir" "$hint"
   expect_transcript "$dir" "Jumpking Door Version 3.0 Sysop Utility"
-  grep -q "Creating new index file" "$dir.out" && fail "$name: the Index rebuild must not run"
-  [ "$(cat "$dir/JUMPKING.NDX")" = "$(printf "$old_index")" ] || fail "$name: Index file changed"
+  grep -qx "Creating new index file \.\." "$dir.out" || fail "$name: the Index rebuild on a line of its own"
+  [ "$(cat "$dir/JUMPKING.NDX")" = "$(printf "$new_index")" ] || fail "$name: Index file not rebuilt"
   cmp -s "$dir/JUMPKING.001" "$JK_TESTS/doors/$name/before/JUMPKING.002" || fail "$name: game 2 is now 1"
   cmp -s "$dir/JUMPKING.002" "$JK_TESTS/doors/$name/before/JUMPKING.003" || fail "$name: game 3 is now 2"
   [ ! -e "$dir/JUMPKING.003" ] && [ ! -e "$dir/JUMPKING.005" ] || fail "$name: purge not done"

@@ -96,8 +96,25 @@ HostError FakeFileSystem::settle(HostError result) {
   return result;
 }
 
+std::string FakeFileSystem::spelled(const std::string& path) const {
+  // "." components name the directory they are in.
+  std::string p = normalise(path);
+  std::string clean;
+  for (std::size_t at = 0; at <= p.size();) {
+    std::size_t end = std::min(p.find('/', at), p.size());
+    std::string part = p.substr(at, end - at);
+    if (part != "." || end == p.size()) clean += (clean.empty() ? "" : "/") + part;
+    at = end + 1;
+  }
+  std::string dir = directoryOf(clean);
+  if (dir.empty() || directories_.count(dir)) return clean;
+  for (const std::string& known : directories_)
+    if (lowered(known) == lowered(dir)) return known + clean.substr(dir.size());
+  return clean;
+}
+
 std::string FakeFileSystem::resolve(const std::string& path) const {
-  std::string key = normalise(path);
+  std::string key = spelled(path);
   if (files_.count(key)) return key;
   std::string dir = directoryOf(key);
   std::string want = lowered(key);
@@ -108,7 +125,7 @@ std::string FakeFileSystem::resolve(const std::string& path) const {
 
 HostError FakeFileSystem::checkDirectory(const std::string& path) const {
   if (path.empty()) return hostFailure(64, "empty path");
-  std::string dir = directoryOf(normalise(path));
+  std::string dir = directoryOf(spelled(path));
   if (!directories_.count(dir)) return hostFailure(76, "No such file or directory");
   return hostOk();
 }
@@ -137,7 +154,7 @@ HostError FakeFileSystem::openForWritingAt(const std::string& path, FileHandle& 
   if (auto e = begin("open-write " + path)) return e;
   if (auto e = checkDirectory(path)) return e;
   std::string key = resolve(path);
-  if (key.empty()) key = normalise(path);
+  if (key.empty()) key = spelled(path);
   auto it = files_.find(key);
   if (it != files_.end() && (it->second.directory || it->second.readOnly))
     return hostFailure(75, "Permission denied");
@@ -177,7 +194,7 @@ HostError FakeFileSystem::openForReplacingAt(const std::string& path, FileHandle
   if (auto e = begin("open-replace " + path)) return e;
   if (auto e = checkDirectory(path)) return e;
   std::string key = resolve(path);
-  if (key.empty()) key = normalise(path);
+  if (key.empty()) key = spelled(path);
   auto it = files_.find(key);
   if (it != files_.end() && (it->second.directory || it->second.readOnly))
     return hostFailure(75, "Permission denied");
@@ -272,7 +289,7 @@ HostError FakeFileSystem::changeDirectory(const std::string& hostPath) {
 HostError FakeFileSystem::lockDirectory() {
   return settle([this] {
     if (auto e = begin("lock")) return e;
-    if (lockedByAnotherRun) return hostFailure(70, "another run holds the door directory");
+    if (lockedByAnotherRun) return hostFailure(70, "another jksysop run holds the door directory");
     locked_ = true;
     return hostOk();
   }());
@@ -288,7 +305,7 @@ HostError FakeFileSystem::identify(FileHandle handle, FileIdentity& identity) {
 HostError FakeFileSystem::locatePath(const std::string& path, PathPlace& place) {
   if (auto e = checkDirectory(path)) return e;
   std::string key = resolve(path);
-  if (key.empty()) key = normalise(path);
+  if (key.empty()) key = spelled(path);
   std::string dir = directoryOf(key);
   place = PathPlace{};
   place.directory.known = true;
@@ -296,6 +313,7 @@ HostError FakeFileSystem::locatePath(const std::string& path, PathPlace& place) 
   place.directory.file =
       static_cast<std::uint64_t>(std::distance(directories_.begin(), directories_.find(dir))) +
       (1ull << 32);
+  place.directoryName = "/door" + (dir.empty() ? std::string() : "/" + dir);
   place.name = key.substr(dir.empty() ? 0 : dir.size() + 1);
   place.exists = files_.count(key) != 0;
   if (place.exists) place.file = identityOf(key);
@@ -330,10 +348,13 @@ HostError FakeFileSystem::renameFileAt(const std::string& oldPath, const std::st
   if (auto e = checkDirectory(newPath)) return e;
   std::string from = resolve(oldPath);
   if (from.empty()) return hostFailure(53, "No such file or directory");
-  if (!resolve(newPath).empty()) return hostFailure(58, "File exists");
+  // Taken in any spelling, unless by the file itself (a new spelling of its
+  // own name).
+  std::string taken = resolve(newPath);
+  if (!taken.empty() && taken != from) return hostFailure(58, "File exists");
   File f = files_[from];
   files_.erase(from);
-  files_[normalise(newPath)] = std::move(f);
+  files_[spelled(newPath)] = std::move(f);
   return hostOk();
 }
 

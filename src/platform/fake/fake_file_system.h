@@ -108,6 +108,9 @@ class FakeFileSystem : public FileSystem {
   // The key of an existing file: exact name first, else the first in byte
   // order that differs only in case.
   std::string resolve(const std::string& path) const;
+  // The path with its directory as the fake holds it (found without regard to
+  // case), "." components dropped.
+  std::string spelled(const std::string& path) const;
   HostError checkDirectory(const std::string& path) const;
 
   std::map<std::string, File> files_;

@@ -724,8 +724,12 @@ HostError HostFileSystem::locatePath(const std::string& path, PathPlace& result)
   if (auto e = followFinalLinks(place, false)) return e;
   result = PathPlace{};
   struct stat st;
-  if (::stat(place.directory.empty() ? "." : place.directory.c_str(), &st) == 0)
-    result.directory = identityOf(st);
+  const std::string directory = place.directory.empty() ? "." : place.directory;
+  if (::stat(directory.c_str(), &st) == 0) result.directory = identityOf(st);
+  if (char* whole = ::realpath(directory.c_str(), nullptr)) {
+    result.directoryName = whole;
+    ::free(whole);
+  }
   result.name = place.existing.empty() ? place.name : place.existing;
   if (!place.existing.empty() && ::stat(place.existingPath().c_str(), &st) == 0) {
     result.exists = true;

@@ -69,7 +69,7 @@ struct HostPlatform::Parts {
   std::unique_ptr<Screen> screenPart = makeScreen(output, console);
   Screen& screen = *screenPart;
   Win32Clock clock{environmentValue("JKSYSOP_FIXED_CLOCK"), console};
-  Win32Speaker speaker;
+  Win32Speaker speaker{console};
   Win32CommandInterpreter commands;
   Win32Environment environment;
   Platform platform{files, screen, clock, speaker, commands, environment};

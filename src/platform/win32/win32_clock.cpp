@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <system_error>
-#include <thread>
 
 namespace jk {
 
@@ -50,11 +49,18 @@ void Win32Clock::pause(int ticks) {
   Sleep(static_cast<DWORD>(ticks * 1000.0 / kTicksPerSecond + 0.5));
 }
 
+Win32Speaker::~Win32Speaker() {
+  if (tone_.joinable()) tone_.join();
+}
+
 void Win32Speaker::beep() {
-  // The error screen is drawn while the tone sounds; the run may end before it
-  // stops, which ends the tone with it.
+  if (!console_) return;
+  // The error screen is drawn while the tone sounds; a tone still sounding
+  // is let finish first.
+  if (tone_.joinable()) tone_.join();
   try {
-    std::thread([] { Beep(kBeepHertz, kBeepMilliseconds); }).detach();
+    tone_ = std::thread([] { Beep(kBeepHertz, kBeepMilliseconds); });
+    sounded_ = true;
   } catch (const std::system_error&) {
     // No thread to be had: the error screen goes on silently.
   }

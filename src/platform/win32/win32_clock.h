@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/speaker.h"
@@ -25,10 +26,24 @@ class Win32Clock : public Clock {
   bool watched_;
 };
 
-// The PC speaker's beep as a tone of its own thread, not waited for.
+// The PC speaker's beep as a tone of its own thread, not waited for by the
+// error screen; only someone at a console hears it. The speaker outlives its
+// last tone: the run ends only after the tone has.
 class Win32Speaker : public Speaker {
  public:
+  explicit Win32Speaker(bool console) : console_(console) {}
+  ~Win32Speaker() override;
+  Win32Speaker(const Win32Speaker&) = delete;
+  Win32Speaker& operator=(const Win32Speaker&) = delete;
+
   void beep() override;
+  // Whether a tone was started (for tests).
+  bool sounded() const { return sounded_; }
+
+ private:
+  bool console_;
+  bool sounded_ = false;
+  std::thread tone_;
 };
 
 }  // namespace jk

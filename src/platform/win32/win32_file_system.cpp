@@ -13,6 +13,13 @@ namespace {
 // No sharing mode in DOS's sense: others may read and write the file while it
 // is open, as they could on a PC without SHARE.
 constexpr DWORD kShared = FILE_SHARE_READ | FILE_SHARE_WRITE;
+// Looking at a file, or deleting it, gets in nobody's way.
+constexpr DWORD kSharedAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Held open, unshared, for the whole run; it goes when the run's last handle
+// on it closes, however the run ends. The door only uses JUMPKING.* names.
+constexpr wchar_t kLockName[] = L".jksysop.lock";
+constexpr int kReplacementAttempts = 100;
 
 HostError badName() {
   return hostFailure(64, "bad file name");
@@ -53,23 +60,157 @@ HostError openFile(const std::wstring& path, DWORD access, DWORD disposition, HA
   return hostOk();
 }
 
+// Opened only to be looked at: no data access, so no other opener's sharing
+// mode is in the way. Directories open too.
+HANDLE openToLookAt(const std::wstring& path) {
+  return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kSharedAll, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+HostError identityOf(HANDLE handle, FileIdentity& identity, DWORD* attributes = nullptr) {
+  identity = FileIdentity{};
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return lastHostError();
+  identity.known = true;
+  identity.volume = info.dwVolumeSerialNumber;
+  identity.file = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  identity.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  identity.modified =
+      static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                info.ftLastWriteTime.dwLowDateTime);
+  identity.links = info.nNumberOfLinks;
+  if (attributes != nullptr) *attributes = info.dwFileAttributes;
+  return hostOk();
+}
+
+// No open waits: what is read must be a file on a disk, what is written may
+// also be a character device (NUL, CON); a pipe or a directory is refused at
+// once. The handle is closed when refused.
+enum class Kind { DiskFile, DiskFileOrDevice };
+
+HostError refuseOtherKinds(HANDLE handle, Kind allowed) {
+  DWORD type = GetFileType(handle);
+  bool fits =
+      type == FILE_TYPE_DISK || (allowed == Kind::DiskFileOrDevice && type == FILE_TYPE_CHAR);
+  if (fits && type == FILE_TYPE_DISK) {
+    BY_HANDLE_FILE_INFORMATION info;
+    fits = GetFileInformationByHandle(handle, &info) &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  }
+  if (fits) return hostOk();
+  CloseHandle(handle);
+  return hostFailure(75, allowed == Kind::DiskFile
+                             ? "not a file on a disk"
+                             : "neither a file on a disk nor a character device");
+}
+
+// The absolute path Windows makes of a name: "." and ".." taken away (never
+// above a root), trailing dots and blanks dropped, a device name as \\.\NUL.
+HostError fullPathOf(const std::wstring& path, std::wstring& full) {
+  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return lastHostError();
+  full.assign(size, L'\0');
+  DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return lastHostError();
+  full.resize(length);
+  return hostOk();
+}
+
+// The path of the file an open handle leads to, every link followed.
+bool finalPathOf(HANDLE handle, std::wstring& path) {
+  DWORD size = GetFinalPathNameByHandleW(handle, nullptr, 0, VOLUME_NAME_DOS);
+  if (size == 0) return false;
+  path.assign(size, L'\0');
+  DWORD length = GetFinalPathNameByHandleW(handle, path.data(), size, VOLUME_NAME_DOS);
+  if (length == 0 || length >= size) return false;
+  path.resize(length);
+  return true;
+}
+
+// An absolute path cut into its directory (a root keeps its backslash) and
+// its final name; false when there is no final name.
+bool splitFullPath(const std::wstring& full, std::wstring& directory, std::wstring& name) {
+  std::size_t cut = full.find_last_of(L'\\');
+  if (cut == std::wstring::npos || cut + 1 == full.size()) return false;
+  directory = full.substr(0, cut);
+  if (!directory.empty() && directory.back() == L':') directory += L'\\';
+  name = full.substr(cut + 1);
+  return true;
+}
+
+bool sameNameIgnoringCase(std::wstring_view a, std::wstring_view b) {
+  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// A final path as the sysop would type it: \\?\C:\DOOR as C:\DOOR, and
+// \\?\UNC\SERVER\SHARE as \\SERVER\SHARE.
+std::wstring withoutLongPrefix(const std::wstring& path) {
+  if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\" + path.substr(7);
+  if (path.rfind(L"\\\\?\\", 0) == 0) return path.substr(4);
+  return path;
+}
+
+// A device (NUL, CON, a pipe), in no directory of a disk: \\.\NAME or
+// \\.\pipe\NAME, but not \\?\C:\..., \\?\UNC\... or \\?\Volume{...}\....
+bool isDevicePath(std::wstring_view full) {
+  if (full.size() < 4 || full.substr(0, 2) != L"\\\\" || (full[2] != L'.' && full[2] != L'?') ||
+      full[3] != L'\\')
+    return false;
+  std::wstring_view rest = full.substr(4);
+  std::wstring_view first = rest.substr(0, rest.find(L'\\'));
+  if (first.size() == 2 && first[1] == L':') return false;
+  if (sameNameIgnoringCase(first, L"UNC")) return false;
+  return !(first.size() >= 7 && sameNameIgnoringCase(first.substr(0, 7), L"Volume{"));
+}
+
+// Six characters that no other replacement in this directory is likely to
+// have: the process, the time and a count, mixed. CREATE_NEW settles the rest.
+std::wstring uniquePart() {
+  static std::uint64_t count = 0;
+  std::uint64_t x = (std::uint64_t{GetCurrentProcessId()} << 32) ^ GetTickCount64() ^
+                    (++count * 0x9E3779B97F4A7C15ull);
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBull;
+  x ^= x >> 31;
+  constexpr std::wstring_view kDigits = L"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::wstring part;
+  for (int i = 0; i < 6; ++i, x /= kDigits.size()) part += kDigits[x % kDigits.size()];
+  return part;
+}
+
+// A replacement beside targetName that a killed run left: ".NAME.new" or
+// ".NAME.new-" and six characters.
+bool isLeftoverOf(std::wstring_view name, std::wstring_view targetName) {
+  std::wstring prefix = L"." + std::wstring(targetName) + widen(kReplacementSuffix);
+  if (name.size() < prefix.size() || !sameNameIgnoringCase(name.substr(0, prefix.size()), prefix))
+    return false;
+  std::wstring_view rest = name.substr(prefix.size());
+  return rest.empty() || (rest.size() == 7 && rest[0] == L'-');
+}
+
+// Ordinary files only: a directory or a link of that name is not the run's own.
+void removeLeftovers(const std::wstring& directory, const std::wstring& targetName) {
+  std::wstring pattern = directory + L"." + targetName + widen(kReplacementSuffix) + L"*";
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+  do {
+    if ((found.dwFileAttributes & kNotPlain) == 0 && isLeftoverOf(found.cFileName, targetName))
+      DeleteFileW((directory + found.cFileName).c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
 // A read-only file is never written, even where the host would let this user
 // (wine run by root writes through the attribute).
 HostError refuseReadOnly(const std::wstring& path) {
   DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
     return failedWith(ERROR_ACCESS_DENIED);
-  return hostOk();
-}
-
-// A directory is never opened as a file, whatever Windows would allow.
-HostError refuseDirectory(HANDLE handle) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileInformationByHandle(handle, &info) &&
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    CloseHandle(handle);
-    return failedWith(ERROR_ACCESS_DENIED);
-  }
   return hostOk();
 }
 
@@ -80,10 +221,7 @@ Win32FileSystem::~Win32FileSystem() {
     CloseHandle(open.handle);
     if (!open.replacement.empty()) DeleteFileW(open.replacement.c_str());
   }
-}
-
-std::wstring Win32FileSystem::replacementPathOf(const std::wstring& target) {
-  return target + L".$$$";
+  if (lock_ != INVALID_HANDLE_VALUE) CloseHandle(lock_);
 }
 
 FileHandle Win32FileSystem::remember(Open open) {
@@ -107,7 +245,7 @@ HostError Win32FileSystem::openForReading(const std::string& path, FileHandle& h
     if (e.number == 76 && onMissingDrive(name)) return failedWith(ERROR_INVALID_DRIVE);
     return e;
   }
-  if (HostError e = refuseDirectory(open.handle)) return e;
+  if (HostError e = refuseOtherKinds(open.handle, Kind::DiskFile)) return e;
   handle = remember(std::move(open));
   return hostOk();
 }
@@ -118,6 +256,7 @@ HostError Win32FileSystem::openForWriting(const std::string& path, FileHandle& h
   if (HostError e = refuseReadOnly(name)) return e;
   Open open;
   if (HostError e = openFile(name, GENERIC_WRITE, CREATE_ALWAYS, open.handle)) return e;
+  if (HostError e = refuseOtherKinds(open.handle, Kind::DiskFileOrDevice)) return e;
   handle = remember(std::move(open));
   return hostOk();
 }
@@ -128,8 +267,10 @@ HostError Win32FileSystem::openForAppending(const std::string& path, FileHandle&
   if (HostError e = refuseReadOnly(name)) return e;
   Open open;
   if (HostError e = openFile(name, GENERIC_WRITE, OPEN_EXISTING, open.handle)) return e;
+  if (HostError e = refuseOtherKinds(open.handle, Kind::DiskFileOrDevice)) return e;
   LARGE_INTEGER zero{};
-  if (!SetFilePointerEx(open.handle, zero, nullptr, FILE_END)) {
+  if (GetFileType(open.handle) == FILE_TYPE_DISK &&
+      !SetFilePointerEx(open.handle, zero, nullptr, FILE_END)) {
     HostError e = lastHostError();
     CloseHandle(open.handle);
     return e;
@@ -143,20 +284,56 @@ HostError Win32FileSystem::openForReplacing(const std::string& path, FileHandle&
   if (HostError e = windowsPath(path, name)) return e;
   Open open;
   open.target = name;
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(name.c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    FindClose(search);
-    // A read-only target stays as it is, and nothing is written beside it.
-    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
-      return failedWith(ERROR_ACCESS_DENIED);
-    // The file keeps the spelling it has.
-    open.target = directoryPart(name) + found.cFileName;
+  HANDLE old = openToLookAt(name);
+  if (old == INVALID_HANDLE_VALUE) {
+    // Nothing there yet is fine; a missing directory or any other failure is not.
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) return lastHostError();
+  } else {
+    FileIdentity identity;
+    DWORD attributes = 0;
+    bool looked = !identityOf(old, identity, &attributes);
+    bool onDisk = GetFileType(old) == FILE_TYPE_DISK;
+    std::wstring finalPath;
+    bool link = false;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(name.c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      FindClose(search);
+      link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+      // The file keeps the spelling it has.
+      open.target = directoryPart(name) + found.cFileName;
+    }
+    // A link is left in place; the file it leads to is what is replaced.
+    if (link && !finalPathOf(old, finalPath)) looked = false;
+    CloseHandle(old);
+    // A read-only target stays as it is, and nothing is written beside it;
+    // only an ordinary file on a disk is ever replaced.
+    constexpr DWORD kRefused = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY;
+    if (!looked || !onDisk || (attributes & kRefused) != 0) return failedWith(ERROR_ACCESS_DENIED);
+    if (link) open.target = finalPath;
+    open.attributes = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE |
+                                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    open.keepsAttributes = true;
   }
-  open.replacement = replacementPathOf(open.target);
-  if (HostError e = openFile(open.replacement, GENERIC_WRITE, CREATE_ALWAYS, open.handle)) return e;
-  handle = remember(std::move(open));
-  return hostOk();
+  std::wstring directory = directoryPart(open.target);
+  std::wstring targetName = open.target.substr(directory.size());
+  removeLeftovers(directory, targetName);
+  // Always a new file: never one that is there already, nor what a link of
+  // the chosen name would lead to.
+  for (int attempt = 0; attempt < kReplacementAttempts; ++attempt) {
+    std::wstring candidate =
+        directory + L"." + targetName + widen(kReplacementSuffix) + L"-" + uniquePart();
+    open.handle = CreateFileW(candidate.c_str(), GENERIC_WRITE, kShared, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (open.handle != INVALID_HANDLE_VALUE) {
+      open.replacement = candidate;
+      handle = remember(std::move(open));
+      return hostOk();
+    }
+    DWORD code = GetLastError();
+    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return failedWith(code);
+  }
+  return failedWith(ERROR_FILE_EXISTS);
 }
 
 HostError Win32FileSystem::read(FileHandle handle, char* buffer, std::size_t size,
@@ -200,10 +377,18 @@ HostError Win32FileSystem::close(FileHandle handle) {
   HostError e;
   if (!FlushFileBuffers(open.handle)) e = lastHostError();
   if (!CloseHandle(open.handle) && !e) e = lastHostError();
+  // It looks to the door's tools as the old one did: hidden stays hidden.
+  if (!e && open.keepsAttributes &&
+      !SetFileAttributesW(open.replacement.c_str(),
+                          open.attributes != 0 ? open.attributes : FILE_ATTRIBUTE_NORMAL))
+    e = lastHostError();
   if (!e && !MoveFileExW(open.replacement.c_str(), open.target.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     e = lastHostError();
-  if (e) DeleteFileW(open.replacement.c_str());
+  if (e) {
+    SetFileAttributesW(open.replacement.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(open.replacement.c_str());
+  }
   return e;
 }
 
@@ -215,26 +400,93 @@ void Win32FileSystem::discard(FileHandle handle) {
   open_.erase(it);
 }
 
-HostError Win32FileSystem::changeDirectory(const std::string&) {
-  return hostFailure(76, "not yet");  // TODO
+HostError Win32FileSystem::changeDirectory(const std::string& hostPath) {
+  if (hostPath.empty()) return failedWith(ERROR_PATH_NOT_FOUND);
+  if (SetCurrentDirectoryW(widen(hostPath).c_str())) return hostOk();
+  DWORD code = GetLastError();
+  // Not there, or a file rather than a directory: no such directory.
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_DIRECTORY)
+    return failedWith(ERROR_PATH_NOT_FOUND);
+  return failedWith(code);
 }
 
 HostError Win32FileSystem::lockDirectory() {
-  return hostOk();  // TODO
-}
-
-HostError Win32FileSystem::identify(FileHandle, FileIdentity& identity) {
-  identity = FileIdentity{};  // TODO
+  if (lock_ != INVALID_HANDLE_VALUE) return hostOk();
+  HANDLE lock = CreateFileW(kLockName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (lock == INVALID_HANDLE_VALUE) {
+    DWORD code = GetLastError();
+    if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION)
+      return hostFailure(70, "another jksysop run holds the door directory");
+    return failedWith(code);
+  }
+  lock_ = lock;
   return hostOk();
 }
 
-HostError Win32FileSystem::locatePath(const std::string&, PathPlace& place) {
-  place = PathPlace{};  // TODO
+HostError Win32FileSystem::identify(FileHandle handle, FileIdentity& identity) {
+  identity = FileIdentity{};
+  Open* open = find(handle);
+  if (open == nullptr) return failedWith(ERROR_INVALID_HANDLE);
+  return identityOf(open->handle, identity);
+}
+
+HostError Win32FileSystem::locatePath(const std::string& path, PathPlace& place) {
+  place = PathPlace{};
+  std::wstring name;
+  if (HostError e = windowsPath(path, name)) return e;
+  std::wstring full;
+  if (HostError e = fullPathOf(name, full)) return e;
+  std::wstring directory;
+  std::wstring finalName;
+  if (!splitFullPath(full, directory, finalName)) return badName();
+  place.name = narrow(finalName);
+  if (isDevicePath(full)) return hostOk();
+
+  HANDLE holder = openToLookAt(directory);
+  if (holder == INVALID_HANDLE_VALUE) {
+    DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_DIRECTORY) code = ERROR_PATH_NOT_FOUND;
+    return failedWith(code);
+  }
+  DWORD attributes = 0;
+  HostError e = identityOf(holder, place.directory, &attributes);
+  bool onDisk = GetFileType(holder) == FILE_TYPE_DISK;
+  CloseHandle(holder);
+  if (!onDisk) {
+    place.directory = FileIdentity{};
+    return hostOk();
+  }
+  if (e) return e;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return failedWith(ERROR_PATH_NOT_FOUND);
+  place.directoryName = narrow(directory);
+
+  HANDLE file = openToLookAt(full);
+  if (file == INVALID_HANDLE_VALUE) return hostOk();  // nothing there: the name as spelt
+  place.exists = !identityOf(file, place.file);
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(full.c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    FindClose(search);
+    place.name = narrow(found.cFileName);
+  }
+  // A link: the place is where the file it leads to is listed.
+  std::wstring finalPath;
+  if (search != INVALID_HANDLE_VALUE && (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+      finalPathOf(file, finalPath) && splitFullPath(finalPath, directory, finalName)) {
+    place.name = narrow(finalName);
+    place.directoryName = narrow(withoutLongPrefix(directory));
+    holder = openToLookAt(directory);
+    if (holder != INVALID_HANDLE_VALUE) {
+      (void)identityOf(holder, place.directory);
+      CloseHandle(holder);
+    }
+  }
+  CloseHandle(file);
   return hostOk();
 }
 
 HostError Win32FileSystem::deleteFile(const std::string& path, const FileIdentity& expected) {
-  (void)expected;  // TODO
   std::wstring name;
   if (HostError e = windowsPath(path, name)) return e;
   // A directory search among ordinary files, as DOS deletes: hidden and system
@@ -252,8 +504,28 @@ HostError Win32FileSystem::deleteFile(const std::string& path, const FileIdentit
   if ((found.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
     return failedWith(ERROR_ACCESS_DENIED);
   std::wstring actual = directoryPart(name) + found.cFileName;
-  if (!DeleteFileW(actual.c_str())) return lastHostError();
-  return hostOk();
+  if (!expected.known) {
+    if (!DeleteFileW(actual.c_str())) return lastHostError();
+    return hostOk();
+  }
+  // Only the very file that was read, unwritten since. An ordinary file is
+  // deleted through the handle that was compared, so nothing can take its
+  // name in between; a link of that name is removed by name, as DOS would.
+  bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  HANDLE file = CreateFileW(actual.c_str(), FILE_READ_ATTRIBUTES | (link ? 0 : DELETE), kSharedAll,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return lastHostError();
+  FileIdentity now;
+  HostError e = identityOf(file, now);
+  if (!e && !now.unchanged(expected)) e = hostFailure(53, "changed since the scan read it");
+  if (!e && !link) {
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    if (!SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition))
+      e = lastHostError();
+  }
+  CloseHandle(file);
+  if (!e && link && !DeleteFileW(actual.c_str())) e = lastHostError();
+  return e;
 }
 
 HostError Win32FileSystem::renameFile(const std::string& oldPath, const std::string& newPath) {

@@ -33,14 +33,13 @@ class Win32FileSystem : public FileSystem {
   HostError deleteFile(const std::string& path, const FileIdentity& expected) override;
   HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
 
-  // The file that a replacement is written to before it takes the target's place.
-  static std::wstring replacementPathOf(const std::wstring& target);
-
  private:
   struct Open {
     HANDLE handle = INVALID_HANDLE_VALUE;
     std::wstring replacement;  // set while a replacement is being written
     std::wstring target;
+    bool keepsAttributes = false;  // the target was there: its attributes pass on
+    DWORD attributes = 0;
   };
 
   FileHandle remember(Open open);
@@ -48,6 +47,7 @@ class Win32FileSystem : public FileSystem {
 
   std::map<FileHandle, Open> open_;
   FileHandle nextHandle_ = 3;
+  HANDLE lock_ = INVALID_HANDLE_VALUE;  // the door directory's, once taken
 };
 
 }  // namespace jk

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_errors.h"
 #include "platform/win32/win32_text.h"
 
@@ -237,15 +241,52 @@ TEST_F(Win32FileSystemTest, ADiscardedReplacementLeavesTheOldFileWhole) {
   EXPECT_EQ(namesIn(), std::set<std::string>{"JUMPKING.NDX"});
 }
 
-TEST_F(Win32FileSystemTest, ReplacementMakesANewFileAndOverwritesAStaleTemporaryOne) {
-  std::string temporary = narrow(Win32FileSystem::replacementPathOf(L"JUMPKING.NDX"));
-  make(temporary, "left by a run that stopped dead");
-  FileHandle h = -1;
-  ASSERT_FALSE(files.openForReplacing("JUMPKING.NDX", h));
-  EXPECT_FALSE(files.write(h, "1\r\n"));
-  EXPECT_FALSE(files.close(h));
-  EXPECT_EQ(namesIn(), std::set<std::string>{"JUMPKING.NDX"});
+TEST_F(Win32FileSystemTest, ReplacementIsANewUniqueFileAndLeftoversOfAKilledRunGo) {
+  make(".JUMPKING.NDX.new", "left by a killed run");
+  make(".jumpking.ndx.NEW-A1B2C3", "left by another", FILE_ATTRIBUTE_HIDDEN);
+  CreateDirectoryW(L".JUMPKING.NDX.new-DIR123", nullptr);  // not a file: kept
+  make(".JUMPKING.NDX.new-TOOLONG", "not a replacement's name");
+  make(".JUMPKING.NDX.newer", "nor this");
+  make(".BLT5.new-ABCDEF", "another file's");
+  make("JUMPKING.NDX", "old index\r\n");
+  const std::set<std::string> kept = {".JUMPKING.NDX.new-DIR123", ".JUMPKING.NDX.new-TOOLONG",
+                                      ".JUMPKING.NDX.newer", ".BLT5.new-ABCDEF"};
+
+  FileHandle first = -1;
+  FileHandle second = -1;
+  ASSERT_FALSE(files.openForReplacing("JUMPKING.NDX", first));
+  ASSERT_FALSE(files.openForReplacing("JUMPKING.NDX", second));
+  std::set<std::string> writing;
+  for (const std::string& name : namesIn())
+    if (!kept.count(name) && name != "JUMPKING.NDX") writing.insert(name);
+  // Two at once, each under a name of its own: ".JUMPKING.NDX.new-" and six.
+  ASSERT_EQ(writing.size(), 2u);
+  for (const std::string& name : writing) {
+    EXPECT_EQ(name.rfind(".JUMPKING.NDX.new-", 0), 0u) << name;
+    EXPECT_EQ(name.size(), std::string(".JUMPKING.NDX.new-").size() + 6) << name;
+  }
+  files.discard(second);
+  EXPECT_FALSE(files.write(first, "1\r\n"));
+  EXPECT_FALSE(files.close(first));
+  std::set<std::string> after = kept;
+  after.insert("JUMPKING.NDX");
+  EXPECT_EQ(namesIn(), after);
   EXPECT_EQ(bytesOf("JUMPKING.NDX"), "1\r\n");
+}
+
+TEST_F(Win32FileSystemTest, ReplacementKeepsTheOldFilesAttributes) {
+  for (DWORD attributes : {DWORD{0}, DWORD{FILE_ATTRIBUTE_HIDDEN}}) {
+    make("JUMPKING.NDX", "old", attributes);
+    FileHandle h = -1;
+    ASSERT_FALSE(files.openForReplacing("JUMPKING.NDX", h));
+    EXPECT_FALSE(files.write(h, "new"));
+    EXPECT_FALSE(files.close(h));
+    EXPECT_EQ(bytesOf("JUMPKING.NDX"), "new");
+    DWORD now = GetFileAttributesW(L"JUMPKING.NDX");
+    EXPECT_EQ(now & FILE_ATTRIBUTE_HIDDEN, attributes) << now;
+    SetFileAttributesW(L"JUMPKING.NDX", FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(L"JUMPKING.NDX");
+  }
 }
 
 TEST_F(Win32FileSystemTest, AReadOnlyOrDirectoryTargetRefusesReplacementAndNothingIsCreated) {
@@ -310,6 +351,241 @@ TEST_F(Win32FileSystemTest, RenameNeverReplacesAnExistingFile) {
   EXPECT_FALSE(files.renameFile("JUMPKING.007", "JUMPKING.003"));
   EXPECT_EQ(namesIn(), (std::set<std::string>{"JUMPKING.003", "JUMPKING.004", "jumpking.002"}));
   EXPECT_EQ(bytesOf("JUMPKING.003"), "hidden game");
+}
+
+TEST_F(Win32FileSystemTest, OneRunAtATimeHoldsTheDoorDirectory) {
+  {
+    Win32FileSystem first;
+    Win32FileSystem second;
+    EXPECT_FALSE(first.lockDirectory());
+    HostError e = second.lockDirectory();
+    EXPECT_EQ(e.number, 70);
+    EXPECT_EQ(e.reason, "another jksysop run holds the door directory");
+    // Another directory is another door.
+    CreateDirectoryW(L"OTHER", nullptr);
+    SetCurrentDirectoryW(L"OTHER");
+    EXPECT_FALSE(second.lockDirectory());
+    SetCurrentDirectoryW(L"..");
+  }
+  // Gone with the runs that held it, and free again.
+  EXPECT_EQ(namesIn(), std::set<std::string>{"OTHER"});
+  EXPECT_TRUE(namesIn("OTHER").empty());
+  Win32FileSystem third;
+  EXPECT_FALSE(third.lockDirectory());
+  Win32FileSystem fourth;
+  EXPECT_EQ(fourth.lockDirectory().number, 70);
+}
+
+// The identity of a file as read through the seam.
+FileIdentity identityOf(Win32FileSystem& files, const std::string& name) {
+  FileIdentity identity;
+  FileHandle h = -1;
+  if (files.openForReading(name, h)) return identity;
+  EXPECT_FALSE(files.identify(h, identity));
+  files.discard(h);
+  return identity;
+}
+
+TEST_F(Win32FileSystemTest, AnOpenFileIsIdentifiedBySizeTimeNamesAndIndex) {
+  make("JUMPKING.001", "twelve bytes");
+  make("JUMPKING.002", "twelve bytes");
+  ASSERT_TRUE(CreateHardLinkW(L"SECOND.001", L"JUMPKING.001", nullptr));
+  FileIdentity one = identityOf(files, "JUMPKING.001");
+  ASSERT_TRUE(one.known);
+  EXPECT_EQ(one.size, 12u);
+  EXPECT_EQ(one.links, 2u);
+  HANDLE h =
+      CreateFileW(L"JUMPKING.001", FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  FILETIME written{};
+  GetFileTime(h, nullptr, nullptr, &written);
+  CloseHandle(h);
+  EXPECT_EQ(static_cast<std::uint64_t>(one.modified),
+            (std::uint64_t{written.dwHighDateTime} << 32) | written.dwLowDateTime);
+  EXPECT_TRUE(one.unchanged(identityOf(files, "jumpking.001")));
+  EXPECT_TRUE(one.unchanged(identityOf(files, "SECOND.001")));
+  EXPECT_FALSE(one.sameFile(identityOf(files, "JUMPKING.002")));
+  FileIdentity none;
+  EXPECT_EQ(files.identify(99, none).number, 51);
+  EXPECT_FALSE(none.known);
+}
+
+TEST_F(Win32FileSystemTest, DeletionLeavesAFileThatChangedSinceTheScanRead) {
+  // Sets a file's last write time some seconds on.
+  auto touch = [](const wchar_t* name) {
+    HANDLE h = CreateFileW(name, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    FILETIME written{};
+    GetFileTime(h, nullptr, nullptr, &written);
+    ULARGE_INTEGER t{{written.dwLowDateTime, written.dwHighDateTime}};
+    t.QuadPart += 50'000'000;
+    written = {t.LowPart, t.HighPart};
+    SetFileTime(h, nullptr, nullptr, &written);
+    CloseHandle(h);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;
+    int number;
+    bool left;  // JUMPKING.002 is still there
+  };
+  const Case cases[] = {
+      {"unchanged", [] {}, 0, false},
+      {"written to, longer", [] { make("JUMPKING.002", "a longer game file"); }, 53, true},
+      {"written to, same size", [&] { touch(L"JUMPKING.002"); }, 53, true},
+      {"another file under the name",
+       [] {
+         DeleteFileW(L"JUMPKING.002");
+         make("JUMPKING.002", "game");
+       },
+       53, true},
+      {"gone", [] { DeleteFileW(L"JUMPKING.002"); }, 53, false},
+      {"made read-only", [] { SetFileAttributesW(L"JUMPKING.002", FILE_ATTRIBUTE_READONLY); }, 75,
+       true},
+      {"hidden", [] { SetFileAttributesW(L"JUMPKING.002", FILE_ATTRIBUTE_HIDDEN); }, 53, true},
+  };
+  for (const Case& c : cases) {
+    make("JUMPKING.002", "game");
+    FileIdentity read = identityOf(files, "JUMPKING.002");
+    ASSERT_TRUE(read.known);
+    c.meanwhile();
+    HostError e = files.deleteFile("jumpking.002", read);
+    EXPECT_EQ(e.number, c.number) << c.what << ": " << e.reason;
+    EXPECT_EQ(namesIn().count("JUMPKING.002") == 1, c.left) << c.what;
+    SetFileAttributesW(L"JUMPKING.002", FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(L"JUMPKING.002");
+  }
+}
+
+TEST_F(Win32FileSystemTest, EveryWayToADoorFileLeadsToTheSamePlace) {
+  CreateDirectoryW(L"door", nullptr);
+  make("JUMPKING.002", "not the door's");  // same name, another directory
+  make("door\\JUMPKING.002", "the door's game");
+  ASSERT_TRUE(CreateHardLinkW(L"door\\ALSO.002", L"door\\JUMPKING.002", nullptr));
+  // Symbolic links need a privilege on Windows, and wine 8 says it made one
+  // when it made nothing: the link cases run only where the links are there.
+  CreateSymbolicLinkW(L"alias", (root_ + L"\\door").c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+  CreateSymbolicLinkW(L"door\\POINTER", L"JUMPKING.002", 0);
+  bool links = GetFileAttributesW(L"alias") != INVALID_FILE_ATTRIBUTES &&
+               GetFileAttributesW(L"door\\POINTER") != INVALID_FILE_ATTRIBUTES;
+  SetCurrentDirectoryW(L"door");
+  PathPlace door;
+  ASSERT_FALSE(files.locatePath("JUMPKING.002", door));
+  ASSERT_TRUE(door.directory.known && door.exists && door.file.known);
+  EXPECT_EQ(door.name, "JUMPKING.002");
+  EXPECT_EQ(door.directoryName, narrow(root_) + "\\door");
+
+  std::string absolute = narrow(root_) + "\\door\\JUMPKING.002";
+  std::string fromRoot = "C:\\..\\.." + absolute.substr(2);  // C:\.. stays at C:\ .
+  struct Case {
+    std::string path;
+    std::string name;  // as the directory has it
+    bool sameFile;
+  };
+  std::vector<Case> cases = {
+      {"JUMPKING.002", "JUMPKING.002", true},
+      {"jumpking.002", "JUMPKING.002", true},
+      {".\\JUMPKING.002", "JUMPKING.002", true},
+      {"./Jumpking.002", "JUMPKING.002", true},
+      {"..\\door\\JUMPKING.002", "JUMPKING.002", true},
+      {"..\\DOOR\\..\\door\\.\\jumpking.002", "JUMPKING.002", true},
+      {"JUMPKING.002.", "JUMPKING.002", true},  // Windows drops trailing dots
+      {absolute, "JUMPKING.002", true},
+      {fromRoot, "JUMPKING.002", true},
+      {"ALSO.002", "ALSO.002", true},           // a hard link: another name, the same file
+      {"jumpking.ndx", "jumpking.ndx", false},  // nothing there: spelt as given
+  };
+  if (links) {
+    cases.push_back({"..\\alias\\JUMPKING.002", "JUMPKING.002", true});
+    cases.push_back({"POINTER", "JUMPKING.002", true});  // the link leads to the door's file
+  }
+  for (const Case& c : cases) {
+    PathPlace place;
+    HostError e = files.locatePath(c.path, place);
+    ASSERT_FALSE(e) << c.path << ": " << e.reason;
+    EXPECT_TRUE(place.directory.sameFile(door.directory)) << c.path;
+    EXPECT_EQ(place.name, c.name) << c.path;
+    EXPECT_EQ(place.exists, c.sameFile) << c.path;
+    EXPECT_EQ(place.file.sameFile(door.file), c.sameFile) << c.path;
+  }
+  if (!links) std::printf("note: no symbolic links here, link cases left out\n");
+
+  PathPlace other;
+  ASSERT_FALSE(files.locatePath("..\\JUMPKING.002", other));
+  EXPECT_FALSE(other.directory.sameFile(door.directory));
+  EXPECT_EQ(other.name, "JUMPKING.002");
+  EXPECT_TRUE(other.exists);
+  EXPECT_FALSE(other.file.sameFile(door.file));
+
+  // A device is in no directory; a directory that is not there is 76.
+  PathPlace device;
+  ASSERT_FALSE(files.locatePath("NUL", device));
+  EXPECT_FALSE(device.directory.known);
+  EXPECT_FALSE(device.exists);
+  const std::pair<std::string, int> failures[] = {
+      {"NODIR\\BLT5", 76}, {"JUMPKING.002\\BLT5", 76}, {"", 64}, {"BLT*", 64}};
+  for (const auto& [path, number] : failures) {
+    PathPlace place;
+    EXPECT_EQ(files.locatePath(path, place).number, number) << path;
+  }
+  SetCurrentDirectoryW(root_.c_str());
+}
+
+TEST_F(Win32FileSystemTest, AboveTheRootOfADriveIsTheRoot) {
+  std::string here = narrow(root_);  // "C:\..."
+  ASSERT_EQ(here.substr(1, 2), ":\\");
+  std::string path = here.substr(0, 2) + "\\..\\..\\.." + here.substr(2) + "\\BLT5";
+  EXPECT_FALSE(writeWhole(path, "at the root, not above it"));
+  EXPECT_EQ(bytesOf("BLT5"), "at the root, not above it");
+}
+
+TEST_F(Win32FileSystemTest, NoOpenWaitsOnAPipeAndOnlyWritingTakesADevice) {
+  // Pipe instances a client may connect to at once; one for each open tried.
+  std::wstring pipe = L"\\\\.\\pipe\\jksysop-test-" + std::to_wstring(GetCurrentProcessId());
+  std::vector<HANDLE> instances;
+  for (int i = 0; i < 4; ++i)
+    instances.push_back(CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 4, 512,
+                                         512, 0, nullptr));
+  ASSERT_NE(instances.front(), INVALID_HANDLE_VALUE);
+  std::string pipePath = narrow(pipe);
+  FileHandle h = -1;
+  EXPECT_EQ(files.openForReading(pipePath, h).number, 75);
+  EXPECT_EQ(files.openForWriting(pipePath, h).number, 75);
+  EXPECT_EQ(files.openForAppending(pipePath, h).number, 75);
+  EXPECT_EQ(files.openForReplacing(pipePath, h).number, 75);
+  for (HANDLE instance : instances) CloseHandle(instance);
+
+  // NUL takes a bulletin, as DOS's did; it is nothing to read.
+  EXPECT_EQ(files.openForReading("NUL", h).number, 75);
+  EXPECT_FALSE(writeWhole("NUL", "scoreboard"));
+  ASSERT_FALSE(files.openForAppending("nul", h));
+  EXPECT_FALSE(files.write(h, "hall of fame"));
+  EXPECT_FALSE(files.close(h));
+  EXPECT_TRUE(namesIn().empty());
+}
+
+TEST_F(Win32FileSystemTest, ChangingToTheDoorsDirectory) {
+  std::string name = "door \x81";  // code page 437, as every path
+  ASSERT_TRUE(CreateDirectoryW(widen(name).c_str(), nullptr));
+  make("FILE", "x");
+  EXPECT_FALSE(files.changeDirectory(narrow(root_) + "\\" + name));
+  wchar_t now[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, now);
+  EXPECT_EQ(std::wstring(now), root_ + L"\\door \u00FC");
+  for (const std::string& missing : {std::string("NODIR"), std::string("..\\FILE"), std::string()})
+    EXPECT_EQ(files.changeDirectory(missing).number, 76) << missing;
+  GetCurrentDirectoryW(MAX_PATH, now);
+  EXPECT_EQ(std::wstring(now), root_ + L"\\door \u00FC");
+}
+
+TEST(Win32SpeakerTest, BeepsOnlyAtAConsoleAndOutlivesItsTone) {
+  Win32Speaker quiet(false);
+  quiet.beep();
+  EXPECT_FALSE(quiet.sounded());
+  // Two tones, one after the other; the speaker waits for the last as it goes.
+  Win32Speaker speaker(true);
+  speaker.beep();
+  speaker.beep();
+  EXPECT_TRUE(speaker.sounded());
 }
 
 }  // namespace

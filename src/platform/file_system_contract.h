@@ -1,0 +1,194 @@
+#pragma once
+
+// The rules every file system of the program keeps, as one typed test suite:
+// it runs over the in-memory fake and over each host on a fresh directory, so
+// the fake cannot drift from the hosts. Each world sets up files in its own
+// way and hands the file system to test; paths are relative to the current
+// directory, with '/' between directories.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace jk {
+
+template <class World>
+class FileSystemContract : public ::testing::Test {
+ protected:
+  FileSystem& files() { return world.files(); }
+
+  // The whole file as the file system reads it, or "error N".
+  std::string readAll(const std::string& path) {
+    FileHandle h = -1;
+    if (HostError e = files().openForReading(path, h)) return "error " + std::to_string(e.number);
+    std::string text;
+    char buffer[5];
+    for (;;) {
+      std::size_t got = 0;
+      if (HostError e = files().read(h, buffer, sizeof buffer, got)) {
+        files().discard(h);
+        return "error " + std::to_string(e.number);
+      }
+      if (got == 0) break;
+      text.append(buffer, got);
+    }
+    EXPECT_FALSE(files().close(h));
+    return text;
+  }
+
+  // Writes a whole file by one of the three ways of writing; the error number.
+  enum class Way { Write, Append, Replace };
+  int writeAll(Way way, const std::string& path, const std::string& bytes) {
+    FileHandle h = -1;
+    HostError e = way == Way::Write    ? files().openForWriting(path, h)
+                  : way == Way::Append ? files().openForAppending(path, h)
+                                       : files().openForReplacing(path, h);
+    if (e) return e.number;
+    if (HostError w = files().write(h, bytes)) {
+      files().discard(h);
+      return w.number;
+    }
+    return files().close(h).number;
+  }
+
+  FileIdentity identityOf(const std::string& path) {
+    FileHandle h = -1;
+    FileIdentity identity;
+    if (files().openForReading(path, h)) return identity;
+    EXPECT_FALSE(files().identify(h, identity));
+    EXPECT_FALSE(files().close(h));
+    return identity;
+  }
+
+  World world;
+};
+
+TYPED_TEST_SUITE_P(FileSystemContract);
+
+TYPED_TEST_P(FileSystemContract, ReadsFindNamesWithoutRegardToCase) {
+  this->world.makeDirectory("Bull");
+  this->world.put("Bull/blt5.txt", "bulletin");
+  this->world.put("jumpking.cfg", "config");
+  EXPECT_EQ(this->readAll("JUMPKING.CFG"), "config");
+  EXPECT_EQ(this->readAll("bull/BLT5.TXT"), "bulletin");
+  EXPECT_EQ(this->readAll("BULL\\Blt5.Txt"), "bulletin");
+}
+
+TYPED_TEST_P(FileSystemContract, WhatIsMissingAnswers53OrForItsDirectory76) {
+  EXPECT_EQ(this->readAll("JUMPKING.001"), "error 53");
+  EXPECT_EQ(this->readAll("NOWHERE/JUMPKING.001"), "error 76");
+  EXPECT_EQ(this->writeAll(TestFixture::Way::Append, "BLT5", "x"), 53);
+  EXPECT_EQ(this->writeAll(TestFixture::Way::Write, "NOWHERE/BLT5", "x"), 76);
+  EXPECT_EQ(this->files().deleteFile("JUMPKING.001", {}).number, 53);
+  EXPECT_EQ(this->files().renameFile("JUMPKING.001", "JUMPKING.002").number, 53);
+  EXPECT_EQ(this->world.names(), "");
+}
+
+TYPED_TEST_P(FileSystemContract, WritingCreatesOrTruncatesAndKeepsTheSpellingOnDisk) {
+  using Way = typename TestFixture::Way;
+  EXPECT_EQ(this->writeAll(Way::Write, "BLT5.TXT", "first"), 0);
+  EXPECT_EQ(this->world.contents("BLT5.TXT"), "first");
+  this->world.put("blt5.ans", "old and long");
+  EXPECT_EQ(this->writeAll(Way::Write, "BLT5.ANS", "new"), 0);
+  EXPECT_EQ(this->writeAll(Way::Append, "Blt5.Ans", "+more"), 0);
+  EXPECT_EQ(this->world.contents("blt5.ans"), "new+more");
+  EXPECT_EQ(this->world.names(), "BLT5.TXT blt5.ans");
+}
+
+TYPED_TEST_P(FileSystemContract, AReplacementTakesThePlaceOnlyWhenClosed) {
+  this->world.put("JUMPKING.NDX", "old index");
+  FileHandle h = -1;
+  ASSERT_FALSE(this->files().openForReplacing("jumpking.ndx", h));
+  ASSERT_FALSE(this->files().write(h, "new index"));
+  EXPECT_EQ(this->world.contents("JUMPKING.NDX"), "old index");
+  ASSERT_FALSE(this->files().close(h));
+  EXPECT_EQ(this->world.contents("JUMPKING.NDX"), "new index");
+
+  ASSERT_FALSE(this->files().openForReplacing("JUMPKING.NDX", h));
+  ASSERT_FALSE(this->files().write(h, "thrown away"));
+  this->files().discard(h);
+  EXPECT_EQ(this->world.contents("JUMPKING.NDX"), "new index");
+  EXPECT_EQ(this->world.names(), "JUMPKING.NDX");  // no replacement left beside it
+}
+
+TYPED_TEST_P(FileSystemContract, ReadOnlyFilesAreNeitherRewrittenNorDeleted) {
+  using Way = typename TestFixture::Way;
+  this->world.put("JUMPKING.NDX", "index");
+  this->world.put("JUMPKING.004", "game");
+  this->world.makeReadOnly("JUMPKING.NDX");
+  this->world.makeReadOnly("JUMPKING.004");
+  EXPECT_EQ(this->writeAll(Way::Write, "JUMPKING.NDX", "x"), 75);
+  EXPECT_EQ(this->writeAll(Way::Append, "JUMPKING.NDX", "x"), 75);
+  EXPECT_EQ(this->writeAll(Way::Replace, "JUMPKING.NDX", "x"), 75);
+  EXPECT_EQ(this->files().deleteFile("JUMPKING.004", {}).number, 75);
+  EXPECT_EQ(this->world.contents("JUMPKING.NDX"), "index");
+  EXPECT_EQ(this->readAll("JUMPKING.004"), "game");
+}
+
+TYPED_TEST_P(FileSystemContract, ADirectoryIsNeverTakenForAFile) {
+  using Way = typename TestFixture::Way;
+  this->world.makeDirectory("JUMPKING.002");
+  EXPECT_EQ(this->readAll("JUMPKING.002"), "error 75");
+  EXPECT_EQ(this->writeAll(Way::Write, "JUMPKING.002", "x"), 75);
+  EXPECT_EQ(this->writeAll(Way::Replace, "JUMPKING.002", "x"), 75);
+  EXPECT_EQ(this->files().deleteFile("JUMPKING.002", {}).number, 53);
+}
+
+TYPED_TEST_P(FileSystemContract, DeletionTakesOnlyTheFileThatWasRead) {
+  this->world.put("JUMPKING.002", "finished game");
+  this->world.put("JUMPKING.003", "another finished game");
+  const FileIdentity read = this->identityOf("JUMPKING.002");
+  ASSERT_TRUE(read.known);
+  EXPECT_TRUE(read.unchanged(this->identityOf("jumpking.002")));
+  EXPECT_FALSE(read.sameFile(this->identityOf("JUMPKING.003")));
+
+  // The door wrote a new game under the number since it was read.
+  const FileIdentity before = this->identityOf("JUMPKING.003");
+  ASSERT_EQ(this->writeAll(TestFixture::Way::Write, "JUMPKING.003", "a new game, longer"), 0);
+  EXPECT_EQ(this->files().deleteFile("JUMPKING.003", before).number, 53);
+  EXPECT_EQ(this->world.contents("JUMPKING.003"), "a new game, longer");
+
+  EXPECT_FALSE(this->files().deleteFile("jumpking.002", read));
+  EXPECT_FALSE(this->world.exists("JUMPKING.002"));
+}
+
+TYPED_TEST_P(FileSystemContract, RenamesNeverReplace) {
+  this->world.put("JUMPKING.004", "game four");
+  this->world.put("jumpking.002", "game two");
+  EXPECT_EQ(this->files().renameFile("JUMPKING.004", "JUMPKING.002").number, 58);
+  EXPECT_FALSE(this->files().renameFile("jumpking.004", "JUMPKING.003"));
+  EXPECT_EQ(this->world.contents("JUMPKING.003"), "game four");
+  // Another spelling of the file's own name is no other file.
+  EXPECT_FALSE(this->files().renameFile("JUMPKING.002", "JUMPKING.002"));
+  EXPECT_EQ(this->readAll("JUMPKING.002"), "game two");
+  EXPECT_FALSE(this->world.exists("JUMPKING.004"));
+}
+
+TYPED_TEST_P(FileSystemContract, APathIsLocatedInItsDirectoryWithTheNameOnDisk) {
+  this->world.makeDirectory("BULL");
+  this->world.put("JUMPKING.002", "game");
+  PathPlace game, free, elsewhere;
+  ASSERT_FALSE(this->files().locatePath("jumpking.002", game));
+  EXPECT_TRUE(game.exists);
+  EXPECT_EQ(game.name, "JUMPKING.002");
+  EXPECT_TRUE(game.file.sameFile(this->identityOf("JUMPKING.002")));
+  ASSERT_FALSE(this->files().locatePath("JUMPKING.005", free));
+  EXPECT_FALSE(free.exists);
+  EXPECT_EQ(free.name, "JUMPKING.005");
+  EXPECT_TRUE(free.directory.sameFile(game.directory));
+  ASSERT_FALSE(this->files().locatePath("bull/JUMPKING.002", elsewhere));
+  EXPECT_FALSE(elsewhere.exists);
+  EXPECT_FALSE(elsewhere.directory.sameFile(game.directory));
+  EXPECT_EQ(this->files().locatePath("NOWHERE/JUMPKING.002", elsewhere).number, 76);
+}
+
+REGISTER_TYPED_TEST_SUITE_P(FileSystemContract, ReadsFindNamesWithoutRegardToCase,
+                            WhatIsMissingAnswers53OrForItsDirectory76,
+                            WritingCreatesOrTruncatesAndKeepsTheSpellingOnDisk,
+                            AReplacementTakesThePlaceOnlyWhenClosed,
+                            ReadOnlyFilesAreNeitherRewrittenNorDeleted,
+                            ADirectoryIsNeverTakenForAFile, DeletionTakesOnlyTheFileThatWasRead,
+                            RenamesNeverReplace, APathIsLocatedInItsDirectoryWithTheNameOnDisk);
+
+}  // namespace jk

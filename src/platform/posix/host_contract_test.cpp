@@ -1,0 +1,38 @@
+// The POSIX host keeps the rules of every file system, on a fresh directory.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/fake/fake_platform.h"
+#include "platform/file_system_contract.h"
+#include "platform/posix/host_file_system.h"
+#include "platform/posix/host_test_directory.h"
+
+namespace jk {
+namespace {
+
+struct HostWorld {
+  HostTestDirectory dir;
+  std::filesystem::path previous = std::filesystem::current_path();
+  bool entered = [this] {
+    std::filesystem::current_path(dir.path());
+    return true;
+  }();
+  FakeEnvironment environment;
+  HostFileSystem host{environment};
+
+  ~HostWorld() { std::filesystem::current_path(previous); }
+  FileSystem& files() { return host; }
+  void put(const std::string& path, const std::string& bytes) { dir.put(path, bytes); }
+  void makeDirectory(const std::string& path) { std::filesystem::create_directory(dir / path); }
+  void makeReadOnly(const std::string& path) { ::chmod((dir / path).c_str(), 0444); }
+  bool exists(const std::string& path) const { return std::filesystem::exists(dir.path() / path); }
+  std::string contents(const std::string& path) const { return dir.contents(path); }
+  std::string names() const { return dir.names(); }
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(PosixHost, FileSystemContract, HostWorld);
+
+}  // namespace
+}  // namespace jk

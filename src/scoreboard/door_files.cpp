@@ -1,0 +1,65 @@
+#include "scoreboard/door_files.h"
+
+#include "console/error_handler.h"
+#include "database/game_files.h"
+#include "records/files.h"
+#include "scoreboard/bulletin_merge.h"
+#include "startup/program_state.h"
+
+namespace jk {
+
+namespace {
+
+std::string folded(std::string_view name) {
+  std::string text(name);
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+  return folded(a) == folded(b);
+}
+
+// A bulletin with more than one name may be a hard link to a door file
+// that exists under any number.
+bool linksToDoorFile(ProgramState& state, const FileIdentity& bulletin) {
+  auto same = [&](const std::string& name) {
+    PathPlace place;
+    return locatePath(state, name, place) && place.exists && place.file.sameFile(bulletin);
+  };
+  if (same(kIndexFile) || same(kHallOfFameFile)) return true;
+  for (float number = 1; number <= kHighestGameNumber; number += 1)
+    if (same(gameFileName(number))) return true;
+  return false;
+}
+
+}  // namespace
+
+bool isDoorFileName(std::string_view name) {
+  const std::string n = folded(name);
+  if (n == "jumpking.ndx" || n == "jumpking.scr") return true;
+  if (n.rfind(".jumpking.ndx" + std::string(kReplacementSuffix), 0) == 0) return true;
+  return n.size() == 12 && n.rfind("jumpking.", 0) == 0 &&
+         n.find_first_not_of("0123456789", 9) == std::string::npos && n.substr(9) != "000";
+}
+
+void refuseDoorFile(ProgramState& state, const std::string& bulletinPath) {
+  PathPlace bulletin;
+  if (!locatePath(state, bulletinPath, bulletin)) return;  // the open says what is wrong
+  PathPlace door;
+  const PathPlace& configuration = state.configurationPlace;
+  bool doorFile =
+      (locatePath(state, kIndexFile, door) && door.directory.sameFile(bulletin.directory) &&
+       isDoorFileName(bulletin.name)) ||
+      (configuration.directory.sameFile(bulletin.directory) &&
+       sameName(configuration.name, bulletin.name)) ||
+      (bulletin.exists && (bulletin.file.sameFile(state.configurationIdentity) ||
+                           (bulletin.file.links > 1 && linksToDoorFile(state, bulletin.file))));
+  if (doorFile)
+    raiseRunTimeError(state,
+                      RunTimeError{64, "creating", bulletinPath,
+                                   "bad file name: it leads to one of the door's own files"});
+}
+
+}  // namespace jk

@@ -1,0 +1,130 @@
+// The door's Game files against what real nights bring: a second run, the
+// door writing meanwhile, a renumbering cut short, a failed scoreboard.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/error_handler.h"
+#include "database/database_scan.h"
+#include "database/game_file_fixture.h"
+#include "maintenance/purge.h"
+#include "platform/fake/fake_platform.h"
+#include "startup/program_state.h"
+#include "startup/run_sequence.h"
+
+namespace jk {
+namespace {
+
+std::string configFile(const std::string& plainBulletin = "BLT5.TXT") {
+  std::string text = "Sysop\r\nBoard\r\nf3\r\nf4\r\n9\r\n" + plainBulletin + "\r\nBLT5.ANS\r\n";
+  for (int i = 1; i <= 25; ++i) text += "door line\r\n";
+  return text;
+}
+
+const std::string kOldIndex = " 1 \r\n\"old\",\"index\",\"PL1\",\" 1\"\r\n";
+
+struct DataSafetyTest : ::testing::Test {
+  FakePlatform fake;
+
+  DataSafetyTest() {
+    fake.files.add("JUMPKING.CFG", configFile());
+    fake.files.add("JUMPKING.NDX", kOldIndex);
+    fake.files.add("JUMPKING.001", gameFileBytes("Ann", "Bob", "1", "3"));
+    fake.files.add("JUMPKING.002", gameFileBytes("Cy", "Di", "4", "40"));
+    fake.files.add("JUMPKING.004", gameFileBytes("Ed", "Flo", "2", "7"));
+  }
+};
+
+TEST_F(DataSafetyTest, ASecondRunEndsWith70BeforeItReadsAnything) {
+  fake.files.lockedByAnotherRun = true;
+  fake.files.add("JUMPKING.CFG", "too short\r\n");  // a read would end with 62
+  RunResult result = run(fake.platform, "");
+  EXPECT_EQ(result.exitStatus, 70);
+  ASSERT_FALSE(result.errors.empty());
+  EXPECT_NE(result.errors[0].reason.find("another jksysop run holds the door"), std::string::npos);
+  EXPECT_NE(fake.screen.printed.find("Write-Protect tab is on your disk!"), std::string::npos);
+  EXPECT_EQ(fake.screen.printed.find("Searching"), std::string::npos);
+  EXPECT_EQ(fake.files.contents("JUMPKING.002"), gameFileBytes("Cy", "Di", "4", "40"));
+}
+
+TEST_F(DataSafetyTest, ARunHoldsTheLockFromItsStart) {
+  RunResult result = run(fake.platform, "");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_TRUE(fake.files.locked());
+  EXPECT_FALSE(fake.files.exists("JUMPKING.004"));  // renumbered as game 2
+}
+
+TEST_F(DataSafetyTest, AFinishedGameTheDoorRewroteSinceTheScanIsNotDeleted) {
+  ProgramState state(fake.platform);
+  state.configuration.maximumGames = 9;
+  ASSERT_TRUE(scanDatabase(state));
+  // A caller starts a new game under the finished game's number.
+  const std::string newGame = gameFileBytes("Gil", "Hal", "1", "0");
+  fake.files.add("JUMPKING.002", newGame);
+  try {
+    purgeAndRenumber(state);
+    ADD_FAILURE() << "game 4 cannot take number 2 from the new game";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.number, 58);
+  }
+  EXPECT_EQ(state.fileMissing, 0);
+  EXPECT_EQ(fake.files.contents("JUMPKING.002"), newGame);
+  EXPECT_EQ(fake.files.contents("JUMPKING.004"), gameFileBytes("Ed", "Flo", "2", "7"));
+}
+
+TEST_F(DataSafetyTest, AGameUnderTwoNumbersKeepsOnlyTheFirst) {
+  // A renumbering of game 4 to 3 cut short between its link and its unlink.
+  fake.files.link("JUMPKING.004", "JUMPKING.003");
+  RunResult result = run(fake.platform, "");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(fake.files.contents("JUMPKING.002"), gameFileBytes("Ed", "Flo", "2", "7"));
+  EXPECT_FALSE(fake.files.exists("JUMPKING.003"));
+  EXPECT_FALSE(fake.files.exists("JUMPKING.004"));
+  EXPECT_EQ(fake.files.contents("JUMPKING.NDX"),
+            " 2 \r\n\"Ann\",\"Bob\",\"PL1\",\" 3\"\r\n\"Ed\",\"Flo\",\"PL2\",\" 7\"\r\n");
+  ASSERT_EQ(result.warnings.size(), 1u);
+  EXPECT_EQ(result.warnings[0],
+            "warning: JUMPKING.004 was a second name of JUMPKING.003: removed (left by an "
+            "interrupted renumbering)");
+  EXPECT_NE(fake.screen.printed.find("\nJUMPKING.004 was a second name of JUMPKING.003: removed\n"),
+            std::string::npos);
+}
+
+TEST_F(DataSafetyTest, AFailedScoreboardStillRebuildsTheIndexOnALineOfItsOwn) {
+  fake.files.add("JUMPKING.CFG", configFile("NOWHERE\\BLT5.TXT"));
+  RunResult result = run(fake.platform, "");
+  EXPECT_EQ(result.exitStatus, 76);
+  ASSERT_EQ(result.errors.size(), 1u);
+  EXPECT_EQ(fake.files.contents("JUMPKING.NDX"),
+            " 2 \r\n\"Ann\",\"Bob\",\"PL1\",\" 3\"\r\n\"Ed\",\"Flo\",\"PL2\",\" 7\"\r\n");
+  EXPECT_NE(fake.screen.printed.find(" .\nCreating new index file ..\n<clear>Oops!  Error  76 "),
+            std::string::npos)
+      << fake.screen.printed;
+  EXPECT_TRUE(result.summary.indexWritten);
+}
+
+TEST_F(DataSafetyTest, WhenTheRebuildFailsTooTheOldIndexStaysAndBothErrorsAreReported) {
+  fake.files.add("JUMPKING.CFG", configFile("NOWHERE\\BLT5.TXT"));
+  fake.files.file("JUMPKING.NDX").readOnly = true;
+  RunResult result = run(fake.platform, "");
+  EXPECT_EQ(result.exitStatus, 76);
+  ASSERT_EQ(result.errors.size(), 2u);
+  EXPECT_EQ(result.errors[0].number, 76);
+  EXPECT_EQ(result.errors[1].number, 75);
+  EXPECT_EQ(fake.files.contents("JUMPKING.NDX"), kOldIndex);
+  EXPECT_EQ(fake.files.openHandles(), 0);
+}
+
+TEST_F(DataSafetyTest, TheSummaryCountsWhatTheRunDid) {
+  RunResult result = run(fake.platform, "");
+  EXPECT_TRUE(result.summary.scanned);
+  EXPECT_EQ(result.summary.gamesFound, 3u);
+  EXPECT_EQ(result.summary.finishedDeleted, 1u);
+  EXPECT_EQ(result.summary.renumbered, 1u);
+  EXPECT_EQ(result.summary.inPlay, 2u);
+  EXPECT_EQ(result.summary.bulletinsWritten, (std::vector<std::string>{"BLT5.TXT", "BLT5.ANS"}));
+  EXPECT_TRUE(result.summary.indexWritten);
+}
+
+}  // namespace
+}  // namespace jk
