@@ -1,12 +1,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 
 #include "platform/fake/fake_platform.h"
+#include "platform/host_platform.h"
 #include "platform/posix/host_file_system.h"
 #include "platform/posix/host_test_directory.h"
 
@@ -373,6 +375,28 @@ TEST_F(HostSafetyTest, TheSuperuserFollowsNoLinkPlantedByAnotherAccount) {
   EXPECT_EQ(superuser.openForReplacing("C:\\JUMPKING.NDX", h).reason,
             "symbolic link owned by another account");
   EXPECT_EQ(dir.names("data"), "blt5.txt real.ndx");
+}
+
+// Closed standard descriptors are filled before the run opens a file, which
+// would otherwise become the console. Tried in a child process, whose
+// descriptors can be closed without harm.
+TEST(StandardDescriptorsTest, ClosedOnesAreOpenedOnTheNullDevice) {
+  for (int closed : {0b111, 0b010, 0b101}) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int fd = 0; fd <= 2; ++fd)
+        if (closed & (1 << fd)) ::close(fd);
+      openClosedStandardDescriptors();
+      int next = ::open(".", O_RDONLY);
+      bool filled = ::fcntl(0, F_GETFD) != -1 && ::fcntl(1, F_GETFD) != -1 &&
+                    ::fcntl(2, F_GETFD) != -1 && next > 2;
+      ::_exit(filled ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "closed " << closed;
+  }
 }
 
 }  // namespace
