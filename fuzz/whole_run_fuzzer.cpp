@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& [name, bytes] : games) {
     if (after[bytes] > 0) continue;
     bool deleted = false;
-    for (const std::string& op : fake.files.log()) deleted = deleted || op == "delete " + name;
+    for (const std::string& op : fake.faults.log()) deleted = deleted || op == "delete " + name;
     if (!deleted) __builtin_trap();
   }
   return 0;

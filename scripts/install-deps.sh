@@ -23,6 +23,7 @@ if [ "$what" = test ]; then
   dpkg -s libgtest-dev >/dev/null 2>&1 || need+=(libgtest-dev)
   dpkg -s libgmock-dev >/dev/null 2>&1 || need+=(libgmock-dev)
   command -v tmux >/dev/null 2>&1 || need+=(tmux)
+  command -v mandoc >/dev/null 2>&1 || need+=(mandoc)
   command -v clang++ >/dev/null 2>&1 || need+=(clang)
 fi
 [ ${#need[@]} -eq 0 ] || install "${need[@]}"

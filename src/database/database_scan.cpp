@@ -58,6 +58,8 @@ const GameRow* sameFileAs(const ProgramState& state, const FileIdentity& identit
 }  // namespace
 
 bool scanDatabase(ProgramState& state) {
+  // From here on the run has something to tell the log, whatever follows.
+  state.summary.scanned = true;
   const float maximumGames = state.configuration.maximumGames;
   for (float number = 1; number <= maximumGames && number <= kHighestGameNumber; number += 1) {
     consoleText(state, ".");
@@ -87,7 +89,6 @@ bool scanDatabase(ProgramState& state) {
     state.gameFileIdentities.push_back(identity);
   }
   consoleEndLine(state);
-  state.summary.scanned = true;
   state.summary.gamesFound = state.gameList.size();
   if (state.gameCount == 0) {
     sayNoGames(state);

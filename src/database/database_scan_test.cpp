@@ -20,7 +20,7 @@ class DatabaseScanTest : public ::testing::Test {
     fake.files.add(gameFileName(number), gameFileBytes(one, two, status, moves));
   }
   bool tried(const std::string& name) const {
-    const auto& log = fake.files.log();
+    const auto& log = fake.faults.log();
     return std::find(log.begin(), log.end(), "open-read " + name) != log.end();
   }
 
@@ -76,7 +76,7 @@ TEST_F(DatabaseScanTest, EndsWithTheNoGamesSequenceWhenNothingIsFound) {
   EXPECT_EQ(state.gameCount, 0);
   EXPECT_EQ(state.fileMissing, 0);
   // Only opens were tried: nothing written, deleted or renamed.
-  for (const auto& op : fake.files.log()) EXPECT_EQ(op.rfind("open-read ", 0), 0u) << op;
+  for (const auto& op : fake.faults.log()) EXPECT_EQ(op.rfind("open-read ", 0), 0u) << op;
 }
 
 TEST_F(DatabaseScanTest, TriesTheWholeNumbersUpToTheSettingAndNoneAbove999) {
@@ -96,7 +96,7 @@ TEST_F(DatabaseScanTest, TriesTheWholeNumbersUpToTheSettingAndNoneAbove999) {
     EXPECT_EQ(std::count(printed.begin(), printed.begin() + printed.find('\n'), '.'),
               static_cast<long>(c.dots))
         << c.setting;
-    EXPECT_EQ(f.files.operationCount(), static_cast<int>(c.dots)) << c.setting;
+    EXPECT_EQ(f.faults.operationCount(), static_cast<int>(c.dots)) << c.setting;
   }
 }
 
@@ -129,29 +129,30 @@ TEST_F(DatabaseScanTest, FindsAGameFileWhateverTheCaseOfItsName) {
 TEST_F(DatabaseScanTest, StopsTheRunOnAnyOtherErrorBeforeTouchingAFile) {
   struct Case {
     const char* name;
-    std::function<void(FakeFileSystem&)> setUp;
+    std::function<void(FakePlatform&)> setUp;
     int error;
     const char* printed;
   };
   const Case cases[] = {
       {"a short Game file",
-       [](FakeFileSystem& f) { f.add("JUMPKING.002", "Ann\r\nBob\r\n1,0,0,0,3\r\n"); }, 62, ".."},
-      {"an empty Game file", [](FakeFileSystem& f) { f.add("JUMPKING.002", ""); }, 62, ".."},
+       [](FakePlatform& p) { p.files.add("JUMPKING.002", "Ann\r\nBob\r\n1,0,0,0,3\r\n"); }, 62,
+       ".."},
+      {"an empty Game file", [](FakePlatform& p) { p.files.add("JUMPKING.002", ""); }, 62, ".."},
       {"a directory named like a Game file",
-       [](FakeFileSystem& f) {
-         f.add("JUMPKING.002", "");
-         f.file("JUMPKING.002").directory = true;
+       [](FakePlatform& p) {
+         p.files.add("JUMPKING.002", "");
+         p.files.file("JUMPKING.002").directory = true;
        },
        75, ".."},
-      {"a disk fault reading the first file", [](FakeFileSystem& f) { f.failOperation(2, 72); }, 72,
-       "."},
+      {"a disk fault reading the first file",
+       [](FakePlatform& p) { p.faults.failOperation(2, 72); }, 72, "."},
   };
   for (const auto& c : cases) {
     FakePlatform f;
     ProgramState s(f.platform);
     s.configuration.maximumGames = 5;
     f.files.add("JUMPKING.001", gameFileBytes("Ann", "Bob", "4", "3"));
-    c.setUp(f.files);
+    c.setUp(f);
     const auto before = f.files.files().size();
     try {
       scanDatabase(s);

@@ -30,7 +30,7 @@ class PurgeTest : public ::testing::Test {
   }
   int renames() const {
     int n = 0;
-    for (const auto& op : fake.files.log()) n += op.rfind("rename ", 0) == 0;
+    for (const auto& op : fake.faults.log()) n += op.rfind("rename ", 0) == 0;
     return n;
   }
 

@@ -20,6 +20,8 @@ class Clock {
   // HH:MM on the 24-hour clock, local time, read fresh at each call.
   virtual std::string timeText() = 0;
   virtual void pause(int ticks) = 0;
+  // YYYYMMDD-HHMMSS, local time, for names that sort by when they were made.
+  virtual std::string stamp() = 0;
 };
 
 }  // namespace jk

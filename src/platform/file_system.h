@@ -97,6 +97,16 @@ class FileSystem {
   virtual HostError deleteFile(const std::string& path, const FileIdentity& expected) = 0;
   // Gives a file a new name; never replaces: 58 when the new name is taken.
   virtual HostError renameFile(const std::string& oldPath, const std::string& newPath) = 0;
+
+  // Moves the ordinary file at path to toPath (another directory, perhaps on
+  // another volume), never replacing: 58 when toPath is taken. The file is
+  // found, and refused, as deleteFile finds and refuses it (53 missing or no
+  // longer the expected file, 75 read-only). Across volumes it is copied to a
+  // file created exclusively, flushed, closed and checked, and only then is the
+  // original deleted; on any failure the copy is removed and the original
+  // stays where it was.
+  virtual HostError moveFile(const std::string& path, const FileIdentity& expected,
+                             const std::string& toPath) = 0;
 };
 
 }  // namespace jk

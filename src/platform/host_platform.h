@@ -1,22 +1,32 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
 namespace jk {
 
 // The real DOS and PC services of this host. What the console is (a terminal,
-// or a transcript to a pipe or file) is decided once, here.
+// a transcript to a pipe or file, or nothing at all for a quiet run) is
+// decided once, here.
 class HostPlatform {
  public:
-  HostPlatform();
+  // quiet: no screens, no transcript, no pauses and no beep.
+  explicit HostPlatform(bool quiet = false);
   ~HostPlatform();
   HostPlatform(const HostPlatform&) = delete;
   HostPlatform& operator=(const HostPlatform&) = delete;
 
   Platform& platform();
+
+  // Standard output is a terminal (so the log's summary line is not wanted).
+  bool outputIsTerminal() const;
+  // The local date and time for the log, "2026-12-23 04:30:01"; pinned, like
+  // the clock of the screens, by JKSYSOP_FIXED_CLOCK.
+  std::string logDateTime() const;
 
  private:
   struct Parts;
@@ -30,6 +40,14 @@ void openClosedStandardDescriptors();
 
 // The program's arguments joined by single blanks, leading blanks dropped.
 std::string commandTail(int argc, char** argv);
+
+// The command line after the program name as the host hands it over: POSIX
+// gives its arguments one by one, Windows one whole text.
+struct HostCommandLine {
+  std::vector<std::string> arguments;
+  std::optional<std::string> whole;
+};
+HostCommandLine hostCommandLine(int argc, char** argv);
 
 // Writes text to standard output or standard error; false when it could not
 // be written whole (for --help on /dev/full).

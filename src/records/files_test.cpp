@@ -203,7 +203,7 @@ TEST_F(FilesTest, HostFailuresKeepTheirNumbersAndWhatWasWrittenStays) {
   ProgramState second(fake.platform);
   openForWriting(second, kBulletinChannel, "PART");
   writeText(second, kBulletinChannel, "kept");
-  fake.files.failOperation(fake.files.operationCount() + 1, 57);
+  fake.faults.failOperation(fake.faults.operationCount() + 1, 57);
   EXPECT_THROW(writeText(second, kBulletinChannel, "lost"), RunTimeError);
   closeAllChannels(second);
   EXPECT_EQ(fake.files.contents("PART"), "kept");

@@ -110,7 +110,7 @@ TEST_F(ScoreboardStepTest, HallOfFameAbsentEndsEachBulletinWithTheClosingRuleAnd
   EXPECT_EQ(fake.screen.printed, kWait + " .....\n");
   EXPECT_EQ(state.fileMissing, 0);
   EXPECT_EQ(fake.files.openHandles(), 0);
-  for (const std::string& op : fake.files.log()) EXPECT_FALSE(op.starts_with("open-append"));
+  for (const std::string& op : fake.faults.log()) EXPECT_FALSE(op.starts_with("open-append"));
 }
 
 TEST_F(ScoreboardStepTest, NoKeptGamesPutsTheClosingRuleRightAfterTheTableHeading) {
@@ -168,7 +168,7 @@ TEST_F(ScoreboardStepTest, InterpreterIsHandedTheCopyCommandOfEachBulletinAfterB
                                      "        1 file(s) copied\r\n\n\n\n");
   // The interpreter did the merge (here: nothing), not the program.
   EXPECT_TRUE(endsWith(fake.files.contents("C:/BBS/BLT5"), kSingle + kCrLf));
-  for (const std::string& op : fake.files.log()) EXPECT_FALSE(op.starts_with("open-append"));
+  for (const std::string& op : fake.faults.log()) EXPECT_FALSE(op.starts_with("open-append"));
 }
 
 TEST_F(ScoreboardStepTest, InterpreterNotFoundLeavesTheBulletinUnmergedAndTheRunGoingOn) {
@@ -260,7 +260,7 @@ TEST_F(ScoreboardStepTest, WithoutAnInterpreterAnyPathIsTakenAsItIs) {
 }
 
 TEST_F(ScoreboardStepTest, FullDiskDuringTheBuiltInMergeIsError61AndKeepsTheReport) {
-  fake.files.beforeOperation = [&](int, const std::string& op) {
+  fake.faults.beforeOperation = [&](int, const std::string& op) {
     if (op == "open-append BLT5") fake.files.file("BLT5").full = true;
   };
   EXPECT_EQ(errorOfRun(), 61);
@@ -271,10 +271,10 @@ TEST_F(ScoreboardStepTest, FullDiskDuringTheBuiltInMergeIsError61AndKeepsTheRepo
 
 TEST_F(ScoreboardStepTest, UnreadableHallOfFameDuringTheMergeEndsTheRunWithItsNumber) {
   int opens = 0;
-  fake.files.beforeOperation = [&](int k, const std::string& op) {
+  fake.faults.beforeOperation = [&](int k, const std::string& op) {
     if (op == "open-read JUMPKING.SCR") ++opens;
     // The first open is the existence test; the second is the merge's own.
-    if (opens == 2 && op == "read JUMPKING.SCR") fake.files.failOperation(k, 57);
+    if (opens == 2 && op == "read JUMPKING.SCR") fake.faults.failOperation(k, 57);
   };
   EXPECT_EQ(errorOfRun(), 57);
   EXPECT_TRUE(endsWith(fake.files.contents("BLT5"), kSingle + kCrLf));
@@ -289,7 +289,7 @@ TEST_F(ScoreboardStepTest, BulletinThatIsTheHallOfFameFileItselfIsRefused) {
 }
 
 TEST_F(ScoreboardStepTest, BulletinGoneBeforeItsMergeLeavesTheNextHallOfFameTestUnaffected) {
-  fake.files.beforeOperation = [&](int, const std::string& op) {
+  fake.faults.beforeOperation = [&](int, const std::string& op) {
     if (op == "open-append BLT5") fake.files.remove("BLT5");
   };
   EXPECT_EQ(errorOfRun(), 0);

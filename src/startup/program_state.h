@@ -36,6 +36,19 @@ struct GameRow {
   std::string movesText;
 };
 
+// A finished game taken out of the door by the purge.
+struct DeletedGame {
+  std::string fileName;
+  std::string playerOneName;
+  std::string playerTwoName;
+  std::string archivedAs;  // where it was moved, or empty when it was deleted
+};
+
+struct RenamedGame {
+  std::string from;
+  std::string to;
+};
+
 // What a run did, for the one line of the log.
 struct RunSummary {
   bool scanned = false;  // the run got as far as the scan
@@ -45,6 +58,9 @@ struct RunSummary {
   std::size_t inPlay = 0;
   std::vector<std::string> bulletinsWritten;
   bool indexWritten = false;
+  // In the order they happened.
+  std::vector<DeletedGame> deleted;
+  std::vector<RenamedGame> renamed;
 };
 
 // The state that every stage shares, owned by the run sequence.
@@ -73,6 +89,8 @@ struct ProgramState {
   // Lines for standard error that do not end the run.
   std::vector<std::string> warnings;
   RunSummary summary;
+  // Finished games are moved here instead of deleted, when it is set.
+  std::string archiveDirectory;
   bool errorHandlerActive = false;
   // Locates the step in progress, for the report of an error that strikes
   // while the error screen is shown.

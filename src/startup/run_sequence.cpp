@@ -6,6 +6,8 @@
 #include "database/game_files.h"
 #include "maintenance/index_rebuild.h"
 #include "maintenance/purge.h"
+#include "platform/code_page_437.h"
+#include "platform/overlay_file_system.h"
 #include "records/files.h"
 #include "scoreboard/bulletin_merge.h"
 #include "scoreboard/scoreboard_step.h"
@@ -68,6 +70,85 @@ void rebuildIndexAfterFailure(ProgramState& state, std::vector<RunTimeError>& al
   }
 }
 
+// The archive must be there before the first game is moved into it.
+void checkArchiveDirectory(ProgramState& state) {
+  const std::string& directory = state.archiveDirectory;
+  char last = directory.back();
+  std::string probe =
+      directory + (last == '/' || last == '\\' || last == ':' ? "" : "/") + kIndexFile;
+  PathPlace place;
+  if (HostError e = state.platform.files.locatePath(probe, place))
+    raiseRunTimeError(state, RunTimeError{e.number == kFileNotFound ? 76 : e.number, "opening",
+                                          directory, e.reason});
+}
+
+constexpr std::size_t kBulletinLinesShown = 12;
+
+// A file's lines without their CR LF, each shown as the PC shows it.
+std::vector<std::string> linesOf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find("\r\n", at);
+    if (end == std::string::npos) end = bytes.size();
+    lines.push_back(toUtf8(std::string_view(bytes).substr(at, end - at)));
+    at = end + 2;
+  }
+  return lines;
+}
+
+void planFile(std::string& plan, OverlayFileSystem& overlay, const std::string& path,
+              const std::string& what, std::size_t shown) {
+  std::string bytes;
+  if (!overlay.changed(path) || !overlay.contents(path, bytes)) return;
+  std::vector<std::string> lines = linesOf(bytes);
+  plan += "  written " + what + " " + toUtf8(path) + " (" + std::to_string(lines.size()) +
+          (lines.size() == 1 ? " line" : " lines") +
+          (lines.size() > shown ? "), beginning:\n" : "):\n");
+  for (std::size_t i = 0; i < lines.size() && i < shown; ++i) plan += "    " + lines[i] + "\n";
+}
+
+// What the run on the overlay did, item by item.
+std::string dryRunPlan(const RunResult& result, OverlayFileSystem& overlay,
+                       const OverlayCommandInterpreter& commands) {
+  const RunSummary& summary = result.summary;
+  std::string plan = "Dry run: nothing was changed. A real run would have:\n";
+  if (summary.scanned && summary.gamesFound == 0) plan += "  found no games and changed nothing\n";
+  for (const DeletedGame& game : summary.deleted) {
+    std::string players = toUtf8(game.playerOneName) + " and " + toUtf8(game.playerTwoName);
+    if (game.archivedAs.empty())
+      plan += "  deleted " + toUtf8(game.fileName) + " (" + players + ")\n";
+    else
+      plan += "  moved " + toUtf8(game.fileName) + " (" + players + ") to " +
+              toUtf8(game.archivedAs) + "\n";
+  }
+  for (const RenamedGame& game : summary.renamed)
+    plan += "  renamed " + toUtf8(game.from) + " to " + toUtf8(game.to) + "\n";
+  std::vector<std::string> shown;
+  for (const std::string& bulletin : summary.bulletinsWritten) {
+    bool again = false;
+    for (const std::string& s : shown) again = again || s == bulletin;
+    if (again) continue;
+    shown.push_back(bulletin);
+    planFile(plan, overlay, bulletin, "the bulletin", kBulletinLinesShown);
+  }
+  for (const OverlayCommandInterpreter::Call& call : commands.calls()) {
+    std::string line = "  run " + toUtf8(call.program);
+    for (const std::string& argument : call.arguments) line += " " + toUtf8(argument);
+    plan += line + "\n";
+  }
+  if (summary.indexWritten)
+    planFile(plan, overlay, kIndexFile, "the Index file", static_cast<std::size_t>(-1));
+  if (!result.errors.empty()) {
+    const RunTimeError& error = result.errors.front();
+    plan += "  ended with error " + std::to_string(error.number) + " " + error.operation + " " +
+            toUtf8(error.path) + (error.reason.empty() ? "" : ": " + error.reason) + "\n";
+  }
+  return plan;
+}
+
+RunResult runStages(Platform& platform, const RunOptions& options);
+
 }  // namespace
 
 RunResult run(Platform& platform, const std::string& commandTail) {
@@ -77,11 +158,33 @@ RunResult run(Platform& platform, const std::string& commandTail) {
 }
 
 RunResult run(Platform& platform, const RunOptions& options) {
+  if (!options.dryRun) return runStages(platform, options);
+  // Every change goes to the overlay, which the run sees as the disk.
+  OverlayFileSystem overlay(platform.files);
+  OverlayCommandInterpreter commands(overlay);
+  Platform dry{overlay,          platform.screen, platform.clock,
+               platform.speaker, commands,        platform.environment};
+  RunOptions real = options;
+  real.dryRun = false;
+  RunResult result = runStages(dry, real);
+  result.dryRunPlan = dryRunPlan(result, overlay, commands);
+  return result;
+}
+
+namespace {
+
+RunResult runStages(Platform& platform, const RunOptions& options) {
   ProgramState state(platform);
+  state.archiveDirectory = options.archiveDirectory;
   RunResult result;
   std::vector<RunTimeError> alsoFailed;
   try {
     state.programCounter = kStartUp;
+    // -C: the door's directory, before anything is looked for in it.
+    if (!options.directory.empty())
+      if (HostError failure = state.platform.files.changeDirectory(options.directory))
+        raiseRunTimeError(
+            state, RunTimeError{failure.number, "changing to", options.directory, failure.reason});
     state.esc = std::string(1, '\x1b');
     state.versionText = kVersionText;
     // Two runs at once would each delete under names the other renumbered.
@@ -97,6 +200,7 @@ RunResult run(Platform& platform, const RunOptions& options) {
       return result;
     }
     state.programCounter = kPurge;
+    if (!state.archiveDirectory.empty()) checkArchiveDirectory(state);
     purgeAndRenumber(state);
     state.programCounter = kScoreboards;
     try {
@@ -121,5 +225,7 @@ RunResult run(Platform& platform, const RunOptions& options) {
   endProgram(state, result);
   return result;
 }
+
+}  // namespace
 
 }  // namespace jk

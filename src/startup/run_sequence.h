@@ -26,6 +26,10 @@ struct RunResult {
   // Lines for standard error that do not end the run ("warning: ...").
   std::vector<std::string> warnings;
   RunSummary summary;
+  // After a dry run: what a real run would have done, in UTF-8 lines (the
+  // files' code page 437 shown as the PC shows it), ready to print after the
+  // screens; empty after any other run.
+  std::string dryRunPlan;
 };
 
 // One whole run, every stage in its order.

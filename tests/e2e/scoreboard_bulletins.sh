@@ -1,23 +1,32 @@
-# The plain and ANSI bulletins, byte for byte, merged by the program itself
-# (no COMSPEC) with the door's hall-of-fame text, and without that file.
+# The plain and ANSI bulletins, byte for byte, merged with the door's
+# hall-of-fame text (by the program itself, or on Windows by cmd.exe's COPY),
+# and without that file.
+# Hosts: posix windows
 source "$(dirname "$0")/lib.sh"
 
-# expect_console DIR TEXT: the transcript holds TEXT, line ends included.
-expect_console() {
-  local transcript
-  transcript=$(cat "$1.out")
-  [[ $transcript == *"$2"* ]] || fail "transcript lacks the lines: $2"
+# scoreboard_merge (tests/make_door.sh): games 1, 3, 5 and 6 kept (2 finished)
+# become 1 to 4; the hall of fame is merged into both bulletins.
+
+# No JUMPKING.SCR, no board name, and every game finished (one as 4.0).
+scoreboard_no_fame() {
+  make_config "$1/JUMPKING.CFG" BLT5.TXT BLT5.ANS 3 ""
+  make_game "$1/JUMPKING.001" Ann Bob 4 30
+  make_game "$1/JUMPKING.003" Cy Di 4.0 41
+  make_index "$1/JUMPKING.NDX" ' 9 ' '"stale","index","PL1"," 1"'
+  make_old_bulletin "$1/BLT5.TXT"
 }
 
-# Games 1, 3, 5 and 6 kept (2 finished) become 1 to 4: a waiting game, an
-# unknown status with an empty marker, names of 29 characters. JUMPKING.SCR is
-# appended up to its Ctrl-Z to both bulletins, which live in a subdirectory
-# named with a backslash; the old plain bulletin is longer than the new one.
 dir=$(door scoreboard_merge)
 run_in "$dir"
-expect_status 0 "built-in merge"
-expect_after scoreboard_merge "$dir"
-expect_console "$dir" "Please wait while I update the scoreboard .....
+expect_status 0 "merge"
+expect_tree "$dir" "$(copied "$(expected scoreboard_merge JUMPKING.002=- JUMPKING.003=JUMPKING.002 \
+  JUMPKING.005=JUMPKING.003 JUMPKING.006=JUMPKING.004)" BULL/BLT5 BULL/BLT5.ANS)"
+if on_windows; then
+  # COPY's own messages come between the dots.
+  expect_transcript "$dir" "Please wait while I update the scoreboard ....."
+  expect_transcript "$dir" "Creating new index file ...."
+else
+  expect_console "$dir" "Please wait while I update the scoreboard .....
 
 
 ....
@@ -25,13 +34,15 @@ expect_console "$dir" "Please wait while I update the scoreboard .....
 
 
 Creating new index file ...."
+fi
+[ -s "$dir.err" ] && fail "standard error: $(cat "$dir.err")"
 
-# No JUMPKING.SCR and every game finished: each bulletin ends with its closing
-# rule; the console line has no dot after " ." and is ended once.
+# Each bulletin ends with its closing rule; the console line has no dot after
+# " ." and is ended once.
 dir=$(door scoreboard_no_fame)
 run_in "$dir"
 expect_status 0 "no hall-of-fame file"
-expect_after scoreboard_no_fame "$dir"
+expect_tree "$dir" "$(expected scoreboard_no_fame JUMPKING.001=- JUMPKING.003=-)"
 expect_console "$dir" "Please wait while I update the scoreboard .
 Creating new index file"
 

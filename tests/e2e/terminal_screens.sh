@@ -1,24 +1,35 @@
-# The screens in a real terminal (tmux, 80 x 25): the credits screen's first
-# row, and the title screen's frame and final cursor.
+# The screens in a real terminal (tmux, 80 x 25; on Windows wine's console in
+# it): the credits screen's first row, the title screen's frame, colours and
+# final cursor, and the bulletins merged as with a transcript.
+# Hosts: posix windows
 source "$(dirname "$0")/lib.sh"
 command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 1; }
 
 export TMUX_TMPDIR="$SCRATCH"
+echo "set -g status off" >"$SCRATCH/tmux.conf"
+# A server of its own for each run, so that no run waits on another's; the
+# cleanup stops every one of them, on a timeout too.
 sockets=()
-trap 'for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null; done; chmod -R u+w "$SCRATCH" 2>/dev/null; rm -rf "$SCRATCH"' EXIT
+at_exit 'for s in "${sockets[@]}"; do tmux -L "$s" kill-server; done'
 
-# run_in_tmux DIR: runs jksysop in DIR in a fresh 80 x 25 terminal and waits for it.
+# No games: the run ends on the credits screen with the scan's messages below it.
+terminal_no_games() { make_config "$1/JUMPKING.CFG" BLT5.TXT BLT5.ANS 3 "The Rusty Anchor BBS!"; }
+
+# run_in_tmux DIR: runs jksysop in DIR in a fresh 80 x 25 terminal, waits for
+# it and captures the screen. The program is given 30 seconds; the session's
+# command then waits for the capture, and for 20 seconds at most, so that it
+# ends by itself even if this script is killed.
 run_in_tmux() {
-  local dir=$1
+  local dir=$1 socket program
   rm -f "$dir.done"
-  # A server of its own for each run, so that no run waits on another's.
   socket="jk$$-${#sockets[@]}"
   sockets+=("$socket")
-  echo "set -g status off" >"$SCRATCH/tmux.conf"
+  program="timeout 30 '$JKSYSOP'"
+  on_windows && program="WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all timeout 30 '$WINE' '$JKSYSOP'"
   tmux -L "$socket" -f "$SCRATCH/tmux.conf" new-session -d -x 80 -y 25 \
-    "cd '$dir' && TERM=xterm-256color JKSYSOP_FIXED_CLOCK='$JKSYSOP_FIXED_CLOCK' '$JKSYSOP'; echo \$? >'$dir.done'; sleep 120" ||
+    "cd '$dir' && TERM=xterm-256color JKSYSOP_FIXED_CLOCK='$JKSYSOP_FIXED_CLOCK' $program; echo \$? >'$dir.done'; timeout 20 tmux wait-for captured" ||
     fail "tmux could not start"
-  for _ in $(seq 1 900); do
+  for _ in $(seq 1 400); do
     [ -s "$dir.done" ] && break
     sleep 0.1
   done
@@ -27,9 +38,10 @@ run_in_tmux() {
   tmux -L "$socket" capture-pane -p -t 0 >"$dir.pane"
   tmux -L "$socket" capture-pane -p -e -t 0 >"$dir.pane-colour"
   CURSOR=$(tmux -L "$socket" display-message -p -t 0 '#{cursor_y},#{cursor_x}')
+  tmux -L "$socket" wait-for -S captured
+  tmux -L "$socket" kill-server 2>/dev/null
 }
 
-# No games: the run ends on the credits screen with the scan's messages below it.
 dir=$(door terminal_no_games)
 run_in_tmux "$dir"
 row1=$(sed -n 1p "$dir.pane")
@@ -40,19 +52,26 @@ sed -n 1p "$dir.pane-colour" | grep -q '95m.*The Rusty' || fail "board name in l
 [ "$(cat "$dir.done")" = 0 ] || fail "no-games exit status $(cat "$dir.done")"
 
 # A complete run ends on the title screen, cursor on row 18, column 1.
-mkdir -p "$SCRATCH/full"
-cp -a "$JK_TESTS/../examples/door/." "$SCRATCH/full/"
-run_in_tmux "$SCRATCH/full"
-pane="$SCRATCH/full.pane"
+dir=$(door scoreboard_merge)
+run_in_tmux "$dir"
+pane="$dir.pane"
+colours="$dir.pane-colour"
 sed -n 2p "$pane" | grep -qx " \{20\}Jumpking Door Version 3.0 Sysop Utility" || fail "title row 2: $(sed -n 2p "$pane")"
-sed -n 5p "$pane" | grep -qx "  ╒════════════════════╕                          ╒══════════════════════╕" \
-  || fail "frame row 5: $(sed -n 5p "$pane")"
-sed -n 13p "$pane" | grep -qx "  ╘══╤═════════════════╛ │                      │ ╘═══════════════════╤══╛" \
-  || fail "frame row 13: $(sed -n 13p "$pane")"
-sed -n 14p "$pane" | grep -qx "     └───────────────────┘                      └─────────────────────┘" \
-  || fail "frame row 14: $(sed -n 14p "$pane")"
-sed -n 12p "$pane" | grep -q "^  │ \{16\}☺" || fail "smiling face at row 12, column 20: $(sed -n 12p "$pane")"
+sed -n 5p "$pane" | grep -qx "  ╒════════════════════╕                          ╒══════════════════════╕" ||
+  fail "frame row 5: $(sed -n 5p "$pane")"
+sed -n 13p "$pane" | grep -qx "  ╘══╤═════════════════╛ │                      │ ╘═══════════════════╤══╛" ||
+  fail "frame row 13: $(sed -n 13p "$pane")"
+sed -n 14p "$pane" | grep -qx "     └───────────────────┘                      └─────────────────────┘" ||
+  fail "frame row 14: $(sed -n 14p "$pane")"
+sed -n 12p "$pane" | grep -q "^  │ \{16\}☺   │" || fail "smiling face at row 12, column 20: $(sed -n 12p "$pane")"
+# Yellow (14) title, light blue (9) first slogan line, brown (6) frame.
+# (A terminal may get the background in a sequence of its own.)
+grep -qE $'\033\\[[0-9;]*93m(\033\\[[0-9;]*m)*Jumpking Door Version 3.0' "$colours" || fail "title in yellow"
+grep -q $'\033\\[[0-9;]*94mCall' "$colours" || fail "first slogan line in light blue"
+grep -q $'\033\\[[0-9;]*33m  ╒' "$colours" || fail "frame in brown"
 [ "$CURSOR" = "17,0" ] || fail "final cursor (row,column from 0) $CURSOR"
-[ "$(cat "$SCRATCH/full.done")" = 0 ] || fail "exit status $(cat "$SCRATCH/full.done")"
+[ "$(cat "$dir.done")" = 0 ] || fail "exit status $(cat "$dir.done")"
+expect_tree "$dir" "$(copied "$(expected scoreboard_merge JUMPKING.002=- JUMPKING.003=JUMPKING.002 \
+  JUMPKING.005=JUMPKING.003 JUMPKING.006=JUMPKING.004)" BULL/BLT5 BULL/BLT5.ANS)"
 
 finish

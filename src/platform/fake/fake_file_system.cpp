@@ -79,23 +79,6 @@ void FakeFileSystem::addDirectory(const std::string& path) {
   directories_.insert(normalise(path));
 }
 
-HostError FakeFileSystem::begin(const std::string& what) {
-  log_.push_back(what);
-  int k = static_cast<int>(log_.size());
-  if (beforeOperation) beforeOperation(k, what);
-  if (k == failAt_) {
-    faultFired_ = true;
-    return hostFailure(failNumber_, "injected fault");
-  }
-  return hostOk();
-}
-
-HostError FakeFileSystem::settle(HostError result) {
-  // The operation has taken its effect (or failed); a crash strikes after it.
-  if (crashAfter_ != 0 && static_cast<int>(log_.size()) == crashAfter_) throw SimulatedCrash{};
-  return result;
-}
-
 std::string FakeFileSystem::spelled(const std::string& path) const {
   // "." components name the directory they are in.
   std::string p = normalise(path);
@@ -131,11 +114,6 @@ HostError FakeFileSystem::checkDirectory(const std::string& path) const {
 }
 
 HostError FakeFileSystem::openForReading(const std::string& path, FileHandle& handle) {
-  return settle(openForReadingAt(path, handle));
-}
-
-HostError FakeFileSystem::openForReadingAt(const std::string& path, FileHandle& handle) {
-  if (auto e = begin("open-read " + path)) return e;
   if (auto e = checkDirectory(path)) return e;
   std::string key = resolve(path);
   if (key.empty()) return hostFailure(53, "No such file or directory");
@@ -147,11 +125,6 @@ HostError FakeFileSystem::openForReadingAt(const std::string& path, FileHandle& 
 }
 
 HostError FakeFileSystem::openForWriting(const std::string& path, FileHandle& handle) {
-  return settle(openForWritingAt(path, handle));
-}
-
-HostError FakeFileSystem::openForWritingAt(const std::string& path, FileHandle& handle) {
-  if (auto e = begin("open-write " + path)) return e;
   if (auto e = checkDirectory(path)) return e;
   std::string key = resolve(path);
   if (key.empty()) key = spelled(path);
@@ -170,11 +143,6 @@ HostError FakeFileSystem::openForWritingAt(const std::string& path, FileHandle& 
 }
 
 HostError FakeFileSystem::openForAppending(const std::string& path, FileHandle& handle) {
-  return settle(openForAppendingAt(path, handle));
-}
-
-HostError FakeFileSystem::openForAppendingAt(const std::string& path, FileHandle& handle) {
-  if (auto e = begin("open-append " + path)) return e;
   if (auto e = checkDirectory(path)) return e;
   std::string key = resolve(path);
   if (key.empty()) return hostFailure(53, "No such file or directory");
@@ -187,11 +155,6 @@ HostError FakeFileSystem::openForAppendingAt(const std::string& path, FileHandle
 }
 
 HostError FakeFileSystem::openForReplacing(const std::string& path, FileHandle& handle) {
-  return settle(openForReplacingAt(path, handle));
-}
-
-HostError FakeFileSystem::openForReplacingAt(const std::string& path, FileHandle& handle) {
-  if (auto e = begin("open-replace " + path)) return e;
   if (auto e = checkDirectory(path)) return e;
   std::string key = resolve(path);
   if (key.empty()) key = spelled(path);
@@ -207,14 +170,8 @@ HostError FakeFileSystem::openForReplacingAt(const std::string& path, FileHandle
 
 HostError FakeFileSystem::read(FileHandle handle, char* buffer, std::size_t size,
                                std::size_t& got) {
-  return settle(readAt(handle, buffer, size, got));
-}
-
-HostError FakeFileSystem::readAt(FileHandle handle, char* buffer, std::size_t size,
-                                 std::size_t& got) {
   got = 0;
   auto it = open_.find(handle);
-  if (auto e = begin("read " + (it == open_.end() ? std::string("?") : it->second.key))) return e;
   if (it == open_.end() || it->second.writing) return hostFailure(51, "Bad file descriptor");
   auto f = files_.find(it->second.key);
   // A file deleted while open still reads as it was on DOS? Here it reads as ended.
@@ -229,12 +186,7 @@ HostError FakeFileSystem::readAt(FileHandle handle, char* buffer, std::size_t si
 }
 
 HostError FakeFileSystem::write(FileHandle handle, std::string_view bytes) {
-  return settle(writeAt(handle, bytes));
-}
-
-HostError FakeFileSystem::writeAt(FileHandle handle, std::string_view bytes) {
   auto it = open_.find(handle);
-  if (auto e = begin("write " + (it == open_.end() ? std::string("?") : it->second.key))) return e;
   if (it == open_.end() || !it->second.writing) return hostFailure(51, "Bad file descriptor");
   if (it->second.replacing) {
     it->second.pending.append(bytes);
@@ -249,21 +201,11 @@ HostError FakeFileSystem::writeAt(FileHandle handle, std::string_view bytes) {
 }
 
 HostError FakeFileSystem::close(FileHandle handle) {
-  return settle(closeAt(handle));
-}
-
-HostError FakeFileSystem::closeAt(FileHandle handle) {
   auto it = open_.find(handle);
-  std::string key = it == open_.end() ? std::string("?") : it->second.key;
-  if (auto e = begin("close " + key)) {
-    // A failed close of a replacement leaves the old file as it was.
-    if (it != open_.end()) open_.erase(it);
-    return e;
-  }
   if (it == open_.end()) return hostFailure(51, "Bad file descriptor");
   if (it->second.replacing) {
     // A new file, put in place of the old one.
-    File& f = files_[key];
+    File& f = files_[it->second.key];
     bool readOnly = f.readOnly;
     f = File{};
     f.readOnly = readOnly;
@@ -287,12 +229,9 @@ HostError FakeFileSystem::changeDirectory(const std::string& hostPath) {
 }
 
 HostError FakeFileSystem::lockDirectory() {
-  return settle([this] {
-    if (auto e = begin("lock")) return e;
-    if (lockedByAnotherRun) return hostFailure(70, "another jksysop run holds the door directory");
-    locked_ = true;
-    return hostOk();
-  }());
+  if (lockedByAnotherRun) return hostFailure(70, "another jksysop run holds the door directory");
+  locked_ = true;
+  return hostOk();
 }
 
 HostError FakeFileSystem::identify(FileHandle handle, FileIdentity& identity) {
@@ -321,11 +260,6 @@ HostError FakeFileSystem::locatePath(const std::string& path, PathPlace& place) 
 }
 
 HostError FakeFileSystem::deleteFile(const std::string& path, const FileIdentity& expected) {
-  return settle(deleteFileAt(path, expected));
-}
-
-HostError FakeFileSystem::deleteFileAt(const std::string& path, const FileIdentity& expected) {
-  if (auto e = begin("delete " + path)) return e;
   if (auto e = checkDirectory(path)) return e;
   std::string key = resolve(path);
   if (key.empty() || files_[key].directory || files_[key].hidden || files_[key].fifo ||
@@ -339,11 +273,6 @@ HostError FakeFileSystem::deleteFileAt(const std::string& path, const FileIdenti
 }
 
 HostError FakeFileSystem::renameFile(const std::string& oldPath, const std::string& newPath) {
-  return settle(renameFileAt(oldPath, newPath));
-}
-
-HostError FakeFileSystem::renameFileAt(const std::string& oldPath, const std::string& newPath) {
-  if (auto e = begin("rename " + oldPath + " " + newPath)) return e;
   if (auto e = checkDirectory(oldPath)) return e;
   if (auto e = checkDirectory(newPath)) return e;
   std::string from = resolve(oldPath);
@@ -355,6 +284,44 @@ HostError FakeFileSystem::renameFileAt(const std::string& oldPath, const std::st
   File f = files_[from];
   files_.erase(from);
   files_[spelled(newPath)] = std::move(f);
+  return hostOk();
+}
+
+HostError FakeFileSystem::moveFile(const std::string& path, const FileIdentity& expected,
+                                   const std::string& toPath) {
+  if (auto e = checkDirectory(path)) return e;
+  if (auto e = checkDirectory(toPath)) return e;
+  std::string from = resolve(path);
+  if (from.empty() || files_[from].directory || files_[from].hidden || files_[from].fifo ||
+      files_[from].device)
+    return hostFailure(53, "No such file or directory");
+  const FileIdentity before = identityOf(from);
+  if (expected.known && !before.unchanged(expected))
+    return hostFailure(53, "changed since the scan read it");
+  if (files_[from].readOnly) return hostFailure(75, "Permission denied");
+  if (!resolve(toPath).empty()) return hostFailure(58, "File exists");
+  const std::string to = spelled(toPath);
+  if (!otherVolumeDirectories.count(directoryOf(to))) {
+    File f = files_[from];
+    files_.erase(from);
+    files_[to] = std::move(f);
+    return hostOk();
+  }
+  // Another volume: a copy of its own, made whole before the original goes;
+  // a failure at any step leaves the original and no copy.
+  auto failed = [&](const char* step) {
+    if (failingCopyStep != step) return false;
+    files_.erase(to);
+    return true;
+  };
+  if (failed("copy-create")) return hostFailure(failingCopyNumber, "injected fault");
+  File copy;
+  touch(copy);
+  files_[to] = copy;
+  files_[to].bytes = files_[from].bytes;
+  for (const char* step : {"copy-write", "copy-flush", "copy-close", "copy-delete"})
+    if (failed(step)) return hostFailure(failingCopyNumber, "injected fault");
+  files_.erase(from);
   return hostOk();
 }
 

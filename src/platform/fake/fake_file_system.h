@@ -1,22 +1,17 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "platform/file_system.h"
 
 namespace jk {
 
-// Thrown by the fake file system to stop a run dead, as a crash would.
-struct SimulatedCrash {};
-
 // An in-memory directory tree for tests. Paths are kept with '/' between
-// directories; a backslash is read as '/'. It records every operation and can
-// be armed to fail one of them or to crash after one.
+// directories; a backslash is read as '/'. Faults are injected by wrapping it
+// (FaultInjectingFileSystem).
 class FakeFileSystem : public FileSystem {
  public:
   struct File {
@@ -47,22 +42,6 @@ class FakeFileSystem : public FileSystem {
   // Every file, by its exact name, in byte order.
   const std::map<std::string, File>& files() const { return files_; }
 
-  // Operations so far ("open-read JUMPKING.001", "write BLT5", ...).
-  const std::vector<std::string>& log() const { return log_; }
-  int operationCount() const { return static_cast<int>(log_.size()); }
-
-  // Arms the fake: operation k (counting from 1) fails with this number.
-  void failOperation(int k, int number) {
-    failAt_ = k;
-    failNumber_ = number;
-  }
-  // After operation k has taken effect, the run stops dead (SimulatedCrash).
-  void crashAfter(int k) { crashAfter_ = k; }
-  // Called before each operation with its number and text; may change the files.
-  std::function<void(int, const std::string&)> beforeOperation;
-  // Whether the armed failure has fired.
-  bool faultFired() const { return faultFired_; }
-
   HostError openForReading(const std::string& path, FileHandle& handle) override;
   HostError openForWriting(const std::string& path, FileHandle& handle) override;
   HostError openForAppending(const std::string& path, FileHandle& handle) override;
@@ -77,6 +56,15 @@ class FakeFileSystem : public FileSystem {
   HostError locatePath(const std::string& path, PathPlace& place) override;
   HostError deleteFile(const std::string& path, const FileIdentity& expected) override;
   HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
+  HostError moveFile(const std::string& path, const FileIdentity& expected,
+                     const std::string& toPath) override;
+
+  // Directories on another volume: a move into one copies. The copy's steps
+  // happen inside one operation, so the fake itself can fail one of them
+  // ("copy-create", "copy-write", "copy-flush", "copy-close", "copy-delete").
+  std::set<std::string> otherVolumeDirectories;
+  std::string failingCopyStep;
+  int failingCopyNumber = 61;
 
   int openHandles() const { return static_cast<int>(open_.size()); }
 
@@ -89,22 +77,9 @@ class FakeFileSystem : public FileSystem {
     std::string pending;  // the replacement's bytes
   };
 
-  HostError openForReadingAt(const std::string& path, FileHandle& handle);
-  HostError openForWritingAt(const std::string& path, FileHandle& handle);
-  HostError openForAppendingAt(const std::string& path, FileHandle& handle);
-  HostError openForReplacingAt(const std::string& path, FileHandle& handle);
-  HostError readAt(FileHandle handle, char* buffer, std::size_t size, std::size_t& got);
-  HostError writeAt(FileHandle handle, std::string_view bytes);
-  HostError closeAt(FileHandle handle);
-  HostError deleteFileAt(const std::string& path, const FileIdentity& expected);
   FileIdentity identityOf(const std::string& key) const;
   // A file made now gets a new identity; every write moves its time on.
   void touch(File& f);
-  HostError renameFileAt(const std::string& oldPath, const std::string& newPath);
-  HostError settle(HostError result);
-
-  // Counts the operation; returns the armed failure when it is this one.
-  HostError begin(const std::string& what);
   // The key of an existing file: exact name first, else the first in byte
   // order that differs only in case.
   std::string resolve(const std::string& path) const;
@@ -117,14 +92,9 @@ class FakeFileSystem : public FileSystem {
   std::set<std::string> directories_{""};
   std::map<FileHandle, Open> open_;
   FileHandle nextHandle_ = 10;
-  std::vector<std::string> log_;
-  int failAt_ = 0;
-  int failNumber_ = 0;
-  int crashAfter_ = 0;
   std::uint64_t nextId_ = 1;
   std::int64_t now_ = 1;
   bool locked_ = false;
-  bool faultFired_ = false;
 };
 
 }  // namespace jk

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/fake/fake_file_system.h"
+#include "platform/fake/fault_injection.h"
 #include "platform/platform.h"
 #include "platform/screen_model.h"
 
@@ -45,9 +46,11 @@ class FakeClock : public Clock {
     return time;
   }
   void pause(int ticks) override { pauses.push_back(ticks); }
+  std::string stamp() override { return stampText; }
 
   std::string date = "12-22-2026";
   std::string time = "21:05";
+  std::string stampText = "20261222-210507";
   int dateReads = 0;
   int timeReads = 0;
   std::vector<int> pauses;
@@ -81,15 +84,26 @@ class FakeEnvironment : public Environment {
   std::map<std::string, std::string> values;
 };
 
-// Every fake, bundled as the platform of a run.
+// Every fake, bundled as the platform of a run. The run sees the file system
+// and the command interpreter through the fault-injecting wrappers; files and
+// commands stay at hand for setting up and looking at what the run did.
 struct FakePlatform {
+  FakePlatform() : faults(files) {}
+  // The same, with another file system under the wrapper (the host's, on a
+  // test directory) in place of the in-memory one.
+  explicit FakePlatform(FileSystem& other) : faults(other) {}
+  FakePlatform(const FakePlatform&) = delete;
+  FakePlatform& operator=(const FakePlatform&) = delete;
+
   FakeFileSystem files;
+  FaultInjectingFileSystem faults;
   FakeScreen screen;
   FakeClock clock;
   FakeSpeaker speaker;
   FakeCommandInterpreter commands;
+  FaultInjectingCommandInterpreter commandFaults{commands};
   FakeEnvironment environment;
-  Platform platform{files, screen, clock, speaker, commands, environment};
+  Platform platform{faults, screen, clock, speaker, commandFaults, environment};
 };
 
 }  // namespace jk

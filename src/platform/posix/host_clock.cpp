@@ -52,4 +52,20 @@ void HostClock::pause(int ticks) {
   }
 }
 
+std::string HostClock::stamp() {
+  char text[32];
+  if (fixedDate_ && fixedTime_) {
+    const std::string& d = *fixedDate_;
+    const std::string& t = *fixedTime_;
+    std::snprintf(text, sizeof text, "%s%s%s-%s%s00", d.substr(6, 4).c_str(),
+                  d.substr(0, 2).c_str(), d.substr(3, 2).c_str(), t.substr(0, 2).c_str(),
+                  t.substr(3, 2).c_str());
+    return text;
+  }
+  std::tm t = localNow();
+  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1,
+                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  return text;
+}
+
 }  // namespace jk

@@ -17,6 +17,7 @@ class HostClock : public Clock {
   std::string dateText() override;
   std::string timeText() override;
   void pause(int ticks) override;
+  std::string stamp() override;
 
  private:
   std::optional<std::string> fixedDate_;

@@ -809,4 +809,100 @@ HostError HostFileSystem::renameFile(const std::string& oldPath, const std::stri
   return hostOk();
 }
 
+HostError HostFileSystem::moveFile(const std::string& path, const FileIdentity& expected,
+                                   const std::string& toPath) {
+  // The file is found, and refused, as a deletion finds and refuses it.
+  std::string hostPath;
+  std::size_t fixed = 0;
+  if (auto e = hostPathOf(path, hostPath, fixed)) return e;
+  struct stat st;
+  std::string source = hostPath;
+  if (::lstat(hostPath.c_str(), &st) != 0) {
+    Place place;
+    if (auto e = locate(path, place)) return e;
+    if (place.existing.empty()) return missing(place.spelledPath(), ENOENT);
+    source = place.existingPath();
+    if (::lstat(source.c_str(), &st) != 0) return missing(source, errno);
+  }
+  if (!S_ISREG(st.st_mode)) return hostFailure(53, "not an ordinary file");
+  if (expected.known && !identityOf(st).unchanged(expected))
+    return hostFailure(53, "changed since the scan read it");
+  if (readOnly(st)) return readOnlyFile();
+
+  Place to;
+  if (auto e = locate(toPath, to, true)) return e;
+  if (to.name.empty() || !to.existing.empty()) return hostErrorOf(58, EEXIST);
+  const std::string destination = to.spelledPath();
+  int err = renameWithoutReplacing(source, destination);
+  if (err == EEXIST) return hostErrorOf(58, EEXIST);
+  if (err == EXDEV) return copyThenDelete(source, st, destination, to.directory);
+  if (err != 0) return missing(source, err);
+  return hostOk();
+}
+
+HostError HostFileSystem::copyThenDelete(const std::string& source, const struct stat& original,
+                                         const std::string& destination,
+                                         const std::string& directory) {
+  int in;
+  do in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  while (in < 0 && errno == EINTR);
+  if (in < 0) return missing(source, errno);
+  struct stat opened;
+  if (::fstat(in, &opened) != 0 || !identityOf(opened).unchanged(identityOf(original))) {
+    ::close(in);
+    return hostFailure(53, "changed since the scan read it");
+  }
+  // Created exclusively: a name taken meanwhile is never replaced.
+  int out;
+  do
+    out = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                 original.st_mode & 0777);
+  while (out < 0 && errno == EINTR);
+  if (out < 0) {
+    int e = errno;
+    ::close(in);
+    return e == EEXIST ? hostErrorOf(58, EEXIST) : missing(destination, e);
+  }
+  int err = 0;
+  off_t copied = 0;
+  std::array<char, 65536> buffer;
+  for (;;) {
+    ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = errno;
+    if (n <= 0) break;
+    if (!writeWhole(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
+      err = errno == 0 ? ENOSPC : errno;
+      break;
+    }
+    copied += n;
+  }
+  ::close(in);
+  if (err == 0 && ::fsync(out) != 0) err = errno;
+  struct stat made;
+  if (err == 0 &&
+      (::fstat(out, &made) != 0 || made.st_size != copied || copied != original.st_size))
+    err = EIO;
+  if (::close(out) != 0 && errno != EINTR && err == 0) err = errno;
+  // The original goes only once the copy is whole, and only if it is still
+  // the file that was copied.
+  struct stat now;
+  if (err == 0 &&
+      (::lstat(source.c_str(), &now) != 0 || !identityOf(now).unchanged(identityOf(original)))) {
+    ::unlink(destination.c_str());
+    return hostFailure(53, "changed while it was copied");
+  }
+  if (err == 0 && ::unlink(source.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(destination.c_str());
+    return hostErrorOf(err == ENOENT ? 53 : errorNumberOf(err), err);
+  }
+  int dir = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    (void)::fsync(dir);
+    ::close(dir);
+  }
+  return hostOk();
+}
+
 }  // namespace jk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <map>
@@ -39,6 +40,8 @@ class HostFileSystem : public FileSystem {
   HostError identify(FileHandle handle, FileIdentity& identity) override;
   HostError locatePath(const std::string& path, PathPlace& place) override;
   HostError deleteFile(const std::string& path, const FileIdentity& expected) override;
+  HostError moveFile(const std::string& path, const FileIdentity& expected,
+                     const std::string& toPath) override;
   HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
 
   // The file beside a target that a replacement is written to, before its
@@ -97,6 +100,9 @@ class HostFileSystem : public FileSystem {
   // For the superuser: every symbolic link that resolving path meets must
   // belong to root or to the owner of the directory that holds it.
   HostError checkLinkOwners(const std::string& path, int& linksLeft) const;
+  // Across file systems: a copy made whole, then the original removed.
+  HostError copyThenDelete(const std::string& source, const struct stat& original,
+                           const std::string& destination, const std::string& directory);
   // Removes the replacements that a run killed half-way left beside target.
   void removeLeftovers(const std::string& directory, const std::string& targetName);
   // The entry of directory that name matches: name itself when it exists,

@@ -49,6 +49,21 @@ void Win32Clock::pause(int ticks) {
   Sleep(static_cast<DWORD>(ticks * 1000.0 / kTicksPerSecond + 0.5));
 }
 
+std::string Win32Clock::stamp() {
+  if (fixedDate_ && fixedTime_) {
+    const std::string& d = *fixedDate_;
+    const std::string& t = *fixedTime_;
+    return d.substr(6, 4) + d.substr(0, 2) + d.substr(3, 2) + "-" + t.substr(0, 2) +
+           t.substr(3, 2) + "00";
+  }
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", now.wYear % 10000, now.wMonth,
+                now.wDay, now.wHour, now.wMinute, now.wSecond);
+  return text;
+}
+
 Win32Speaker::~Win32Speaker() {
   if (tone_.joinable()) tone_.join();
 }

@@ -19,6 +19,7 @@ class Win32Clock : public Clock {
   std::string dateText() override;
   std::string timeText() override;
   void pause(int ticks) override;
+  std::string stamp() override;
 
  private:
   std::optional<std::string> fixedDate_;

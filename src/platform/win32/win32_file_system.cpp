@@ -538,4 +538,53 @@ HostError Win32FileSystem::renameFile(const std::string& oldPath, const std::str
   return hostOk();
 }
 
+// MoveFileExW without MOVEFILE_REPLACE_EXISTING never replaces; with
+// MOVEFILE_COPY_ALLOWED it copies to another volume and deletes the original
+// once the copy is complete (MOVEFILE_WRITE_THROUGH: flushed first). It does
+// not look at the identity, so the file is held open meanwhile, which keeps
+// others from writing it or putting another file under its name.
+HostError Win32FileSystem::moveFile(const std::string& path, const FileIdentity& expected,
+                                    const std::string& toPath) {
+  std::wstring name;
+  std::wstring to;
+  if (HostError e = windowsPath(path, name)) return e;
+  if (HostError e = windowsPath(toPath, to)) return e;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(name.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    DWORD code = GetLastError();
+    return failedWith(code == ERROR_NO_MORE_FILES ? ERROR_FILE_NOT_FOUND : code);
+  }
+  FindClose(search);
+  constexpr DWORD kNotOrdinary =
+      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
+  if ((found.dwFileAttributes & kNotOrdinary) != 0) return failedWith(ERROR_FILE_NOT_FOUND);
+  if ((found.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+    return failedWith(ERROR_ACCESS_DENIED);
+  std::wstring actual = directoryPart(name) + found.cFileName;
+  HANDLE held = CreateFileW(actual.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (held == INVALID_HANDLE_VALUE) return lastHostError();
+  BY_HANDLE_FILE_INFORMATION info;
+  if (expected.known && GetFileInformationByHandle(held, &info)) {
+    FileIdentity now;
+    now.known = true;
+    now.volume = info.dwVolumeSerialNumber;
+    now.file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    now.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    now.modified = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+        info.ftLastWriteTime.dwLowDateTime);
+    if (!now.unchanged(expected)) {
+      CloseHandle(held);
+      return hostFailure(53, "changed since the scan read it");
+    }
+  }
+  BOOL moved =
+      MoveFileExW(actual.c_str(), to.c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH);
+  HostError e = moved ? hostOk() : lastHostError();
+  CloseHandle(held);
+  return e;
+}
+
 }  // namespace jk

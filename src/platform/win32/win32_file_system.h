@@ -32,6 +32,8 @@ class Win32FileSystem : public FileSystem {
   HostError locatePath(const std::string& path, PathPlace& place) override;
   HostError deleteFile(const std::string& path, const FileIdentity& expected) override;
   HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
+  HostError moveFile(const std::string& path, const FileIdentity& expected,
+                     const std::string& toPath) override;
 
  private:
   struct Open {

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/command_interpreter.h"
+#include "platform/file_system.h"
+
+namespace jk {
+
+// Thrown by a fault-injecting wrapper to stop a run dead, as a crash would.
+struct SimulatedCrash {};
+
+// Wraps any file system (the in-memory fake, or the host's on a test
+// directory), counts and logs its operations, and can be armed to fail one of
+// them, to fail every one from some point on, or to crash after one. Every
+// operation that can fail on a real host counts, the queries included;
+// discarding cannot fail and does not.
+class FaultInjectingFileSystem : public FileSystem {
+ public:
+  explicit FaultInjectingFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  // Operations so far ("open-read JUMPKING.001", "write BLT5", ...); a handle's
+  // operations name the path it was opened with.
+  const std::vector<std::string>& log() const { return log_; }
+  int operationCount() const { return static_cast<int>(log_.size()); }
+
+  // Operation k (counting from 1) fails with this number, once.
+  void failOperation(int k, int number) {
+    failAt_ = k;
+    failNumber_ = number;
+    failOnward_ = false;
+  }
+  // Operation k and every one after it fail with this number, as a disk that
+  // went away would.
+  void failFrom(int k, int number) {
+    failAt_ = k;
+    failNumber_ = number;
+    failOnward_ = true;
+  }
+  // After operation k has taken effect (or failed), the run stops dead
+  // (SimulatedCrash); 0 disarms it.
+  void crashAfter(int k) { crashAfter_ = k; }
+  // Called before each operation with its number and text; may change the files
+  // or arm a failure of this very operation.
+  std::function<void(int, const std::string&)> beforeOperation;
+  // Whether an armed failure has fired.
+  bool faultFired() const { return faultFired_; }
+  // Handles opened through the wrapper and neither closed nor discarded.
+  int openHandles() const { return static_cast<int>(open_.size()); }
+
+  HostError changeDirectory(const std::string& hostPath) override;
+  HostError lockDirectory() override;
+  HostError openForReading(const std::string& path, FileHandle& handle) override;
+  HostError openForWriting(const std::string& path, FileHandle& handle) override;
+  HostError openForAppending(const std::string& path, FileHandle& handle) override;
+  HostError openForReplacing(const std::string& path, FileHandle& handle) override;
+  HostError read(FileHandle handle, char* buffer, std::size_t size, std::size_t& got) override;
+  HostError write(FileHandle handle, std::string_view bytes) override;
+  HostError close(FileHandle handle) override;
+  void discard(FileHandle handle) override;
+  HostError identify(FileHandle handle, FileIdentity& identity) override;
+  HostError locatePath(const std::string& path, PathPlace& place) override;
+  HostError deleteFile(const std::string& path, const FileIdentity& expected) override;
+  HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
+  HostError moveFile(const std::string& path, const FileIdentity& expected,
+                     const std::string& toPath) override;
+
+ private:
+  // Counts and logs the operation; the armed failure when it is this one.
+  HostError begin(const std::string& what);
+  // The operation has taken its effect (or failed); a crash strikes after it.
+  HostError settle(HostError result) const;
+  HostError opened(HostError result, const std::string& path, FileHandle handle);
+  std::string pathOf(FileHandle handle) const;
+
+  FileSystem& inner_;
+  std::map<FileHandle, std::string> open_;
+  std::vector<std::string> log_;
+  int failAt_ = 0;
+  int failNumber_ = 0;
+  bool failOnward_ = false;
+  int crashAfter_ = 0;
+  bool faultFired_ = false;
+};
+
+// Wraps a command interpreter; can be armed to fail one start of a program
+// with a number (53 when it is not found, 7 or 51 when it cannot be started).
+class FaultInjectingCommandInterpreter : public CommandInterpreter {
+ public:
+  explicit FaultInjectingCommandInterpreter(CommandInterpreter& inner) : inner_(inner) {}
+
+  // Start k (counting from 1) fails with this number, without running anything.
+  void failStart(int k, int number) {
+    failAt_ = k;
+    failNumber_ = number;
+  }
+  int starts() const { return starts_; }
+  bool faultFired() const { return faultFired_; }
+
+  HostError run(const std::string& program, const std::vector<std::string>& arguments,
+                const std::function<void(std::string_view)>& output) override;
+
+ private:
+  CommandInterpreter& inner_;
+  int starts_ = 0;
+  int failAt_ = 0;
+  int failNumber_ = 0;
+  bool faultFired_ = false;
+};
+
+}  // namespace jk

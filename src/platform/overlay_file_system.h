@@ -1,0 +1,136 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/command_interpreter.h"
+#include "platform/file_system.h"
+
+namespace jk {
+
+// A file system of its own over another one, which it never changes: reads
+// go to the lower file system unless the overlay holds the file; what is
+// created, written or replaced is kept in memory, a deletion leaves a
+// whiteout, and renames and moves only shift entries of the overlay. Before
+// it takes a change, the overlay asks the lower file system what it can
+// without changing anything (does the directory exist, is the name taken, may
+// the file be written), so that a run on it fails where the real one would.
+// What only the change itself can show (a full disk, a directory that
+// refuses new names) is not foreseen.
+class OverlayFileSystem : public FileSystem {
+ public:
+  explicit OverlayFileSystem(FileSystem& lower) : lower_(lower) {}
+  ~OverlayFileSystem() override;
+  OverlayFileSystem(const OverlayFileSystem&) = delete;
+  OverlayFileSystem& operator=(const OverlayFileSystem&) = delete;
+
+  HostError changeDirectory(const std::string& hostPath) override;
+  HostError lockDirectory() override;
+  HostError openForReading(const std::string& path, FileHandle& handle) override;
+  HostError openForWriting(const std::string& path, FileHandle& handle) override;
+  HostError openForAppending(const std::string& path, FileHandle& handle) override;
+  HostError openForReplacing(const std::string& path, FileHandle& handle) override;
+  HostError read(FileHandle handle, char* buffer, std::size_t size, std::size_t& got) override;
+  HostError write(FileHandle handle, std::string_view bytes) override;
+  HostError close(FileHandle handle) override;
+  void discard(FileHandle handle) override;
+  HostError identify(FileHandle handle, FileIdentity& identity) override;
+  HostError locatePath(const std::string& path, PathPlace& place) override;
+  HostError deleteFile(const std::string& path, const FileIdentity& expected) override;
+  HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
+  HostError moveFile(const std::string& path, const FileIdentity& expected,
+                     const std::string& toPath) override;
+
+  // The bytes that path holds as the overlay sees it; false when it has no
+  // such file.
+  bool contents(const std::string& path, std::string& bytes);
+  // Whether the overlay holds a change for path (a file or a whiteout).
+  bool changed(const std::string& path);
+
+  // Overlay files identify as this volume, so that none looks like a file of
+  // the lower file system.
+  static constexpr std::uint64_t kOverlayVolume = ~std::uint64_t{0};
+
+ private:
+  // The bytes of a file that exists only in the overlay; open handles share
+  // it as they would share a file on the disk.
+  struct Node {
+    std::string bytes;
+    std::uint64_t id = 0;
+    std::int64_t modified = 0;
+  };
+  enum class Kind { kWhiteout, kMemory, kLower };
+  struct Entry {
+    Kind kind = Kind::kWhiteout;
+    std::shared_ptr<Node> node;  // kMemory
+    std::string lowerPath;       // kLower: a renamed file, still on the lower disk
+    std::string name;            // the name it was given
+  };
+  // A directory of the lower file system (or the path's directory spelling,
+  // when the lower one cannot tell) and the name folded to lower case.
+  using Key = std::pair<std::string, std::string>;
+  struct Where {
+    Key key;
+    PathPlace place;  // as the lower file system answers
+    bool lowerExists = false;
+  };
+  struct Open {
+    FileHandle lower = -1;  // a lower file read as it is
+    std::shared_ptr<Node> node;
+    bool writing = false;
+    bool replacing = false;
+    std::size_t position = 0;
+    std::string pending;  // a replacement's bytes
+    Key key;
+    std::string name;
+  };
+
+  HostError where(const std::string& path, Where& w);
+  Entry* entryOf(const Key& key);
+  // May the lower file be written? Opens it for appending and closes it
+  // again, which changes nothing.
+  HostError probeWritable(const std::string& path);
+  // The lower file system's answer to deleting the file, without deleting it.
+  HostError probeDeletable(const std::string& path, const Where& w, const FileIdentity& expected);
+  HostError readLower(const std::string& path, std::string& bytes);
+  std::shared_ptr<Node> newNode(std::string bytes);
+  FileIdentity identityOf(const Node& node) const;
+  // The file a key leads to, for moving: the entry to put under the new name.
+  HostError takeEntry(const Where& from, const std::string& path, const FileIdentity& expected,
+                      Entry& taken);
+  HostError placeEntry(const std::string& toPath, Entry taken, const Where& from);
+  FileHandle remember(Open open);
+
+  FileSystem& lower_;
+  std::map<Key, Entry> entries_;
+  std::map<FileHandle, Open> open_;
+  FileHandle nextHandle_ = 1000;
+  std::uint64_t nextId_ = 1;
+  std::int64_t now_ = 1;
+};
+
+// The command interpreter of a run on an overlay: nothing is started. Each
+// command is recorded, and the bulletin merge's COPY is acted out on the
+// overlay as the program's own merge does it (the hall-of-fame text up to its
+// first Ctrl-Z appended to the bulletin).
+class OverlayCommandInterpreter : public CommandInterpreter {
+ public:
+  struct Call {
+    std::string program;
+    std::vector<std::string> arguments;
+  };
+  explicit OverlayCommandInterpreter(OverlayFileSystem& files) : files_(files) {}
+  HostError run(const std::string& program, const std::vector<std::string>& arguments,
+                const std::function<void(std::string_view)>& output) override;
+  const std::vector<Call>& calls() const { return calls_; }
+
+ private:
+  OverlayFileSystem& files_;
+  std::vector<Call> calls_;
+};
+
+}  // namespace jk

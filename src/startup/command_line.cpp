@@ -1,0 +1,181 @@
+#include "startup/command_line.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
+namespace jk {
+
+namespace {
+
+// One word of the command line, and the rest of the line from it on: the
+// Config file's path when the options end before this word.
+struct Word {
+  std::string text;
+  std::string rest;
+};
+
+enum class Option { kDirectory, kDryRun, kArchive, kQuiet, kHelp, kVersion };
+
+struct OptionSpec {
+  Option option;
+  char shortName;  // 0: long only
+  const char* longName;
+  bool takesArgument;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {Option::kDirectory, 'C', "directory", true}, {Option::kDryRun, 'n', "dry-run", false},
+    {Option::kArchive, 0, "archive", true},       {Option::kQuiet, 'q', "quiet", false},
+    {Option::kHelp, 'h', "help", false},          {Option::kVersion, 'V', "version", false},
+};
+
+const OptionSpec* shortOption(char name) {
+  for (const OptionSpec& spec : kOptions)
+    if (spec.shortName != 0 && spec.shortName == name) return &spec;
+  return nullptr;
+}
+
+// A long option by its name or, as GNU tools allow, by a prefix of exactly one
+// name. Sets the error when there is none or more than one.
+const OptionSpec* longOption(const std::string& name, const std::string& written,
+                             std::string& error) {
+  std::vector<const OptionSpec*> candidates;
+  for (const OptionSpec& spec : kOptions) {
+    if (name == spec.longName) return &spec;
+    if (std::string_view(spec.longName).starts_with(name)) candidates.push_back(&spec);
+  }
+  if (candidates.size() == 1 && !name.empty()) return candidates.front();
+  if (candidates.size() > 1 && !name.empty()) {
+    error = "jksysop: option '" + written + "' is ambiguous; possibilities:";
+    for (const OptionSpec* spec : candidates) error += std::string(" '--") + spec->longName + "'";
+  } else {
+    error = "jksysop: unrecognized option '" + written + "'";
+  }
+  return nullptr;
+}
+
+// Applies an option; false with the error set when its argument is unusable.
+bool apply(CommandLine& line, Option option, const std::string& spelt,
+           const std::string& argument) {
+  switch (option) {
+    case Option::kDirectory:
+    case Option::kArchive:
+      if (argument.empty()) {
+        line.usageError = "jksysop: empty directory name for option '" + spelt + "'";
+        return false;
+      }
+      (option == Option::kDirectory ? line.run.directory : line.run.archiveDirectory) = argument;
+      return true;
+    case Option::kDryRun:
+      line.run.dryRun = true;
+      return true;
+    case Option::kQuiet:
+      line.quiet = true;
+      return true;
+    case Option::kHelp:
+      line.help = true;
+      return true;
+    case Option::kVersion:
+      line.version = true;
+      return true;
+  }
+  return true;
+}
+
+// The options from the front of the words, then the path. The usage text and
+// the version answer at once, whatever follows them.
+CommandLine parse(const std::vector<Word>& words) {
+  CommandLine line;
+  std::size_t i = 0;
+  auto done = [&line] { return !line.usageError.empty() || line.help || line.version; };
+  for (; i < words.size() && !done(); ++i) {
+    const std::string& word = words[i].text;
+    if (word == "--") {
+      ++i;
+      break;
+    }
+    if (word.size() < 2 || word[0] != '-') break;
+
+    if (word[1] == '-') {
+      std::size_t equals = word.find('=');
+      std::string name = word.substr(2, equals == std::string::npos ? equals : equals - 2);
+      const OptionSpec* spec = longOption(name, word, line.usageError);
+      if (spec == nullptr) break;
+      std::string spelt = std::string("--") + spec->longName;
+      if (!spec->takesArgument) {
+        if (equals != std::string::npos) {
+          line.usageError = "jksysop: option '" + spelt + "' doesn't allow an argument";
+          break;
+        }
+        apply(line, spec->option, spelt, "");
+      } else if (equals != std::string::npos) {
+        apply(line, spec->option, spelt, word.substr(equals + 1));
+      } else if (i + 1 < words.size()) {
+        apply(line, spec->option, spelt, words[++i].text);
+      } else {
+        line.usageError = "jksysop: option '" + spelt + "' requires an argument";
+      }
+      continue;
+    }
+
+    // A cluster of short options; one that takes an argument ends it and takes
+    // the rest of the word, or else the next word.
+    for (std::size_t j = 1; j < word.size() && !done(); ++j) {
+      const OptionSpec* spec = shortOption(word[j]);
+      if (spec == nullptr) {
+        line.usageError = std::string("jksysop: invalid option -- '") + word[j] + "'";
+        break;
+      }
+      std::string spelt = std::string("-") + spec->shortName;
+      if (!spec->takesArgument) {
+        apply(line, spec->option, spelt, "");
+        continue;
+      }
+      if (j + 1 < word.size())
+        apply(line, spec->option, spelt, word.substr(j + 1));
+      else if (i + 1 < words.size())
+        apply(line, spec->option, spelt, words[++i].text);
+      else
+        line.usageError =
+            std::string("jksysop: option requires an argument -- '") + spec->shortName + "'";
+      break;
+    }
+  }
+  if (!done() && i < words.size()) line.run.commandTail = words[i].rest;
+  return line;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+  std::vector<Word> words(arguments.size());
+  std::string rest;
+  for (std::size_t i = arguments.size(); i-- > 0;) {
+    rest = i + 1 < arguments.size() ? arguments[i] + " " + rest : arguments[i];
+    words[i] = Word{arguments[i], rest.substr(std::min(rest.find_first_not_of(' '), rest.size()))};
+  }
+  return parse(words);
+}
+
+CommandLine parseWholeCommandLine(const std::string& tail) {
+  std::vector<Word> words;
+  std::size_t at = 0;
+  while (true) {
+    at = std::min(tail.find_first_not_of(' ', at), tail.size());
+    if (at == tail.size()) break;
+    Word word;
+    word.rest = tail.substr(at);
+    bool quoted = false;
+    for (; at < tail.size() && (quoted || tail[at] != ' '); ++at) {
+      if (tail[at] == '"')
+        quoted = !quoted;
+      else
+        word.text += tail[at];
+    }
+    words.push_back(std::move(word));
+  }
+  return parse(words);
+}
+
+}  // namespace jk

@@ -1,0 +1,207 @@
+// A dry run changes nothing and tells what a real run does; an archive keeps
+// finished games instead of deleting them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "database/game_file_fixture.h"
+#include "platform/fake/fake_platform.h"
+#include "startup/run_sequence.h"
+
+namespace jk {
+namespace {
+
+std::string configFile(const std::string& plainBulletin = "BLT5.TXT") {
+  std::string text = "Sysop\r\nBoard\r\nf3\r\nf4\r\n9\r\n" + plainBulletin + "\r\nBLT5.ANS\r\n";
+  for (int i = 1; i <= 25; ++i) text += "door line\r\n";
+  return text;
+}
+
+std::map<std::string, std::string> snapshot(const FakeFileSystem& files) {
+  std::map<std::string, std::string> seen;
+  for (const auto& [name, f] : files.files())
+    seen[name] = f.bytes + "|" + std::to_string(f.id) + "|" + std::to_string(f.modified);
+  return seen;
+}
+
+// The lines of a file as the plan shows them.
+std::string shown(const std::string& bytes) {
+  std::string text;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find("\r\n", at);
+    text += "    " + bytes.substr(at, end - at) + "\n";
+    at = end + 2;
+  }
+  return text;
+}
+
+struct DryRunTest : ::testing::Test {
+  FakePlatform fake;
+  DryRunTest() {
+    fake.files.add("JUMPKING.CFG", configFile());
+    fake.files.add("JUMPKING.NDX", " 1 \r\n\"old\",\"index\",\"PL1\",\" 1\"\r\n");
+    fake.files.add("JUMPKING.SCR", "Champions\r\n\x1agarbage");
+    fake.files.add("JUMPKING.001", gameFileBytes("Ann", "Bob", "1", "3"));
+    fake.files.add("JUMPKING.002", gameFileBytes("Cy", "Di", "4", "40"));
+    fake.files.add("JUMPKING.004", gameFileBytes("Ed", "Flo", "2", "7"));
+    fake.files.add("JUMPKING.005", gameFileBytes("Gil", "Hal", "4", "9"));
+    fake.files.add("JUMPKING.006", gameFileBytes("Ivy", "Jo", "0", "1"));
+    fake.files.addDirectory("ARC");
+  }
+  RunResult runWith(bool dryRun, const std::string& archive = "") {
+    RunOptions options;
+    options.dryRun = dryRun;
+    options.archiveDirectory = archive;
+    return run(fake.platform, options);
+  }
+};
+
+TEST_F(DryRunTest, ChangesNothingAndItsPlanIsWhatTheRealRunThenDoes) {
+  fake.environment.values["COMSPEC"] = "C:\\COMMAND.COM";
+  const auto before = snapshot(fake.files);
+  RunResult dry = runWith(true);
+  EXPECT_EQ(dry.exitStatus, 0);
+  EXPECT_EQ(snapshot(fake.files), before);
+  EXPECT_TRUE(fake.commands.calls.empty());
+  EXPECT_EQ(dry.dryRunPlan.rfind("Dry run: nothing was changed. A real run would have:\n", 0), 0u);
+
+  RunResult real = runWith(false);
+  ASSERT_EQ(real.exitStatus, 0);
+  EXPECT_TRUE(real.dryRunPlan.empty());
+  const std::string expected =
+      "  deleted JUMPKING.002 (Cy and Di)\n"
+      "  deleted JUMPKING.005 (Gil and Hal)\n"
+      "  renamed JUMPKING.004 to JUMPKING.002\n"
+      "  renamed JUMPKING.006 to JUMPKING.003\n";
+  EXPECT_NE(dry.dryRunPlan.find(expected), std::string::npos) << dry.dryRunPlan;
+  EXPECT_NE(dry.dryRunPlan.find("  run C:\\COMMAND.COM /C COPY BLT5.TXT+JUMPKING.SCR BLT5.TXT\n"
+                                "  run C:\\COMMAND.COM /C COPY BLT5.ANS+JUMPKING.SCR BLT5.ANS\n"),
+            std::string::npos);
+  EXPECT_NE(dry.dryRunPlan.find("  written the Index file JUMPKING.NDX (4 lines):\n" +
+                                shown(fake.files.contents("JUMPKING.NDX"))),
+            std::string::npos)
+      << dry.dryRunPlan;
+  // The bulletin as the real run wrote it, before the merge added to it.
+  std::string bulletin = fake.files.contents("BLT5.TXT");
+  std::string firstLines = shown(bulletin.substr(0, bulletin.find("\r\n") + 2));
+  EXPECT_NE(dry.dryRunPlan.find("  written the bulletin BLT5.TXT ("), std::string::npos);
+  EXPECT_NE(dry.dryRunPlan.find("beginning:\n" + firstLines), std::string::npos);
+  EXPECT_EQ(dry.summary.deleted.size(), real.summary.deleted.size());
+}
+
+TEST_F(DryRunTest, EndsWithTheStatusOfTheRealRun) {
+  struct Case {
+    const char* what;
+    std::function<void(FakePlatform&)> arrange;
+    int status;
+    const char* archive;
+  };
+  const Case cases[] = {
+      {"a bulletin in a missing directory",
+       [](FakePlatform& p) { p.files.add("JUMPKING.CFG", configFile("NOWHERE\\BLT5.TXT")); }, 76,
+       ""},
+      {"a read-only Index file",
+       [](FakePlatform& p) { p.files.file("JUMPKING.NDX").readOnly = true; }, 75, ""},
+      {"a bulletin that is a door file",
+       [](FakePlatform& p) { p.files.add("JUMPKING.CFG", configFile("JUMPKING.003")); }, 64, ""},
+      {"a new number taken since the scan",
+       [](FakePlatform& p) {
+         p.faults.beforeOperation = [&p](int, const std::string& what) {
+           if (what == "open-read JUMPKING.009") p.files.add("JUMPKING.003", "a new game");
+         };
+       },
+       58, ""},
+      {"a read-only finished game",
+       [](FakePlatform& p) { p.files.file("JUMPKING.005").readOnly = true; }, 75, ""},
+      {"a missing archive directory", [](FakePlatform&) {}, 76, "NOWHERE"},
+      {"a read-only finished game to archive",
+       [](FakePlatform& p) { p.files.file("JUMPKING.002").readOnly = true; }, 75, "ARC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePlatform door;
+    door.files = fake.files;
+    c.arrange(door);
+    auto before = snapshot(door.files);
+    RunOptions options;
+    options.dryRun = true;
+    options.archiveDirectory = c.archive;
+    RunResult dry = run(door.platform, options);
+    door.files.remove("JUMPKING.003");  // made during the run, for the case that needs it
+    before.erase("JUMPKING.003");
+    EXPECT_EQ(snapshot(door.files), before);
+    EXPECT_NE(dry.dryRunPlan.find("  ended with error " + std::to_string(c.status)),
+              std::string::npos)
+        << dry.dryRunPlan;
+    options.dryRun = false;
+    EXPECT_EQ(dry.exitStatus, run(door.platform, options).exitStatus);
+    EXPECT_EQ(dry.exitStatus, c.status);
+  }
+}
+
+TEST_F(DryRunTest, ActsTheMergeOutOnTheOverlayUpToTheCtrlZ) {
+  fake.environment.values["COMSPEC"] = "C:\\COMMAND.COM";
+  fake.files.add("JUMPKING.CFG", configFile("BLT5.ANS"));  // the ANSI one shows the merge
+  RunResult dry = runWith(true);
+  ASSERT_EQ(dry.exitStatus, 0);
+  fake.environment.values.clear();  // the built-in merge, for the bytes to expect
+  RunResult real = runWith(false);
+  ASSERT_EQ(real.exitStatus, 0);
+  const std::string bulletin = fake.files.contents("BLT5.ANS");
+  ASSERT_EQ(bulletin.substr(bulletin.size() - 11), "Champions\r\n");
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = bulletin.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+  EXPECT_NE(
+      dry.dryRunPlan.find("  written the bulletin BLT5.ANS (" + std::to_string(lines) + " lines)"),
+      std::string::npos)
+      << dry.dryRunPlan;
+}
+
+TEST_F(DryRunTest, ArchivesUnderTheRunsTimeWithoutReplacingAnything) {
+  fake.files.add("ARC/20261222-210507-JUMPKING.002", "an earlier night's");
+  const std::string game2 = fake.files.contents("JUMPKING.002");
+  const std::string game5 = fake.files.contents("JUMPKING.005");
+  const std::string planned =
+      "  moved JUMPKING.002 (Cy and Di) to ARC/20261222-210507-1-JUMPKING.002\n"
+      "  moved JUMPKING.005 (Gil and Hal) to ARC/20261222-210507-JUMPKING.005\n";
+  RunResult dry = runWith(true, "ARC");
+  EXPECT_NE(dry.dryRunPlan.find(planned), std::string::npos) << dry.dryRunPlan;
+  EXPECT_FALSE(fake.files.exists("ARC/20261222-210507-JUMPKING.005"));
+
+  RunResult real = runWith(false, "ARC");
+  ASSERT_EQ(real.exitStatus, 0);
+  EXPECT_EQ(fake.files.contents("ARC/20261222-210507-JUMPKING.002"), "an earlier night's");
+  EXPECT_EQ(fake.files.contents("ARC/20261222-210507-1-JUMPKING.002"), game2);
+  EXPECT_EQ(fake.files.contents("ARC/20261222-210507-JUMPKING.005"), game5);
+  ASSERT_EQ(real.summary.deleted.size(), 2u);
+  EXPECT_EQ(real.summary.deleted[1].archivedAs, "ARC/20261222-210507-JUMPKING.005");
+}
+
+TEST_F(DryRunTest, ACopyToAnotherVolumeThatFailsAnywhereLeavesTheGameInPlace) {
+  for (const char* step :
+       {"copy-create", "copy-write", "copy-flush", "copy-close", "copy-delete"}) {
+    SCOPED_TRACE(step);
+    FakePlatform door;
+    door.files = fake.files;
+    door.files.otherVolumeDirectories.insert("ARC");
+    const std::string game2 = door.files.contents("JUMPKING.002");
+    door.files.failingCopyStep = step;
+    RunOptions options;
+    options.archiveDirectory = "ARC";
+    RunResult result = run(door.platform, options);
+    EXPECT_EQ(result.exitStatus, 61);
+    EXPECT_EQ(door.files.contents("JUMPKING.002"), game2);
+    EXPECT_FALSE(door.files.exists("ARC/20261222-210507-JUMPKING.002"));
+    EXPECT_TRUE(door.files.exists("JUMPKING.004"));  // the run stopped before renumbering
+  }
+  fake.files.otherVolumeDirectories.insert("ARC");
+  const std::string game2 = fake.files.contents("JUMPKING.002");
+  ASSERT_EQ(runWith(false, "ARC").exitStatus, 0);
+  EXPECT_EQ(fake.files.contents("ARC/20261222-210507-JUMPKING.002"), game2);
+}
+
+}  // namespace
+}  // namespace jk

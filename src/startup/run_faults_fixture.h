@@ -1,0 +1,315 @@
+#pragma once
+
+// Whole runs on a rich door directory with a failure at every file operation
+// in turn, and a crash after every operation in turn: whatever fails and
+// wherever, no Game file is lost, duplicated or changed, and the Index file is
+// the old one or the new one, whole. The loops run over any door that can be
+// made afresh for each run: the in-memory fake, or the host's disk.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/game_files.h"
+#include "platform/fake/fake_platform.h"
+#include "startup/run_sequence.h"
+
+namespace jk {
+
+using DoorFiles = std::map<std::string, std::string>;  // name -> bytes
+
+// A door directory made afresh for each run, with the platform the run uses.
+class FaultDoor {
+ public:
+  virtual ~FaultDoor() = default;
+  // Throws the last door away and makes a new one holding these files.
+  virtual FakePlatform& start(const DoorFiles& files) = 0;
+  // Every file of the current door.
+  virtual DoorFiles contents() = 0;
+  // Adds bytes at the end of a file of the door, as another program would.
+  virtual void append(const std::string& name, const std::string& bytes) = 0;
+  // Files the run left open.
+  virtual int openHandles() = 0;
+};
+
+// The in-memory door.
+class FakeDoor : public FaultDoor {
+ public:
+  FakePlatform& start(const DoorFiles& files) override {
+    fake_ = std::make_unique<FakePlatform>();
+    for (const auto& [name, bytes] : files) fake_->files.add(name, bytes);
+    return *fake_;
+  }
+  DoorFiles contents() override {
+    DoorFiles files;
+    for (const auto& [name, file] : fake_->files.files()) files[name] = file.bytes;
+    return files;
+  }
+  void append(const std::string& name, const std::string& bytes) override {
+    fake_->files.file(name).bytes += bytes;
+  }
+  int openHandles() override { return fake_->files.openHandles(); }
+
+ private:
+  std::unique_ptr<FakePlatform> fake_;
+};
+
+namespace faults {
+
+inline constexpr const char* kOldIndex =
+    " 2 \r\n\"old\",\"index\",\"PL1\",\" 1\"\r\n\"x\",\"y\",\"\",\" 2\"\r\n";
+inline constexpr const char* kHallOfFame = "1. Player 1\r\n";
+inline constexpr const char* kPlainBulletin = "BLT5.TXT";
+inline constexpr const char* kAnsiBulletin = "BLT5.ANS";
+
+struct Game {
+  std::string name;
+  std::string bytes;
+  bool finished;
+};
+
+// Up to count Game files between 1 and 130, a fifth of them finished, with gaps.
+inline std::vector<Game> richGames(int count) {
+  std::vector<Game> games;
+  for (int n = 1; n <= 130 && static_cast<int>(games.size()) < count; ++n) {
+    if (n % 6 == 3) continue;  // a gap
+    int status = n % 5 == 0 ? 4 : n % 3;
+    std::string bytes = "Player " + std::to_string(n) + "\r\n" +
+                        (n % 7 == 0 ? std::string("**") : "Rival " + std::to_string(n)) + "\r\n" +
+                        std::to_string(status) + ",0,0,0," + std::to_string(n * 3) +
+                        "\r\nline four of " + std::to_string(n) + "\r\nline five\r\nITEM\r\n";
+    for (int row = 0; row < 8; ++row) bytes += "0,1,0,1,0,1,0,1\r\n";
+    games.push_back({gameFileName(static_cast<float>(n)), bytes, status == 4});
+  }
+  return games;
+}
+
+inline std::string configFile() {
+  std::string text = "Sysop\r\nFault Test BBS\r\nf3\r\nf4\r\n130\r\n" +
+                     std::string(kPlainBulletin) + "\r\n" + kAnsiBulletin + "\r\n";
+  for (int i = 1; i <= 25; ++i) text += "door line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+inline DoorFiles doorFiles(const std::vector<Game>& games) {
+  DoorFiles files;
+  files["JUMPKING.CFG"] = configFile();
+  files["JUMPKING.SCR"] = "\x1b[0;36mHall of fame\r\n" + std::string(kHallOfFame) +
+                          "\x1a"
+                          "after the end";
+  files["JUMPKING.NDX"] = kOldIndex;
+  for (const Game& g : games) files[g.name] = g.bytes;
+  return files;
+}
+
+inline bool isGameFileName(const std::string& name) {
+  return name.size() == 12 && name.rfind("JUMPKING.", 0) == 0 &&
+         name.find_first_not_of("0123456789", 9) == std::string::npos;
+}
+
+// The Game files and the Index file: what a run must leave the same.
+inline DoorFiles gameAndIndexFiles(const DoorFiles& files) {
+  DoorFiles kept;
+  for (const auto& [name, bytes] : files)
+    if (isGameFileName(name) || name == "JUMPKING.NDX") kept[name] = bytes;
+  return kept;
+}
+
+inline bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A replacement written beside its target and never put in place.
+inline bool isReplacementFile(const std::string& name) {
+  return !name.empty() && name[0] == '.' && name.find(kReplacementSuffix) != std::string::npos;
+}
+
+// Queries whose failure a stage may pass over, going on without the answer.
+inline bool isQuery(const std::string& operation) {
+  return operation.rfind("identify ", 0) == 0 || operation.rfind("locate ", 0) == 0;
+}
+
+// The loops over one door, measured against one clean run on it.
+class RunFaults {
+ public:
+  RunFaults(FaultDoor& door, int gameCount) : door_(door), games_(richGames(gameCount)) {
+    FakePlatform& clean = door_.start(doorFiles(games_));
+    RunResult result = run(clean.platform, "");
+    EXPECT_EQ(result.exitStatus, 0);
+    cleanLog_ = clean.faults.log();
+    DoorFiles after = door_.contents();
+    cleanIndex_ = after["JUMPKING.NDX"];
+    for (const auto& [name, bytes] : after)
+      if (isGameFileName(name)) newNameOf_[bytes] = name;
+    cleanFiles_ = gameAndIndexFiles(after);
+  }
+
+  int cleanOperations() const { return static_cast<int>(cleanLog_.size()); }
+
+  // Every operation of the clean run fails in turn, once, with each number
+  // that can come from it; then every one fails from its turn on.
+  void failEachOperation() {
+    int runs = 0;
+    for (int k = 1; k <= cleanOperations() + 1; ++k) {
+      // Until it fails, a run does what the clean run did: operation k is the
+      // same, and decides which failures apply to it.
+      std::string operation = k <= cleanOperations() ? cleanLog_[k - 1] : "";
+      bool opens = operation.rfind("open", 0) == 0 || operation.rfind("delete", 0) == 0 ||
+                   operation.rfind("rename", 0) == 0;
+      std::vector<int> numbers = {61, 75, 57};
+      if (opens) numbers.push_back(53);
+      if (operation.rfind("rename", 0) == 0) numbers.push_back(58);
+      numbers.push_back(-57);  // 57 from operation k on: the disk went away
+
+      for (int number : numbers) {
+        FakePlatform& fake = door_.start(doorFiles(games_));
+        int error = number < 0 ? -number : number;
+        if (number < 0)
+          fake.faults.failFrom(k, error);
+        else
+          fake.faults.failOperation(k, error);
+        RunResult result = run(fake.platform, "");
+        ++runs;
+        std::string what = "operation " + std::to_string(k) + " (" + operation + ") failing " +
+                           (number < 0 ? "from then on " : "") + "with " + std::to_string(error);
+        EXPECT_EQ(door_.openHandles(), 0) << what;
+        EXPECT_EQ(fake.faults.openHandles(), 0) << what;
+        DoorFiles files = door_.contents();
+        for (const auto& [name, bytes] : files)
+          EXPECT_FALSE(isReplacementFile(name)) << what << ": left " << name;
+        // A Game file passed by as missing is left out of that run's numbering.
+        checkGameFiles(files, what, number != 53);
+        if (::testing::Test::HasFatalFailure()) return;
+        if (number == 53) continue;  // passed by: the run goes on with what it found
+        if (fake.faults.faultFired() && isQuery(operation))
+          EXPECT_TRUE(result.exitStatus == 0 || result.exitStatus == error) << what;
+        else
+          EXPECT_EQ(result.exitStatus, fake.faults.faultFired() ? error : 0) << what;
+        const std::string& index = files["JUMPKING.NDX"];
+        EXPECT_TRUE(index == kOldIndex || index == cleanIndex_) << what;
+        if (result.exitStatus != 0) {
+          EXPECT_NE(
+              fake.screen.printed.find("Oops!  Error  " + std::to_string(error) + " Occurred!"),
+              std::string::npos)
+              << what;
+          // A new Index only once the renumbering is complete: after a failed
+          // scoreboard it still describes the Game files as they now are.
+          if (index != kOldIndex)
+            EXPECT_EQ(gameAndIndexFiles(files), cleanFiles_)
+                << what << ": new Index over an unfinished renumbering";
+        }
+      }
+    }
+    ::testing::Test::RecordProperty("runs", runs);
+    std::cout << "fault injection: " << cleanOperations() << " operations, " << runs
+              << " failing runs\n";
+  }
+
+  // A crash after every operation in turn, then a clean run on what it left,
+  // which ends as an uninterrupted run does.
+  void crashAfterEachOperation() {
+    for (int k = 1; k <= cleanOperations(); ++k) {
+      FakePlatform& fake = door_.start(doorFiles(games_));
+      fake.faults.crashAfter(k);
+      EXPECT_THROW(run(fake.platform, ""), SimulatedCrash) << k;
+      DoorFiles crashed = door_.contents();
+      checkGameFiles(crashed, "crash after " + std::to_string(k), true);
+      if (::testing::Test::HasFatalFailure()) return;
+      const std::string& index = crashed["JUMPKING.NDX"];
+      ASSERT_TRUE(index == kOldIndex || index == cleanIndex_) << k;
+
+      FakePlatform& again = door_.start(crashed);
+      ASSERT_EQ(run(again.platform, "").exitStatus, 0) << "after a crash after " << k;
+      ASSERT_EQ(gameAndIndexFiles(door_.contents()), cleanFiles_) << "after a crash after " << k;
+    }
+  }
+
+  // The command interpreter that merges each bulletin fails to start: a
+  // missing one leaves that bulletin unmerged and the run going on; any other
+  // number ends the run with it.
+  void failEachInterpreterStart() {
+    const char* bulletins[] = {kPlainBulletin, kAnsiBulletin};
+    for (int start = 1; start <= 2; ++start) {
+      for (int number : {53, 7, 51}) {
+        FakePlatform& fake = door_.start(doorFiles(games_));
+        fake.environment.values["COMSPEC"] = "C:\\COMMAND.COM";
+        fake.commands.action = [this](const FakeCommandInterpreter::Call& call) {
+          // COPY bulletin+JUMPKING.SCR bulletin, acted out.
+          const std::string& line = call.arguments.at(1);
+          door_.append(line.substr(5, line.find('+') - 5), kHallOfFame);
+        };
+        fake.commandFaults.failStart(start, number);
+        RunResult result = run(fake.platform, "");
+        std::string what = "interpreter start " + std::to_string(start) + " failing with " +
+                           std::to_string(number);
+        EXPECT_TRUE(fake.commandFaults.faultFired()) << what;
+        EXPECT_EQ(door_.openHandles(), 0) << what;
+        DoorFiles files = door_.contents();
+        checkGameFiles(files, what, true);
+        if (::testing::Test::HasFatalFailure()) return;
+        const std::string& index = files["JUMPKING.NDX"];
+        if (number == 53) {
+          EXPECT_EQ(result.exitStatus, 0) << what;
+          EXPECT_EQ(fake.commandFaults.starts(), 2) << what;
+          EXPECT_EQ(gameAndIndexFiles(files), cleanFiles_) << what;
+          EXPECT_FALSE(endsWith(files[bulletins[start - 1]], kHallOfFame)) << what;
+          EXPECT_TRUE(endsWith(files[bulletins[2 - start]], kHallOfFame)) << what;
+        } else {
+          EXPECT_EQ(result.exitStatus, number) << what;
+          EXPECT_EQ(fake.commandFaults.starts(), start) << what;
+          EXPECT_TRUE(index == kOldIndex || index == cleanIndex_) << what;
+          EXPECT_NE(
+              fake.screen.printed.find("Oops!  Error  " + std::to_string(number) + " Occurred!"),
+              std::string::npos)
+              << what;
+        }
+      }
+    }
+  }
+
+ private:
+  // Every Game file that existed is deleted only if finished, and otherwise
+  // present exactly once, unchanged, under its old or its new number; the ones
+  // renamed come first in game order unless a rename was passed by.
+  // When not strict (a Game file was passed by as missing) the run numbers the
+  // games it saw, so only loss and duplication are checked.
+  void checkGameFiles(const DoorFiles& files, const std::string& what, bool strict) const {
+    std::map<std::string, std::string> where;  // bytes -> name
+    for (const auto& [name, bytes] : files) {
+      if (!isGameFileName(name)) continue;
+      auto [it, fresh] = where.emplace(bytes, name);
+      ASSERT_TRUE(fresh) << what << ": a Game file is there twice: " << name << " " << it->second;
+    }
+    bool seenOld = false;
+    for (const Game& g : games_) {
+      auto it = where.find(g.bytes);
+      if (it == where.end()) {
+        ASSERT_TRUE(g.finished) << what << ": lost " << g.name;
+        continue;
+      }
+      ASSERT_FALSE(g.finished && it->second != g.name) << what << ": finished game moved";
+      if (g.finished || !strict) continue;
+      const std::string& newName = newNameOf_.at(g.bytes);
+      ASSERT_TRUE(it->second == g.name || it->second == newName)
+          << what << ": " << g.name << " found as " << it->second;
+      if (g.name == newName) continue;
+      if (it->second == g.name) seenOld = true;
+      ASSERT_FALSE(seenOld && it->second == newName)
+          << what << ": renamed out of order: " << g.name;
+    }
+  }
+
+  FaultDoor& door_;
+  std::vector<Game> games_;
+  std::vector<std::string> cleanLog_;
+  std::string cleanIndex_;
+  std::map<std::string, std::string> newNameOf_;
+  DoorFiles cleanFiles_;
+};
+
+}  // namespace faults
+}  // namespace jk

@@ -1,0 +1,111 @@
+# A dry run leaves the door exactly as it was and tells what a real run then
+# does; an archive keeps the finished games, on this file system or another.
+source "$(dirname "$0")/lib.sh"
+source "$JK_TESTS/make_door.sh"
+
+if ! "$JKSYSOP" --help 2>/dev/null | grep -q -- '--dry-run'; then
+  echo "skipped: this jksysop does not know --dry-run yet"
+  exit 0
+fi
+
+# new_door DIR: a door of 12 Game files with gaps and finished games, the
+# hall of fame, and both bulletins in a directory of their own.
+new_door() {
+  mkdir -p "$1/BULL"
+  make_config "$1/JUMPKING.CFG" 'BULL\BLT5' 'BULL\BLT5.ANS'
+  make_games "$1" 12
+  printf 'Hall of fame\r\n' >"$1/JUMPKING.SCR"
+  printf 'old\r\n' >"$1/JUMPKING.NDX"
+  printf 'old\r\n' >"$1/BULL/BLT5"
+}
+
+# state DIR: every name, size, mode and time below DIR.
+state() { (cd "$1" && find . -printf '%P %s %m %T@\n' | sort); }
+
+# plan_lines FILE HEADING: the indented lines after a plan item starting with
+# HEADING, indent removed.
+plan_lines() {
+  awk -v h="$2" 'index($0, h) == 1 { on = 1; next } on && /^    / { print substr($0, 5); next } { on = 0 }' "$1"
+}
+
+dir="$SCRATCH/door"
+new_door "$dir"
+state "$dir" >"$SCRATCH/before.state"
+cp -a "$dir" "$SCRATCH/copy"
+run_in "$dir" -n
+expect_status 0 "dry run"
+state "$dir" >"$SCRATCH/after.state"
+cmp -s "$SCRATCH/before.state" "$SCRATCH/after.state" || fail "the dry run changed names, sizes, modes or times"
+for f in $(cd "$SCRATCH/copy" && find . -type f); do
+  cmp -s "$SCRATCH/copy/$f" "$dir/$f" || fail "the dry run changed $f"
+done
+plan="$dir.out"
+grep -qxF 'Dry run: nothing was changed. A real run would have:' "$plan" || fail "no plan heading"
+
+# The real run does what the plan said.
+grep '^  deleted ' "$plan" | sed 's/^  deleted \([^ ]*\) .*/\1/' >"$SCRATCH/deleted"
+grep '^  renamed ' "$plan" | sed 's/^  renamed //' >"$SCRATCH/renamed"
+plan_lines "$plan" '  written the Index file JUMPKING.NDX' >"$SCRATCH/index.plan"
+plan_lines "$plan" '  written the bulletin BULL\BLT5 ' >"$SCRATCH/bulletin.plan"
+[ -s "$SCRATCH/deleted" ] && [ -s "$SCRATCH/renamed" ] || fail "the plan names no deletion or rename"
+run_in "$dir"
+expect_status 0 "real run after the dry run"
+# Every game names its number, so a deleted one matches no file left.
+while read -r name; do
+  for f in "$dir"/JUMPKING.*; do
+    cmp -s "$SCRATCH/copy/$name" "$f" && fail "$name planned for deletion is still there as $f"
+  done
+done <"$SCRATCH/deleted"
+while read -r from _ to; do
+  cmp -s "$SCRATCH/copy/$from" "$dir/$to" || fail "$to is not the former $from"
+done <"$SCRATCH/renamed"
+sed 's/\r$//' "$dir/JUMPKING.NDX" | cmp -s - "$SCRATCH/index.plan" || fail "the Index file is not the planned one"
+iconv -f CP437 -t UTF-8 "$dir/BULL/BLT5" | sed 's/\r$//' | head -n "$(wc -l <"$SCRATCH/bulletin.plan")" |
+  cmp -s - "$SCRATCH/bulletin.plan" || fail "the bulletin does not begin as planned"
+
+# The archive on the same file system, one name already taken.
+dir="$SCRATCH/archived"
+new_door "$dir"
+mkdir "$SCRATCH/arc"
+touch "$SCRATCH/arc/20261222-210500-JUMPKING.005"
+cp "$dir/JUMPKING.005" "$SCRATCH/game5"
+run_in "$dir" "--archive=$SCRATCH/arc"
+expect_status 0 "archive on the same file system"
+[ -s "$SCRATCH/arc/20261222-210500-JUMPKING.005" ] && fail "a taken archive name was replaced"
+cmp -s "$SCRATCH/game5" "$SCRATCH/arc/20261222-210500-1-JUMPKING.005" || fail "game 5 not archived under -1"
+[ -f "$SCRATCH/arc/20261222-210500-JUMPKING.010" ] || fail "game 10 not archived"
+
+# A missing archive directory: 76, and the door as it was.
+dir="$SCRATCH/noarchive"
+new_door "$dir"
+state "$dir" >"$SCRATCH/before.state"
+run_in "$dir" "--archive=$SCRATCH/none"
+expect_status 76 "missing archive directory"
+state "$dir" | cmp -s - "$SCRATCH/before.state" || fail "a run with a missing archive changed the door"
+
+# The archive on another file system: copied, then the original removed.
+dir="$SCRATCH/across"
+new_door "$dir"
+mkdir "$SCRATCH/other"
+cp "$dir/JUMPKING.005" "$SCRATCH/game5"
+if [ "$(id -u)" -ne 0 ] || ! unshare -m --propagation private true 2>/dev/null; then
+  echo "skipped: no private mount namespace for the archive on another file system"
+else
+  unshare -m --propagation private sh -c '
+    mount -t tmpfs none "$1/other" || exit 99
+    cd "$2" && "$3" "--archive=$1/other" </dev/null >"$2.out" 2>"$2.err"
+    status=$?
+    cmp -s "$1/game5" "$1/other/20261222-210500-JUMPKING.005" || exit 98
+    exit $status' sh "$SCRATCH" "$dir" "$JKSYSOP"
+  STATUS=$?
+  if [ "$STATUS" -eq 99 ]; then
+    echo "skipped: tmpfs could not be mounted"
+  else
+    expect_status 0 "archive on another file system"
+    for f in "$dir"/JUMPKING.*; do
+      cmp -s "$SCRATCH/game5" "$f" && fail "game 5 is still in the door after its copy, as $f"
+    done
+  fi
+fi
+
+finish

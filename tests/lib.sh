@@ -1,0 +1,188 @@
+# Shared helpers for the end-to-end tests, on every host. CTest runs a script as
+#   bash tests/e2e/<name>.sh <path of jksysop>                        (HOST=posix)
+#   bash tests/e2e/<name>.sh <path of jksysop.exe> <path of wine64>   (HOST=windows)
+# with JK_TESTS set to the tests/ directory. A script that holds the line
+#   # Hosts: posix windows
+# is registered for both (e2e.<name> and windows.<name>); any other only for
+# the host it is written for. What differs by host is guarded with on_windows.
+set -u
+JKSYSOP=$(realpath "${1:?path of jksysop}") # run from inside each door directory
+WINE=${2:-}
+HOST=posix
+[ -n "$WINE" ] && HOST=windows
+JK_TESTS=${JK_TESTS:-$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)}
+SCRATCH=$(mktemp -d)
+FAILURES=0
+# The clock that the bulletins show, pinned for byte-for-byte comparison.
+export JKSYSOP_FIXED_CLOCK="12-22-2026 21:05"
+unset COMSPEC NO_COLOR
+source "$JK_TESTS/make_door.sh"
+
+# Cleanup runs once, at the end and also when CTest stops the script on a
+# timeout (TERM) or it is interrupted: nothing a test started may outlive it.
+CLEANUP=()
+at_exit() { CLEANUP+=("$1"); }
+cleanup() {
+  local action
+  trap - EXIT TERM INT HUP
+  for action in "${CLEANUP[@]}"; do eval "$action" 2>/dev/null; done
+  chmod -R u+w "$SCRATCH" 2>/dev/null
+  rm -rf "$SCRATCH"
+}
+trap cleanup EXIT
+trap 'cleanup; exit 143' TERM
+trap 'cleanup; exit 130' INT
+trap 'cleanup; exit 129' HUP
+
+on_windows() { [ "$HOST" = windows ]; }
+
+if on_windows; then
+  export WINEDEBUG=-all
+  if [ -z "${WINEPREFIX:-}" ]; then
+    export WINEPREFIX="$SCRATCH/wineprefix"
+    "$WINE" wineboot -i >/dev/null 2>&1
+  fi
+fi
+
+fail() {
+  echo "FAIL: $*" >&2
+  FAILURES=$((FAILURES + 1))
+}
+
+finish() {
+  if [ "$FAILURES" -ne 0 ]; then
+    echo "$FAILURES check(s) failed" >&2
+    exit 1
+  fi
+  exit 0
+}
+
+# door BUILD: a fresh directory $SCRATCH/BUILD that the script's function BUILD
+# fills with the door's files; prints it.
+door() {
+  local dir="$SCRATCH/$1"
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  "$1" "$dir"
+  echo "$dir"
+}
+
+# snapshot DIR: a copy of DIR as it is now, for checking that a run left it so.
+snapshot() {
+  rm -rf "$1.before"
+  cp -a "$1" "$1.before"
+  echo "$1.before"
+}
+
+# expected BUILD [OLD=NEW...]: the door a complete run should leave: what BUILD
+# makes, with the file OLD renamed to NEW (deleted for a NEW of -), and the
+# run's outputs (bulletins, Index) from tests/doors/BUILD laid over it. Prints
+# its directory.
+expected() {
+  local build=$1 want="$SCRATCH/$1.want" change
+  shift
+  rm -rf "$want"
+  mkdir -p "$want"
+  "$build" "$want"
+  for change in "$@"; do
+    if [ "${change#*=}" = - ]; then
+      rm -f "$want/${change%%=*}"
+    else
+      mv "$want/${change%%=*}" "$want/${change#*=}"
+    fi
+  done
+  [ -d "$JK_TESTS/doors/$build" ] && cp -a "$JK_TESTS/doors/$build/." "$want/"
+  echo "$want"
+}
+
+# copied WANT BULLETIN...: WANT as the bulletin merge leaves it on this host.
+# The program's own merge and COMMAND.COM's COPY read the hall-of-fame text up
+# to its first Ctrl-Z; Windows' COPY then ends the joined file with one Ctrl-Z.
+copied() {
+  local want=$1 bulletin
+  shift
+  if on_windows; then
+    for bulletin in "$@"; do printf '\032' >>"$want/$bulletin"; done
+  fi
+  echo "$want"
+}
+
+# run_in DIR [ARGS...]: runs jksysop in DIR (jksysop.exe under wine on
+# Windows), transcript to DIR.out (outside the door), standard error to
+# DIR.err; sets STATUS. Under wine COMSPEC is wine's own cmd.exe (its setting
+# wins over the Unix environment), so the bulletin merge is a real COPY.
+run_in() {
+  local dir=$1
+  shift
+  (cd "$dir" && jksysop "$@" </dev/null >"$dir.out" 2>"$dir.err")
+  STATUS=$?
+}
+
+# wine_in DIR COMMAND...: a Windows command (attrib, cmd) in DIR.
+wine_in() {
+  local dir=$1
+  shift
+  (cd "$dir" && "$WINE" "$@" </dev/null >/dev/null 2>&1)
+}
+
+# attributes_of DIR NAME: the attribute letters that wine's attrib shows.
+attributes_of() {
+  (cd "$1" && "$WINE" attrib "$2" 2>/dev/null) | cut -c1-10 | tr -d ' '
+}
+
+# make_read_only DIR NAME: the host's own read-only mark (attrib +r on Windows).
+make_read_only() {
+  if on_windows; then
+    wine_in "$1" attrib +r "$2"
+  else
+    chmod a-w "$1/$2"
+  fi
+}
+
+expect_status() {
+  [ "$STATUS" -eq "$1" ] || fail "exit status $STATUS, expected $1 ($2)"
+}
+
+# expect_tree DIR EXPECTED: the two trees hold the same names and bytes.
+expect_tree() {
+  if ! diff -r "$2" "$1" >/dev/null 2>&1; then
+    fail "directory $1 differs from $2:"
+    diff -r "$2" "$1" | head -n 20 >&2
+  fi
+}
+
+# expect_games_and_index DIR EXPECTED: the Game files (JUMPKING.nnn, any case)
+# and the Index file of DIR have the names and bytes of those in EXPECTED;
+# other files (the bulletins) are not compared.
+expect_games_and_index() {
+  local got=$1 want=$2 pattern='^jumpking\.([0-9]{3}|ndx)$' f
+  local names_want names_got
+  names_want=$(ls -A "$want" | grep -iE "$pattern" | sort | tr '\n' ' ')
+  names_got=$(ls -A "$got" | grep -iE "$pattern" | sort | tr '\n' ' ')
+  [ "$names_want" = "$names_got" ] || fail "Game and Index files in $got: $names_got; expected $names_want"
+  for f in $names_want; do
+    cmp -s "$want/$f" "$got/$f" || fail "$f differs from $want/$f"
+  done
+}
+
+# expect_transcript DIR TEXT: the transcript holds the text (a fixed string).
+expect_transcript() {
+  grep -qF -- "$2" "$1.out" || fail "transcript lacks '$2'"
+}
+
+# expect_console DIR TEXT: the transcript holds TEXT, line ends included.
+expect_console() {
+  local transcript
+  transcript=$(cat "$1.out")
+  [[ $transcript == *"$2"* ]] || fail "transcript lacks the lines: $2"
+}
+
+# jksysop ARGS...: the program itself, under wine on Windows, in the current
+# directory.
+jksysop() {
+  if on_windows; then
+    "$WINE" "$JKSYSOP" "$@"
+  else
+    "$JKSYSOP" "$@"
+  fi
+}
