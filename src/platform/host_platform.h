@@ -33,6 +33,11 @@ class HostPlatform {
   std::unique_ptr<Parts> parts_;
 };
 
+// Every one of descriptors 0, 1, 2 that is closed is opened on /dev/null,
+// before anything else is opened: a file opened later must never take the
+// place of the console.
+void openClosedStandardDescriptors();
+
 // The program's arguments joined by single blanks, leading blanks dropped.
 std::string commandTail(int argc, char** argv);
 

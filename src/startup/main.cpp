@@ -55,6 +55,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  jk::openClosedStandardDescriptors();
   const jk::HostCommandLine given = jk::hostCommandLine(argc, argv);
   const jk::CommandLine line =
       given.whole ? jk::parseWholeCommandLine(*given.whole) : jk::parseCommandLine(given.arguments);

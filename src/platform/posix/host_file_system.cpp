@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -13,6 +14,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <vector>
 
 #include "platform/posix/host_errors.h"
 
@@ -21,6 +24,9 @@ namespace jk {
 namespace {
 
 constexpr std::size_t kReadAhead = 4096;
+// As many links as the kernel itself follows in one path.
+constexpr int kLinksFollowed = 40;
+constexpr std::size_t kUniquePart = 6;
 
 constexpr std::uint32_t kWatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                          IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
@@ -58,6 +64,53 @@ HostError readOnlyFile() {
 
 HostError isDirectory() {
   return hostErrorOf(75, EISDIR);
+}
+
+// A FIFO, socket or device where a file was asked for: opening it could wait
+// for another program, or read what is not a file.
+HostError notRegularFile() {
+  return hostFailure(75, "not a regular file");
+}
+
+HostError foreignLink() {
+  return hostFailure(70, "symbolic link owned by another account");
+}
+
+bool isAbsolute(const std::string& path) {
+  return !path.empty() && path[0] == '/';
+}
+
+// The target of a symbolic link; empty when it cannot be read.
+std::string linkTarget(const std::string& link) {
+  std::vector<char> buffer(PATH_MAX);
+  ssize_t n = ::readlink(link.c_str(), buffer.data(), buffer.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return {};
+  return std::string(buffer.data(), static_cast<std::size_t>(n));
+}
+
+// "." and ".." taken lexically, as DOS does: ".." at the top stays there.
+std::string normalisedBelowRoot(const std::string& rest) {
+  std::vector<std::string> kept;
+  bool directoryOnly = !rest.empty() && rest.back() == '/';
+  std::size_t at = 0;
+  while (at <= rest.size()) {
+    std::size_t end = rest.find('/', at);
+    if (end == std::string::npos) end = rest.size();
+    std::string component = rest.substr(at, end - at);
+    at = end + 1;
+    if (component == ".." && end == rest.size()) directoryOnly = true;
+    if (component == "." && end == rest.size()) directoryOnly = true;
+    if (component.empty() || component == ".") continue;
+    if (component == "..") {
+      if (!kept.empty()) kept.pop_back();
+      continue;
+    }
+    kept.push_back(std::move(component));
+  }
+  std::string path;
+  for (const std::string& component : kept) path += (path.empty() ? "" : "/") + component;
+  if (directoryOnly && !path.empty()) path += '/';
+  return path;
 }
 
 // Gives a file a new name only if that name is free; where the file system
@@ -111,13 +164,18 @@ std::string HostFileSystem::Place::spelledPath() const {
   return joined(directory, name);
 }
 
-HostFileSystem::HostFileSystem(const Environment& environment) : environment_(environment) {
+HostFileSystem::HostFileSystem(const Environment& environment)
+    : HostFileSystem(environment, ::geteuid() == 0) {}
+
+HostFileSystem::HostFileSystem(const Environment& environment, bool superuser)
+    : environment_(environment), superuser_(superuser) {
   inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
 }
 
 HostFileSystem::~HostFileSystem() {
   while (!open_.empty()) discard(open_.begin()->first);
   if (inotify_ >= 0) ::close(inotify_);
+  if (lock_ >= 0) ::close(lock_);
 }
 
 std::string HostFileSystem::replacementNameOf(const std::string& targetName) {
@@ -144,10 +202,11 @@ HostError HostFileSystem::hostPathOf(const std::string& dosPath, std::string& ho
     std::string base = *root;
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     fixedPrefix = base.size();
+    // The drive's current directory is its root, and nothing climbs above it.
+    bool named = !rest.empty();
+    rest = normalisedBelowRoot(rest);
     if (rest.empty())
-      path = base;
-    else if (rest[0] == '/')
-      path = (base == "/" ? std::string() : base) + rest;
+      path = named ? joined(base, "") : base;
     else
       path = joined(base, rest);
   }
@@ -160,7 +219,12 @@ HostError HostFileSystem::locate(const std::string& dosPath, Place& place, bool 
   std::string path;
   std::size_t fixed = 0;
   if (auto e = hostPathOf(dosPath, path, fixed)) return e;
+  return locateHostPath(path, fixed, place, nameKnownMissing);
+}
 
+HostError HostFileSystem::locateHostPath(const std::string& path, std::size_t fixed, Place& place,
+                                         bool nameKnownMissing) {
+  place = Place{};
   auto slash = path.rfind('/');
   std::string directoryPart =
       slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -316,78 +380,214 @@ HostError HostFileSystem::missing(const std::string& path, int hostErrno) const 
 }
 
 HostError HostFileSystem::openExisting(const std::string& path, int flags, bool writing,
-                                       FileHandle& handle) {
+                                       bool truncate, FileHandle& handle) {
   if (writing) {
     struct stat st;
     if (::stat(path.c_str(), &st) == 0) {
       if (S_ISDIR(st.st_mode)) return isDirectory();
       if (readOnly(st)) return readOnlyFile();
     }
+    int linksLeft = kLinksFollowed;
+    if (superuser_)
+      if (auto e = checkLinkOwners(path, linksLeft)) return e;
   }
+  // Opened without waiting for a FIFO's other end; what it is decides next.
   int fd;
-  do fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  do fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0) return writing ? missing(path, errno) : hostErrorOf(errno);
-  // A directory opened for reading answers its first read with EISDIR (75).
+  if (fd < 0) {
+    int err = errno;
+    // A FIFO without a reader, or a socket.
+    if (err == ENXIO) return notRegularFile();
+    return writing ? missing(path, err) : hostErrorOf(err);
+  }
+  struct stat st;
+  HostError refused;
+  if (::fstat(fd, &st) != 0)
+    refused = hostErrorOf(errno);
+  else if (S_ISDIR(st.st_mode))
+    refused = isDirectory();
+  else if (!S_ISREG(st.st_mode) && !(writing && S_ISCHR(st.st_mode)))
+    refused = notRegularFile();
+  else if (truncate && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0)
+    refused = hostErrorOf(errno);
+  else {
+    int status = ::fcntl(fd, F_GETFL);
+    if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+      refused = hostErrorOf(errno);
+  }
+  if (refused) {
+    ::close(fd);
+    return refused;
+  }
   open_[fd] = Open{};
   handle = fd;
   return hostOk();
 }
 
 HostError HostFileSystem::openMatching(const std::string& path, int flags, bool writing,
-                                       bool create, FileHandle& handle) {
+                                       bool create, bool truncate, FileHandle& handle) {
   std::string hostPath;
   std::size_t fixed = 0;
   if (auto e = hostPathOf(path, hostPath, fixed)) return e;
-  HostError e = openExisting(hostPath, flags, writing, handle);
+  HostError e = openExisting(hostPath, flags, writing, truncate, handle);
   if (e.number != 53 && e.number != 76) return e;
   // Only a name spelt otherwise can still be there.
   Place place;
   if (auto l = locate(path, place, e.number == 53)) return l;
-  if (!place.existing.empty()) return openExisting(place.existingPath(), flags, writing, handle);
-  if (create) return openExisting(place.spelledPath(), flags | O_CREAT, writing, handle);
+  if (!place.existing.empty())
+    return openExisting(place.existingPath(), flags, writing, truncate, handle);
+  if (create) return openExisting(place.spelledPath(), flags | O_CREAT, writing, truncate, handle);
   return missing(place.spelledPath(), ENOENT);
 }
 
 HostError HostFileSystem::openForReading(const std::string& path, FileHandle& handle) {
-  return openMatching(path, O_RDONLY, false, false, handle);
+  return openMatching(path, O_RDONLY, false, false, false, handle);
 }
 
 HostError HostFileSystem::openForWriting(const std::string& path, FileHandle& handle) {
-  return openMatching(path, O_WRONLY | O_TRUNC, true, true, handle);
+  return openMatching(path, O_WRONLY, true, true, true, handle);
 }
 
 HostError HostFileSystem::openForAppending(const std::string& path, FileHandle& handle) {
-  return openMatching(path, O_WRONLY | O_APPEND, true, false, handle);
+  return openMatching(path, O_WRONLY | O_APPEND, true, false, false, handle);
+}
+
+HostError HostFileSystem::followFinalLinks(Place& place, bool checkOwners) {
+  for (int followed = 0;; ++followed) {
+    if (place.existing.empty()) return hostOk();
+    std::string link = place.existingPath();
+    struct stat st;
+    if (::lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return hostOk();
+    if (followed == kLinksFollowed) return hostErrorOf(ELOOP);
+    if (checkOwners) {
+      struct stat holder;
+      if (::stat(place.directory.empty() ? "." : place.directory.c_str(), &holder) != 0)
+        return hostErrorOf(errno);
+      if (st.st_uid != 0 && st.st_uid != holder.st_uid) return foreignLink();
+    }
+    std::string target = linkTarget(link);
+    if (target.empty()) return hostErrorOf(errno == 0 ? EINVAL : errno);
+    if (!isAbsolute(target)) target = joined(place.directory, target);
+    if (checkOwners) {
+      int linksLeft = kLinksFollowed - followed;
+      if (auto e = checkLinkOwners(parentOf(target), linksLeft)) return e;
+    }
+    if (auto e = locateHostPath(target, 0, place)) return e;
+  }
+}
+
+HostError HostFileSystem::checkLinkOwners(const std::string& path, int& linksLeft) const {
+  std::string at = isAbsolute(path) ? "/" : "";
+  std::size_t from = 0;
+  while (from <= path.size()) {
+    std::size_t end = path.find('/', from);
+    if (end == std::string::npos) end = path.size();
+    std::string component = path.substr(from, end - from);
+    from = end + 1;
+    if (component.empty() || component == ".") continue;
+    std::string next = joined(at, component);
+    struct stat st;
+    // What is missing is the open's own business.
+    if (::lstat(next.c_str(), &st) != 0) return hostOk();
+    if (!S_ISLNK(st.st_mode)) {
+      at = next;
+      continue;
+    }
+    if (--linksLeft < 0) return hostErrorOf(ELOOP);
+    struct stat holder;
+    if (::stat(at.empty() ? "." : at.c_str(), &holder) != 0) return hostErrorOf(errno);
+    if (st.st_uid != 0 && st.st_uid != holder.st_uid) return foreignLink();
+    std::string target = linkTarget(next);
+    if (target.empty()) return hostOk();
+    if (!isAbsolute(target)) target = joined(at, target);
+    if (auto e = checkLinkOwners(target, linksLeft)) return e;
+    at = target;
+  }
+  return hostOk();
+}
+
+void HostFileSystem::removeLeftovers(const std::string& directory, const std::string& targetName) {
+  const std::string base = folded(replacementNameOf(targetName));
+  DIR* d = ::opendir(directory.c_str());
+  if (!d) return;
+  std::vector<std::string> victims;
+  while (dirent* entry = ::readdir(d)) {
+    std::string name = folded(entry->d_name);
+    bool plain = name == base;
+    bool unique = name.size() == base.size() + 1 + kUniquePart &&
+                  name.compare(0, base.size() + 1, base + "-") == 0;
+    if (plain || unique) victims.emplace_back(entry->d_name);
+  }
+  ::closedir(d);
+  for (const std::string& name : victims) {
+    std::string path = joined(directory, name);
+    bool ours = std::any_of(open_.begin(), open_.end(),
+                            [&](const auto& open) { return open.second.temporary == path; });
+    struct stat st;
+    // Only what a run of this account could have left: its own plain file.
+    if (ours || ::lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1) ::unlink(path.c_str());
+  }
 }
 
 HostError HostFileSystem::openForReplacing(const std::string& path, FileHandle& handle) {
   Place place;
   if (auto e = locate(path, place)) return e;
   if (place.name.empty()) return isDirectory();
+  int linksLeft = kLinksFollowed;
+  if (superuser_)
+    if (auto e = checkLinkOwners(place.directory, linksLeft)) return e;
+  // A link keeps pointing where it did; the file it leads to is replaced.
+  if (auto e = followFinalLinks(place, superuser_)) return e;
+  if (place.name.empty()) return isDirectory();
   std::string targetName = place.existing.empty() ? place.name : place.existing;
   std::string target = joined(place.directory, targetName);
+  std::string directory = place.directory.empty() ? "." : place.directory;
   struct stat st;
-  bool exists = ::stat(target.c_str(), &st) == 0;
+  bool exists = ::lstat(target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return isDirectory();
+  if (exists && !S_ISREG(st.st_mode)) return notRegularFile();
   if (exists && readOnly(st)) return readOnlyFile();
 
-  std::string temporary = joined(place.directory, replacementNameOf(targetName));
-  int fd;
-  do fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return missing(temporary, errno);
-  if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
-    int err = errno;
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return hostErrorOf(err);
+  removeLeftovers(directory, targetName);
+  // A name no one else can have planted: created here, never through a link.
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    std::uint64_t seed = static_cast<std::uint64_t>(::getpid()) * 2654435761u +
+                         static_cast<std::uint64_t>(now.tv_nsec) + ++replacements_ * 40503u;
+    std::string unique;
+    for (std::size_t i = 0; i < kUniquePart; ++i) {
+      unique += kLetters[seed % (sizeof kLetters - 1)];
+      seed /= sizeof kLetters - 1;
+    }
+    temporary = joined(place.directory, replacementNameOf(targetName) + "-" + unique);
+    do fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno != EEXIST) return missing(temporary, errno);
+  }
+  if (fd < 0) return hostErrorOf(EEXIST);
+  if (exists) {
+    // The owner first: a change of owner may clear the set-id bits.
+    int err = 0;
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) err = errno;
+    if (err == 0 && ::fchmod(fd, st.st_mode & 07777) != 0) err = errno;
+    if (err != 0) {
+      ::close(fd);
+      ::unlink(temporary.c_str());
+      return hostErrorOf(err);
+    }
   }
   Open replacement;
   replacement.replacing = true;
   replacement.temporary = temporary;
   replacement.target = target;
-  replacement.directory = place.directory.empty() ? "." : place.directory;
+  replacement.directory = directory;
   open_[fd] = std::move(replacement);
   handle = fd;
   return hostOk();
@@ -492,7 +692,23 @@ HostError HostFileSystem::changeDirectory(const std::string& hostPath) {
 }
 
 HostError HostFileSystem::lockDirectory() {
-  return hostOk();  // TODO
+  int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return hostErrorOf(errno);
+  int r;
+  do r = ::flock(fd, LOCK_EX | LOCK_NB);
+  while (r != 0 && errno == EINTR);
+  if (r != 0) {
+    int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK) return hostFailure(70, "another jksysop run holds the door directory");
+    // A file system without locks (some network ones) must not stop the
+    // nightly run: it goes on unguarded.
+    if (err == ENOLCK || err == EINVAL || err == EOPNOTSUPP || err == EBADF) return hostOk();
+    return hostErrorOf(err);
+  }
+  if (lock_ >= 0) ::close(lock_);
+  lock_ = fd;
+  return hostOk();
 }
 
 HostError HostFileSystem::identify(FileHandle handle, FileIdentity& identity) {
@@ -505,6 +721,7 @@ HostError HostFileSystem::identify(FileHandle handle, FileIdentity& identity) {
 HostError HostFileSystem::locatePath(const std::string& path, PathPlace& result) {
   Place place;
   if (auto e = locate(path, place)) return e;
+  if (auto e = followFinalLinks(place, false)) return e;
   result = PathPlace{};
   struct stat st;
   const std::string directory = place.directory.empty() ? "." : place.directory;
@@ -522,7 +739,6 @@ HostError HostFileSystem::locatePath(const std::string& path, PathPlace& result)
 }
 
 HostError HostFileSystem::deleteFile(const std::string& path, const FileIdentity& expected) {
-  (void)expected;  // TODO
   std::string hostPath;
   std::size_t fixed = 0;
   if (auto e = hostPathOf(path, hostPath, fixed)) return e;
@@ -537,6 +753,10 @@ HostError HostFileSystem::deleteFile(const std::string& path, const FileIdentity
   }
   // Only ordinary files are found by the directory search.
   if (!S_ISREG(st.st_mode)) return hostFailure(53, "not an ordinary file");
+  // Another program may have written or replaced it since it was read: what
+  // was judged finished is no longer what is there.
+  if (expected.known && !identityOf(st).unchanged(expected))
+    return hostFailure(53, "changed since the scan read it");
   if (readOnly(st)) return readOnlyFile();
   if (::unlink(victim.c_str()) != 0) return missing(victim, errno);
   return hostOk();

@@ -20,6 +20,9 @@ namespace jk {
 class HostFileSystem : public FileSystem {
  public:
   explicit HostFileSystem(const Environment& environment);
+  // superuser: the run has the powers of root, so a symbolic link planted by
+  // another account must not steer its writes (told apart for the tests).
+  HostFileSystem(const Environment& environment, bool superuser);
   ~HostFileSystem() override;
   HostFileSystem(const HostFileSystem&) = delete;
   HostFileSystem& operator=(const HostFileSystem&) = delete;
@@ -37,9 +40,12 @@ class HostFileSystem : public FileSystem {
   HostError identify(FileHandle handle, FileIdentity& identity) override;
   HostError locatePath(const std::string& path, PathPlace& place) override;
   HostError deleteFile(const std::string& path, const FileIdentity& expected) override;
+  HostError moveFile(const std::string& path, const FileIdentity& expected,
+                     const std::string& toPath) override;
   HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
 
-  // The file beside a target that a replacement is written to.
+  // The file beside a target that a replacement is written to, before its
+  // unique part.
   static std::string replacementNameOf(const std::string& targetName);
 
  private:
@@ -83,6 +89,22 @@ class HostFileSystem : public FileSystem {
   // nameKnownMissing: the name as spelled was just found missing, so only its
   // case variants are looked for.
   HostError locate(const std::string& dosPath, Place& place, bool nameKnownMissing = false);
+  // The same for a path of the host; the first fixedPrefix bytes are taken as
+  // they are.
+  HostError locateHostPath(const std::string& path, std::size_t fixedPrefix, Place& place,
+                           bool nameKnownMissing = false);
+  // Moves place along while its final name is a symbolic link, each target
+  // found case-insensitively; checkOwners applies the superuser's rule to
+  // every link met.
+  HostError followFinalLinks(Place& place, bool checkOwners);
+  // For the superuser: every symbolic link that resolving path meets must
+  // belong to root or to the owner of the directory that holds it.
+  HostError checkLinkOwners(const std::string& path, int& linksLeft) const;
+  // Across file systems: a copy made whole, then the original removed.
+  HostError copyThenDelete(const std::string& source, const struct stat& original,
+                           const std::string& destination, const std::string& directory);
+  // Removes the replacements that a run killed half-way left beside target.
+  void removeLeftovers(const std::string& directory, const std::string& targetName);
   // The entry of directory that name matches: name itself when it exists,
   // else the first case variant in byte order; empty when none.
   std::string findName(const std::string& directory, const std::string& name,
@@ -93,11 +115,13 @@ class HostFileSystem : public FileSystem {
   bool readListing(const std::string& directory, Listing& listing);
   void drainEvents();
   HostError missing(const std::string& path, int hostErrno) const;
-  HostError openExisting(const std::string& path, int flags, bool writing, FileHandle& handle);
+  // truncate: a regular file is cut to length 0 once it is known to be one.
+  HostError openExisting(const std::string& path, int flags, bool writing, bool truncate,
+                         FileHandle& handle);
   // Opens the file that path names: as spelled, else the first name that
   // differs from it only in case; one that is missing is created if asked.
   HostError openMatching(const std::string& path, int flags, bool writing, bool create,
-                         FileHandle& handle);
+                         bool truncate, FileHandle& handle);
 
   const Environment& environment_;
   std::map<FileHandle, Open> open_;
@@ -107,15 +131,9 @@ class HostFileSystem : public FileSystem {
   std::map<std::string, DirectoryId> trusted_;
   Listing uncached_;  // the last listing read without a watch
   int inotify_ = -1;
-
- public:
-  HostError moveFile(const std::string& path, const FileIdentity& expected,
-                     const std::string& toPath) override;
-
- private:
-  // Across file systems: a copy made whole, then the original removed.
-  HostError copyThenDelete(const std::string& source, const struct stat& original,
-                           const std::string& destination, const std::string& directory);
+  bool superuser_ = false;
+  int lock_ = -1;  // the door directory, held for this run
+  unsigned replacements_ = 0;
 };
 
 }  // namespace jk

@@ -1,8 +1,10 @@
 #include "platform/host_platform.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -69,6 +71,19 @@ HostPlatform::~HostPlatform() = default;
 
 Platform& HostPlatform::platform() {
   return parts_->platform;
+}
+
+void openClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is the one just found closed.
+    int opened = ::open("/dev/null", O_RDWR);
+    if (opened < 0) return;
+    if (opened > STDERR_FILENO) {
+      ::close(opened);
+      return;
+    }
+  }
 }
 
 bool HostPlatform::outputIsTerminal() const {

@@ -89,6 +89,9 @@ Platform& HostPlatform::platform() {
   return parts_->platform;
 }
 
+// Windows files are handles, not descriptors 0 to 2: nothing can take their place.
+void openClosedStandardDescriptors() {}
+
 bool HostPlatform::outputIsTerminal() const {
   return parts_->console;
 }

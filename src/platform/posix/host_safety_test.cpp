@@ -1,0 +1,403 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "platform/fake/fake_platform.h"
+#include "platform/host_platform.h"
+#include "platform/posix/host_file_system.h"
+#include "platform/posix/host_test_directory.h"
+
+namespace jk {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+
+// Makes a directory the current one for the life of the object.
+class InDirectory {
+ public:
+  explicit InDirectory(const fs::path& path) : before_(fs::current_path()) {
+    fs::current_path(path);
+  }
+  ~InDirectory() { fs::current_path(before_); }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  fs::path before_;
+};
+
+// The door is the directory "door" of the test's directory, and drive C: is
+// that directory.
+class HostSafetyTest : public ::testing::Test {
+ protected:
+  HostSafetyTest() {
+    fs::create_directory(dir.path() / "door");
+    environment.values["JKSYSOP_DRIVE_C"] = dir / "door";
+  }
+
+  struct stat statOf(const std::string& name, bool followLinks = true) const {
+    struct stat st {};
+    std::string path = dir / name;
+    EXPECT_EQ(followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st), 0) << name;
+    return st;
+  }
+  FileIdentity identityOf(const std::string& name) const {
+    struct stat st = statOf(name);
+    FileIdentity identity;
+    identity.known = true;
+    identity.volume = st.st_dev;
+    identity.file = st.st_ino;
+    identity.size = static_cast<std::uint64_t>(st.st_size);
+    identity.modified =
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    identity.links = static_cast<std::uint32_t>(st.st_nlink);
+    return identity;
+  }
+
+  // Replaces a file with the given bytes through a file system; the error
+  // number, 0 when it was put in place.
+  static int replace(HostFileSystem& with, const std::string& path, const std::string& bytes) {
+    FileHandle h = -1;
+    if (auto e = with.openForReplacing(path, h)) return e.number;
+    if (auto e = with.write(h, bytes)) {
+      with.discard(h);
+      return e.number;
+    }
+    return with.close(h).number;
+  }
+  int replace(const std::string& path, const std::string& bytes) {
+    return replace(files, path, bytes);
+  }
+
+  HostTestDirectory dir;
+  FakeEnvironment environment;
+  HostFileSystem files{environment, false};
+};
+
+TEST_F(HostSafetyTest, OneRunAtATimeHoldsTheDoorDirectory) {
+  InDirectory in(dir.path() / "door");
+  auto first = std::make_unique<HostFileSystem>(environment, false);
+  ASSERT_FALSE(first->lockDirectory());
+  HostFileSystem second(environment, false);
+  HostError refused = second.lockDirectory();
+  EXPECT_EQ(refused.number, 70);
+  EXPECT_EQ(refused.reason, "another jksysop run holds the door directory");
+  // Another directory is free.
+  {
+    InDirectory elsewhere(dir.path());
+    HostFileSystem third(environment, false);
+    EXPECT_FALSE(third.lockDirectory());
+  }
+  // The lock ends with the run that held it.
+  first.reset();
+  EXPECT_FALSE(second.lockDirectory());
+}
+
+TEST_F(HostSafetyTest, DeletionLeavesAFileThatChangedSinceItWasRead) {
+  dir.put("door/JUMPKING.001", "finished game");
+  dir.put("door/JUMPKING.002", "finished game");
+  dir.put("door/JUMPKING.003", "finished game");
+  FileIdentity first = identityOf("door/JUMPKING.001");
+  FileIdentity second = identityOf("door/JUMPKING.002");
+  FileIdentity third = identityOf("door/JUMPKING.003");
+
+  // Written again since: a longer file, or the same length at a later time.
+  dir.put("door/JUMPKING.001", "a game going on");
+  struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "door/JUMPKING.002").c_str(), times, 0), 0);
+  // Another file under the same name.
+  fs::rename(dir.path() / "door/JUMPKING.003", dir.path() / "kept");
+  dir.put("door/JUMPKING.003", "finished game");
+
+  for (auto [name, identity] : {std::pair{"C:\\JUMPKING.001", first},
+                                {"C:\\JUMPKING.002", second},
+                                {"C:\\JUMPKING.003", third}}) {
+    HostError e = files.deleteFile(name, identity);
+    EXPECT_EQ(e.number, 53) << name;
+    EXPECT_EQ(e.reason, "changed since the scan read it") << name;
+  }
+  EXPECT_EQ(dir.names("door"), "JUMPKING.001 JUMPKING.002 JUMPKING.003");
+
+  // The very file that was read, unchanged, goes; so does any when none was read.
+  FileHandle h = -1;
+  ASSERT_FALSE(files.openForReading("C:\\jumpking.001", h));
+  FileIdentity read;
+  ASSERT_FALSE(files.identify(h, read));
+  files.discard(h);
+  EXPECT_FALSE(files.deleteFile("C:\\JUMPKING.001", read));
+  EXPECT_FALSE(files.deleteFile("C:\\JUMPKING.002", {}));
+  EXPECT_EQ(dir.names("door"), "JUMPKING.003");
+}
+
+TEST_F(HostSafetyTest, APathIsFollowedToTheDirectoryAndFileItLeadsTo) {
+  dir.put("door/JUMPKING.001", "game");
+  dir.put("outside.txt", "x");
+  fs::create_directory(dir.path() / "door" / "sub");
+  fs::create_directory_symlink("..", dir.path() / "door" / "sub" / "up");
+  fs::create_symlink("JUMPKING.001", dir.path() / "door" / "blt5.txt");
+  fs::create_symlink("sub/../jumpking.ndx", dir.path() / "door" / "dangling");
+  fs::create_symlink("chain", dir.path() / "door" / "chain2");
+  fs::create_symlink("blt5.txt", dir.path() / "door" / "chain");
+  fs::create_symlink("loop", dir.path() / "door" / "loop");
+  fs::create_symlink("door/jumpking.001", dir.path() / "outlink");
+  fs::create_hard_link(dir.path() / "door" / "JUMPKING.001", dir.path() / "hard.txt");
+  FileIdentity door = identityOf("door");
+  FileIdentity game = identityOf("door/JUMPKING.001");
+  FileIdentity top = identityOf("");
+
+  InDirectory in(dir.path() / "door");
+  struct Case {
+    std::string path;
+    FileIdentity directory;
+    std::string name;
+    bool exists;
+  };
+  const Case cases[] = {
+      {"JUMPKING.001", door, "JUMPKING.001", true},
+      {"./jumpking.001", door, "JUMPKING.001", true},
+      {".\\Jumpking.001", door, "JUMPKING.001", true},
+      {"..\\DOOR\\jumpking.001", door, "JUMPKING.001", true},
+      {dir / "door/jumpking.001", door, "JUMPKING.001", true},
+      {"C:\\JUMPKING.001", door, "JUMPKING.001", true},
+      {"C:\\..\\JUMPKING.001", door, "JUMPKING.001", true},
+      {"SUB\\UP\\JUMPKING.001", door, "JUMPKING.001", true},
+      {"BLT5.TXT", door, "JUMPKING.001", true},
+      {"CHAIN2", door, "JUMPKING.001", true},
+      {"DANGLING", door, "jumpking.ndx", false},
+      {"C:\\NEW.TXT", door, "NEW.TXT", false},
+      {"..\\OUTLINK", door, "JUMPKING.001", true},
+      {"..\\hard.txt", top, "hard.txt", true},
+  };
+  for (const Case& c : cases) {
+    PathPlace place;
+    ASSERT_FALSE(files.locatePath(c.path, place)) << c.path;
+    EXPECT_TRUE(place.directory.sameFile(c.directory)) << c.path;
+    EXPECT_EQ(place.name, c.name) << c.path;
+    EXPECT_EQ(place.exists, c.exists) << c.path;
+    if (c.exists) {
+      EXPECT_TRUE(place.file.sameFile(game)) << c.path;
+      EXPECT_EQ(place.file.links, 2u) << c.path;
+    }
+  }
+  PathPlace place;
+  EXPECT_EQ(files.locatePath("NODIR\\BLT5.TXT", place).number, 76);
+  EXPECT_TRUE(files.locatePath("LOOP", place));
+}
+
+TEST_F(HostSafetyTest, DotDotAtTheRootOfADriveStaysThere) {
+  EXPECT_EQ(replace("C:\\..\\..\\outside.txt", "in"), 0);
+  FileHandle h = -1;
+  ASSERT_FALSE(files.openForWriting("C:..\\sub\\..\\.\\blt5.txt", h));
+  ASSERT_FALSE(files.close(h));
+  EXPECT_EQ(dir.names(), "door");
+  EXPECT_EQ(dir.names("door"), "blt5.txt outside.txt");
+}
+
+TEST_F(HostSafetyTest, NoOpenWaitsForAFifoOrReadsWhatIsNotAFile) {
+  ASSERT_EQ(::mkfifo((dir / "door/JUMPKING.002").c_str(), 0666), 0);
+  ASSERT_EQ(::mkfifo((dir / "door/JUMPKING.NDX").c_str(), 0666), 0);
+  auto open = [this](auto method, std::string path) {
+    return [this, method, path] {
+      FileHandle h = -1;
+      HostError e = (files.*method)(path, h);
+      if (!e) files.discard(h);
+      return e.number;
+    };
+  };
+  using FS = HostFileSystem;
+  struct Case {
+    const char* what;
+    std::function<int()> operation;
+    int number;
+  };
+  const Case cases[] = {
+      {"FIFO to read", open(&FS::openForReading, "C:\\jumpking.002"), 75},
+      {"FIFO to write", open(&FS::openForWriting, "C:\\JUMPKING.002"), 75},
+      {"FIFO to append", open(&FS::openForAppending, "C:\\JUMPKING.002"), 75},
+      {"FIFO to replace", open(&FS::openForReplacing, "C:\\JUMPKING.NDX"), 75},
+      {"device to read", open(&FS::openForReading, "/dev/null"), 75},
+      {"device to write", open(&FS::openForWriting, "/dev/null"), 0},
+      {"device to append", open(&FS::openForAppending, "/dev/null"), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.operation(), c.number) << c.what;
+
+  // With a reader at its other end, a FIFO is still not a bulletin.
+  int reader = ::open((dir / "door/JUMPKING.002").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(open(&FS::openForWriting, "C:\\JUMPKING.002")(), 75);
+  ::close(reader);
+  EXPECT_EQ(dir.names("door"), "JUMPKING.002 JUMPKING.NDX");
+
+  // A regular file is still cut to nothing for writing, and reads normally.
+  dir.put("door/blt5.txt", "yesterday");
+  FileHandle h = -1;
+  ASSERT_FALSE(files.openForWriting("C:\\BLT5.TXT", h));
+  EXPECT_EQ(::fcntl(h, F_GETFL) & O_NONBLOCK, 0);
+  ASSERT_FALSE(files.close(h));
+  EXPECT_EQ(dir.contents("door/blt5.txt"), "");
+}
+
+TEST_F(HostSafetyTest, AReplacementIsANewFileThatNoPlantedLinkRedirects) {
+  dir.put("door/JUMPKING.001", "game");
+  dir.put("door/JUMPKING.NDX", "old index");
+  dir.put("outside", "outside");
+  fs::create_symlink(dir / "outside", dir.path() / "door" / ".JUMPKING.NDX.new");
+  fs::create_symlink("JUMPKING.001", dir.path() / "door" / ".jumpking.ndx.new-aaaaaa");
+
+  FileHandle h = -1;
+  ASSERT_FALSE(files.openForReplacing("C:\\JUMPKING.NDX", h));
+  std::string names = dir.names("door");
+  EXPECT_NE(names.find(".JUMPKING.NDX.new-"), std::string::npos) << names;
+  ASSERT_FALSE(files.write(h, "new index"));
+  ASSERT_FALSE(files.close(h));
+
+  EXPECT_EQ(dir.contents("outside"), "outside");
+  EXPECT_EQ(dir.contents("door/JUMPKING.001"), "game");
+  EXPECT_EQ(dir.contents("door/JUMPKING.NDX"), "new index");
+  EXPECT_TRUE(S_ISREG(statOf("door/JUMPKING.NDX", false).st_mode));
+  // The links are not this program's leftovers: they stay.
+  EXPECT_EQ(dir.names("door"),
+            ".JUMPKING.NDX.new .jumpking.ndx.new-aaaaaa JUMPKING.001 JUMPKING.NDX");
+}
+
+TEST_F(HostSafetyTest, OnlyPlainLeftoversOfAKilledRunAreRemoved) {
+  dir.put("door/JUMPKING.NDX", "old index");
+  dir.put("door/.JUMPKING.NDX.new", "left by a killed run");
+  dir.put("door/.jumpking.ndx.NEW-x1Y2z3", "left by a killed run");
+  dir.put("door/.JUMPKING.NDX.new-short", "not a unique part");
+  dir.put("door/.JUMPKING.NDX.new-linked", "with two names");
+  dir.put("door/.OTHER.NDX.new", "another file's");
+  fs::create_hard_link(dir.path() / "door" / ".JUMPKING.NDX.new-linked", dir.path() / "second");
+  fs::create_directory(dir.path() / "door" / ".JUMPKING.NDX.new-dirdir");
+  dir.put("door/.JUMPKING.NDX.new-nobody", "another account's");
+  bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown((dir / "door/.JUMPKING.NDX.new-nobody").c_str(), kNobody, 0), 0);
+  }
+
+  EXPECT_EQ(replace("C:\\JUMPKING.NDX", "new index"), 0);
+  std::string kept =
+      ".JUMPKING.NDX.new-dirdir .JUMPKING.NDX.new-linked .JUMPKING.NDX.new-short "
+      ".OTHER.NDX.new JUMPKING.NDX";
+  if (root) kept.insert(kept.find(".JUMPKING.NDX.new-short"), ".JUMPKING.NDX.new-nobody ");
+  EXPECT_EQ(dir.names("door"), kept);
+}
+
+TEST_F(HostSafetyTest, TheIndexBehindALinkIsReplacedAndTheLinkStays) {
+  fs::create_directory(dir.path() / "data");
+  dir.put("data/real.ndx", "old index");
+  ::chmod((dir / "data/real.ndx").c_str(), 0604);
+  fs::create_symlink("../data/REAL.NDX", dir.path() / "door" / "JUMPKING.NDX");
+  fs::create_symlink("../data/fresh.ndx", dir.path() / "door" / "NEW.NDX");
+
+  EXPECT_EQ(replace("C:\\JUMPKING.NDX", "new index"), 0);
+  EXPECT_EQ(replace("C:\\NEW.NDX", "first index"), 0);
+  EXPECT_TRUE(S_ISLNK(statOf("door/JUMPKING.NDX", false).st_mode));
+  EXPECT_TRUE(S_ISLNK(statOf("door/NEW.NDX", false).st_mode));
+  EXPECT_EQ(dir.contents("data/real.ndx"), "new index");
+  EXPECT_EQ(dir.contents("data/fresh.ndx"), "first index");
+  EXPECT_EQ(statOf("data/real.ndx").st_mode & 07777, 0604u);
+  EXPECT_EQ(dir.names("data"), "fresh.ndx real.ndx");
+  EXPECT_EQ(dir.names("door"), "JUMPKING.NDX NEW.NDX");
+}
+
+TEST_F(HostSafetyTest, TheNewIndexKeepsTheOldOnesOwnerGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another account";
+  dir.put("door/JUMPKING.NDX", "old index");
+  ASSERT_EQ(::chown((dir / "door/JUMPKING.NDX").c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::chmod((dir / "door/JUMPKING.NDX").c_str(), 0640), 0);
+  EXPECT_EQ(replace("C:\\JUMPKING.NDX", "new index"), 0);
+  struct stat st = statOf("door/JUMPKING.NDX");
+  EXPECT_EQ(st.st_uid, kNobody);
+  EXPECT_EQ(st.st_gid, kNobody);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// The superuser follows a link only when root or the owner of the directory
+// holding it made it; an ordinary account follows every link.
+TEST_F(HostSafetyTest, TheSuperuserFollowsNoLinkPlantedByAnotherAccount) {
+  HostFileSystem superuser(environment, true);
+  fs::create_directory(dir.path() / "data");
+  dir.put("data/real.ndx", "old index");
+  dir.put("data/blt5.txt", "old bulletin");
+  fs::create_symlink("../data/real.ndx", dir.path() / "door" / "JUMPKING.NDX");
+  fs::create_symlink("../data", dir.path() / "door" / "BULL");
+  fs::create_symlink("BULL/blt5.txt", dir.path() / "door" / "BLT5.TXT");
+  auto write = [&](HostFileSystem& with, const std::string& path, bool appending) {
+    FileHandle h = -1;
+    HostError e = appending ? with.openForAppending(path, h) : with.openForWriting(path, h);
+    if (e) return e.number;
+    return with.close(h).number;
+  };
+  // The account's own links, in its own directories.
+  EXPECT_EQ(replace(superuser, "C:\\JUMPKING.NDX", "new index"), 0);
+  EXPECT_EQ(write(superuser, "C:\\BLT5.TXT", true), 0);
+  EXPECT_EQ(dir.contents("data/real.ndx"), "new index");
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another account";
+
+  auto replaceIndex = [&](HostFileSystem& with, const std::string& path) {
+    return replace(with, path, "planted index");
+  };
+  struct Case {
+    const char* link;  // given to another account
+    std::function<int(HostFileSystem&)> operation;
+  };
+  const Case cases[] = {
+      {"door/JUMPKING.NDX", [&](HostFileSystem& w) { return replaceIndex(w, "C:\\JUMPKING.NDX"); }},
+      {"door/BULL", [&](HostFileSystem& w) { return replaceIndex(w, "C:\\BULL\\REAL.NDX"); }},
+      {"door/BLT5.TXT", [&](HostFileSystem& w) { return write(w, "C:\\BLT5.TXT", false); }},
+      {"door/BLT5.TXT", [&](HostFileSystem& w) { return write(w, "C:\\BLT5.TXT", true); }},
+      // Met while following BLT5.TXT, and as a directory on the way.
+      {"door/BULL", [&](HostFileSystem& w) { return write(w, "C:\\BLT5.TXT", false); }},
+      {"door/BULL", [&](HostFileSystem& w) { return write(w, "C:\\BULL\\BLT5.TXT", true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    ASSERT_EQ(::lchown((dir / c.link).c_str(), kNobody, kNobody), 0);
+    EXPECT_EQ(c.operation(superuser), 70);
+    // The directory's owner may link, as may anyone for an ordinary account.
+    std::string holder = fs::path(dir / c.link).parent_path().string();
+    ASSERT_EQ(::chown(holder.c_str(), kNobody, kNobody), 0);
+    EXPECT_EQ(c.operation(superuser), 0);
+    ASSERT_EQ(::chown(holder.c_str(), 0, 0), 0);
+    EXPECT_EQ(c.operation(files), 0);
+    ASSERT_EQ(::lchown((dir / c.link).c_str(), 0, 0), 0);
+  }
+  ASSERT_EQ(::lchown((dir / "door/JUMPKING.NDX").c_str(), kNobody, kNobody), 0);
+  FileHandle h = -1;
+  EXPECT_EQ(superuser.openForReplacing("C:\\JUMPKING.NDX", h).reason,
+            "symbolic link owned by another account");
+  EXPECT_EQ(dir.names("data"), "blt5.txt real.ndx");
+}
+
+// Closed standard descriptors are filled before the run opens a file, which
+// would otherwise become the console. Tried in a child process, whose
+// descriptors can be closed without harm.
+TEST(StandardDescriptorsTest, ClosedOnesAreOpenedOnTheNullDevice) {
+  for (int closed : {0b111, 0b010, 0b101}) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int fd = 0; fd <= 2; ++fd)
+        if (closed & (1 << fd)) ::close(fd);
+      openClosedStandardDescriptors();
+      int next = ::open(".", O_RDONLY);
+      bool filled = ::fcntl(0, F_GETFD) != -1 && ::fcntl(1, F_GETFD) != -1 &&
+                    ::fcntl(2, F_GETFD) != -1 && next > 2;
+      ::_exit(filled ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "closed " << closed;
+  }
+}
+
+}  // namespace
+}  // namespace jk
