@@ -70,13 +70,18 @@ extern "C" void onInterruption(int signal) {
 }
 
 // Without SA_RESTART, so that a pause wakes at once; every other call the
-// host makes resumes after EINTR.
+// host makes resumes after EINTR. A signal ignored by whoever started the run
+// (nohup, a background job) stays ignored.
 void catchInterruptions() {
   struct sigaction action {};
   action.sa_handler = onInterruption;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction before {};
+    if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
 }
 
 }  // namespace
