@@ -22,11 +22,21 @@ class HostPlatform {
 
   Platform& platform();
 
-  // Standard output is a terminal (so the log's summary line is not wanted).
-  bool outputIsTerminal() const;
+  // The screens are drawn on a terminal that can show them (so the log's
+  // summary line is not wanted); decided once, at start-up.
+  bool drawsScreens() const;
+  // Why a terminal got the plain transcript (too small, an unknown type), for
+  // one line on standard error; empty otherwise.
+  const std::string& consoleNotice() const;
   // The local date and time for the log, "2026-12-23 04:30:01"; pinned, like
   // the clock of the screens, by JKSYSOP_FIXED_CLOCK.
   std::string logDateTime() const;
+  // Writes to standard output after the run (the plan of a dry run, the
+  // summary line); a failure is kept, as the transcript's is.
+  void writeOutput(const std::string& text);
+  // Why standard output failed (the host's words), when it did: the output
+  // was lost, and the maintenance went on regardless.
+  std::optional<std::string> outputFailure() const;
 
  private:
   struct Parts;

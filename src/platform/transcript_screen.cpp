@@ -4,9 +4,15 @@
 
 namespace jk {
 
-TranscriptScreen::TranscriptScreen(std::function<void(std::string_view)> write)
-    : write_(std::move(write)) {
-  model_.onScrollOff = [this](const ScreenRow& row) { write_(rowGlyphs(row) + "\n"); };
+TranscriptScreen::TranscriptScreen(std::function<HostError(std::string_view)> write,
+                                   std::string lineEnd)
+    : write_(std::move(write)), lineEnd_(std::move(lineEnd)) {
+  model_.onScrollOff = [this](const ScreenRow& row) { put(rowGlyphs(row) + lineEnd_); };
+}
+
+void TranscriptScreen::put(const std::string& text) {
+  if (failure_) return;
+  if (HostError e = write_(text)) failure_ = e.reason;
 }
 
 void TranscriptScreen::writePage() {
@@ -15,8 +21,8 @@ void TranscriptScreen::writePage() {
   int last = kScreenRows;
   while (last > 0 && model_.blankRow(last)) --last;
   std::string page;
-  for (int r = 1; r <= last; ++r) page += model_.rowGlyphs(r) + "\n";
-  write_(page);
+  for (int r = 1; r <= last; ++r) page += model_.rowGlyphs(r) + lineEnd_;
+  put(page);
 }
 
 void TranscriptScreen::clear() {

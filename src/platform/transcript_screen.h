@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "platform/host_error.h"
 #include "platform/screen.h"
 #include "platform/screen_model.h"
 
@@ -14,9 +17,14 @@ namespace jk {
 // No escape sequence is ever written.
 class TranscriptScreen : public Screen {
  public:
-  // write: hands text to the output; its failures are the host's to ignore,
-  // since a closed or full output must not stop the maintenance.
-  explicit TranscriptScreen(std::function<void(std::string_view)> write);
+  // write: hands text to the output. A closed or full output must not stop
+  // the maintenance: the first failure is kept for the sysop, and nothing
+  // more is written, since a transcript with a gap in it would mislead.
+  // lineEnd: as the host's text files end their lines.
+  explicit TranscriptScreen(std::function<HostError(std::string_view)> write,
+                            std::string lineEnd = "\n");
+  // A run that stopped early still gets the page it was on.
+  ~TranscriptScreen() override { writePage(); }
 
   void clear() override;
   void locate(int row, int column) override { model_.locate(row, column); }
@@ -28,12 +36,18 @@ class TranscriptScreen : public Screen {
   void printProgramOutput(std::string_view bytes) override;
   void finish() override { writePage(); }
 
+  // Why the output failed (the host's words), when it did.
+  const std::optional<std::string>& failure() const { return failure_; }
+
  private:
   void writePage();
+  void put(const std::string& text);
 
   ScreenModel model_;
-  std::function<void(std::string_view)> write_;
+  std::function<HostError(std::string_view)> write_;
+  std::string lineEnd_;
   bool shown_ = false;  // the page holds output not yet written
+  std::optional<std::string> failure_;
 };
 
 }  // namespace jk

@@ -12,7 +12,10 @@ class TranscriptScreenTest : public ::testing::Test {
   std::string take() { return std::exchange(out, {}); }
 
   std::string out;
-  TranscriptScreen screen{[this](std::string_view text) { out += text; }};
+  TranscriptScreen screen{[this](std::string_view text) {
+    out += text;
+    return hostOk();
+  }};
 };
 
 TEST_F(TranscriptScreenTest, WritesEachPageWhenClearedAndAtTheEnd) {
@@ -50,6 +53,56 @@ TEST_F(TranscriptScreenTest, ControlBytesFromFilesShowAsGlyphs) {
   screen.print(std::string("\x1b[0m\x07\x0d\x0a", 7));
   screen.finish();
   EXPECT_EQ(take(), "←[0m•♪◙\n");
+}
+
+}  // namespace
+}  // namespace jk
+
+namespace jk {
+namespace {
+
+TEST(TranscriptScreenLossTest, TheFirstFailureIsKeptAndNothingMoreIsWritten) {
+  std::string out;
+  int writes = 0;
+  TranscriptScreen screen([&](std::string_view text) {
+    ++writes;
+    if (writes == 2) return hostFailure(61, "No space left on device");
+    out += text;
+    return hostOk();
+  });
+  for (const char* page : {"page one", "page two", "page three"}) {
+    screen.print(page);
+    screen.clear();
+  }
+  screen.print("the last");
+  screen.finish();
+  EXPECT_EQ(out, "page one\n");
+  EXPECT_EQ(writes, 2);
+  ASSERT_TRUE(screen.failure());
+  EXPECT_EQ(*screen.failure(), "No space left on device");
+}
+
+TEST(TranscriptScreenLossTest, LinesEndAsTheHostsTextFilesDo) {
+  std::string out;
+  {
+    TranscriptScreen screen(
+        [&](std::string_view text) {
+          out += text;
+          return hostOk();
+        },
+        "\r\n");
+    screen.print("one");
+    screen.endLine();
+    screen.endLine();
+    screen.print("three");
+    screen.clear();
+    for (int i = 1; i <= 25; ++i) screen.endLine();  // a blank row scrolls off
+    screen.print("cut short");
+    // Never finished: the page it was on is written as it goes away.
+  }
+  std::string blankRows;
+  for (int i = 1; i <= 24; ++i) blankRows += "\r\n";
+  EXPECT_EQ(out, "one\r\n\r\nthree\r\n" + std::string("\r\n") + blankRows + "cut short\r\n");
 }
 
 }  // namespace

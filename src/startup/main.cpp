@@ -2,6 +2,7 @@
 
 #include "console/error_handler.h"
 #include "platform/host_platform.h"
+#include "platform/interruption.h"
 #include "startup/command_line.h"
 #include "startup/run_sequence.h"
 #include "startup/summary_line.h"
@@ -52,6 +53,26 @@ constexpr const char* kUsage =
     "  NO_COLOR         when set and not empty, no colours on the terminal\n"
     "  JKSYSOP_DRIVE_X  host directory of DOS drive X: in paths\n";
 
+// The run on the host's platform; an interruption passes through it.
+int maintain(const jk::CommandLine& line) {
+  jk::HostPlatform host(line.quiet);
+  if (!host.consoleNotice().empty())
+    jk::writeStandardError("jksysop: " + host.consoleNotice() + "\n");
+  jk::RunResult result = jk::run(host.platform(), line.run);
+  if (!result.dryRunPlan.empty()) host.writeOutput(result.dryRunPlan);
+  for (const std::string& warning : result.warnings)
+    jk::writeStandardError("jksysop: " + warning + "\n");
+  for (const jk::RunTimeError& error : result.errors)
+    jk::writeStandardError(jk::errorReport(error) + "\n");
+  // The log's own line, after the transcript; a terminal has the screens.
+  if (result.summary.scanned && (line.quiet || !host.drawsScreens()))
+    host.writeOutput(jk::summaryLine(result, host.logDateTime()) + "\n");
+  if (auto failure = host.outputFailure())
+    jk::writeStandardError("jksysop: standard output failed (" + *failure + "): the " +
+                           (line.quiet ? "summary line" : "transcript") + " was lost\n");
+  return result.exitStatus;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,15 +90,13 @@ int main(int argc, char** argv) {
                ? 0
                : 1;
 
-  jk::HostPlatform host(line.quiet);
-  jk::RunResult result = jk::run(host.platform(), line.run);
-  if (!result.dryRunPlan.empty()) (void)jk::writeStandardOutput(result.dryRunPlan);
-  for (const std::string& warning : result.warnings)
-    jk::writeStandardError("jksysop: " + warning + "\n");
-  for (const jk::RunTimeError& error : result.errors)
-    jk::writeStandardError(jk::errorReport(error) + "\n");
-  // The log's own line, after the transcript; a terminal has the screens.
-  if (result.summary.scanned && (line.quiet || !host.outputIsTerminal()))
-    (void)jk::writeStandardOutput(jk::summaryLine(result, host.logDateTime()) + "\n");
-  return result.exitStatus;
+  int signal = 0;
+  try {
+    return maintain(line);
+  } catch (const jk::Interrupted& interrupted) {
+    // The platform is gone by now: open files put away, the terminal restored.
+    signal = interrupted.signal;
+  }
+  jk::writeStandardError("jksysop: " + jk::interruptedNotice(signal) + "\n");
+  return 128 + signal;
 }

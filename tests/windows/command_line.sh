@@ -8,19 +8,21 @@ stamp="2026-12-22 21:05:00 jksysop: "
 windows_path() { echo "Z:${1//\//\\}"; }
 
 dir=$(door db_typical)
+before=$(snapshot "$dir")
 run_in "$dir" --frob
 expect_status 2 "unrecognized option"
 [ "$(cat "$dir.err")" = "jksysop: unrecognized option '--frob'"$'\n'"Try 'jksysop --help' for more information." ] ||
   fail "--frob: $(cat "$dir.err")"
-expect_tree "$dir" "$JK_TESTS/doors/db_typical/before"
+expect_tree "$dir" "$before"
 
 # -C from elsewhere, with a blank in the directory's name (wine quotes it).
 dir=$(door db_typical)
+before=$(snapshot "$dir")
 mv "$dir" "$dir door" && dir="$dir door"
 (cd "$SCRATCH" && "$WINE" "$JKSYSOP" -C "$(windows_path "$dir")" </dev/null >"$dir.out" 2>"$dir.err")
 STATUS=$?
 expect_status 0 "-C DIR with a blank"
-expect_games_and_index db_typical "$dir"
+expect_games_and_index "$dir" "$(expected db_typical JUMPKING.002=- JUMPKING.004=JUMPKING.002)"
 [ "$(tail -n 1 "$dir.out" | tr -d '\r')" = "${stamp}3 games found, 1 finished deleted, 1 renumbered, 2 in play; bulletins BLT5.TXT and BLT5.ANS written; index written" ] ||
   fail "summary line: $(tail -n 1 "$dir.out")"
 
@@ -30,10 +32,11 @@ grep -q "^jksysop: error 76 changing to " "$SCRATCH.err" || fail "-C missing: $(
 
 # -q: the summary line alone; "--" before a path that begins with "-".
 dir=$(door db_typical)
+before=$(snapshot "$dir")
 mv "$dir/JUMPKING.CFG" "$dir/-door.cfg"
 run_in "$dir" -q -- -door.cfg
 expect_status 0 "-q -- -door.cfg"
-expect_games_and_index db_typical "$dir"
+expect_games_and_index "$dir" "$(expected db_typical JUMPKING.002=- JUMPKING.004=JUMPKING.002)"
 [ "$(wc -l <"$dir.out")" -eq 1 ] && grep -q "^${stamp}3 games found, .*; index written" "$dir.out" ||
   fail "-q output: $(head -n 3 "$dir.out")"
 

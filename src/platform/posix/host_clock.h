@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/environment.h"
 
 namespace jk {
 
@@ -12,17 +12,22 @@ namespace jk {
 // watching a terminal; a transcript run does not wait.
 class HostClock : public Clock {
  public:
-  HostClock(const Environment& environment, bool waits);
+  // Sleeps for about the duration; it may return early when a signal came.
+  using Sleep = std::function<void(std::chrono::nanoseconds)>;
+
+  explicit HostClock(bool waits, Sleep sleep = sleepUnlessInterrupted);
 
   std::string dateText() override;
   std::string timeText() override;
   void pause(int ticks) override;
   std::string stamp() override;
 
+  // nanosleep, resumed after a signal unless the signal stops the run.
+  static void sleepUnlessInterrupted(std::chrono::nanoseconds duration);
+
  private:
-  std::optional<std::string> fixedDate_;
-  std::optional<std::string> fixedTime_;
   bool waits_;
+  Sleep sleep_;
 };
 
 }  // namespace jk

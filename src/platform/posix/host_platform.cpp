@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +11,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/console_decision.h"
+#include "platform/interruption.h"
+#include "platform/pinned_clock.h"
 #include "platform/posix/host_clock.h"
 #include "platform/posix/host_command_interpreter.h"
 #include "platform/posix/host_environment.h"
@@ -23,11 +28,26 @@ namespace jk {
 
 namespace {
 
-// A terminal that understands cursor positioning: not a pipe, not TERM=dumb.
-bool onTerminal(const Environment& environment) {
-  if (!::isatty(STDOUT_FILENO)) return false;
+// What standard output is: a terminal of a known type, and its window's size.
+ConsoleFacts consoleFacts(const Environment& environment) {
+  ConsoleFacts facts;
+  facts.terminal = ::isatty(STDOUT_FILENO) != 0;
+  if (!facts.terminal) return facts;
   auto term = environment.get("TERM");
-  return term && !term->empty() && *term != "dumb";
+  facts.typeName = term.value_or("");
+  facts.typeKnown = terminalTypeKnown(
+      term,
+      {environment.get("TERMINFO"), environment.get("TERMINFO_DIRS"), environment.get("HOME")},
+      [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+      });
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
+    facts.columns = size.ws_col;
+    facts.rows = size.ws_row;
+  }
+  return facts;
 }
 
 // NO_COLOR asks for no colours when it is set and not empty (no-color.org).
@@ -36,11 +56,33 @@ bool colourWanted(const Environment& environment) {
   return !noColour || noColour->empty();
 }
 
+HostError writeToOutput(std::string_view text) {
+  return writeWhole(STDOUT_FILENO, text) ? hostOk() : hostErrorOf(errno);
+}
+
 std::unique_ptr<Screen> makeScreen(const Environment& environment, bool terminal, bool quiet) {
   if (quiet) return std::make_unique<QuietScreen>();
   if (terminal) return std::make_unique<TerminalScreen>(STDOUT_FILENO, colourWanted(environment));
-  return std::make_unique<TranscriptScreen>(
-      [](std::string_view text) { (void)writeWhole(STDOUT_FILENO, text); });
+  return std::make_unique<TranscriptScreen>(writeToOutput);
+}
+
+extern "C" void onInterruption(int signal) {
+  noteInterruption(signal);
+}
+
+// Without SA_RESTART, so that a pause wakes at once; every other call the
+// host makes resumes after EINTR. A signal ignored by whoever started the run
+// (nohup, a background job) stays ignored.
+void catchInterruptions() {
+  struct sigaction action {};
+  action.sa_handler = onInterruption;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction before {};
+    if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
 }
 
 }  // namespace
@@ -50,13 +92,20 @@ struct HostPlatform::Parts {
 
   bool quiet;
   HostEnvironment environment;
-  bool outputTerminal = ::isatty(STDOUT_FILENO) != 0;
-  bool terminal = !quiet && onTerminal(environment);
-  HostFileSystem files{environment};
-  std::unique_ptr<Screen> screen = makeScreen(environment, terminal, quiet);
+  ConsoleDecision console = quiet ? ConsoleDecision{} : decideConsole(consoleFacts(environment));
+  std::optional<std::string> outputFailure;
+  // The screen outlives the files: an interrupted run's open files are put
+  // away before the terminal is given back.
+  std::unique_ptr<Screen> screen = makeScreen(environment, console.drawsScreens, quiet);
+  HostFileSystem hostFiles{environment};
+  InterruptibleFileSystem files{hostFiles, gInterruptingSignal};
   // Pauses and the beep are for someone watching the screens.
-  HostClock clock{environment, !quiet && outputTerminal};
-  HostSpeaker speaker{terminal};
+  HostClock hostClock{console.drawsScreens};
+  std::optional<PinnedClock> pinnedClock =
+      PinnedClock::pinnedBy(hostClock, environment.get("JKSYSOP_FIXED_CLOCK"));
+  InterruptibleClock clock{pinnedClock ? static_cast<Clock&>(*pinnedClock) : hostClock,
+                           gInterruptingSignal};
+  HostSpeaker speaker{console.drawsScreens};
   HostCommandInterpreter commands;
   Platform platform{files, *screen, clock, speaker, commands, environment};
 };
@@ -64,6 +113,7 @@ struct HostPlatform::Parts {
 HostPlatform::HostPlatform(bool quiet) {
   // A console that went away must not end the maintenance half-way.
   ::signal(SIGPIPE, SIG_IGN);
+  catchInterruptions();
   parts_ = std::make_unique<Parts>(quiet);
 }
 
@@ -86,22 +136,28 @@ void openClosedStandardDescriptors() {
   }
 }
 
-bool HostPlatform::outputIsTerminal() const {
-  return parts_->outputTerminal;
+bool HostPlatform::drawsScreens() const {
+  return parts_->console.drawsScreens;
+}
+
+const std::string& HostPlatform::consoleNotice() const {
+  return parts_->console.notice;
 }
 
 std::string HostPlatform::logDateTime() const {
-  // The pinned clock is "MM-DD-YYYY HH:MM".
-  if (auto fixed = parts_->environment.get("JKSYSOP_FIXED_CLOCK");
-      fixed && fixed->size() == 16 && (*fixed)[10] == ' ')
-    return fixed->substr(6, 4) + "-" + fixed->substr(0, 2) + "-" + fixed->substr(3, 2) + " " +
-           fixed->substr(11, 5) + ":00";
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
+  return logDateTimeOf(parts_->clock.stamp());
+}
+
+void HostPlatform::writeOutput(const std::string& text) {
+  // After a failure nothing more is written: what comes later would follow a gap.
+  if (outputFailure()) return;
+  if (HostError e = writeToOutput(text)) parts_->outputFailure = e.reason;
+}
+
+std::optional<std::string> HostPlatform::outputFailure() const {
+  if (auto* transcript = dynamic_cast<const TranscriptScreen*>(parts_->screen.get()))
+    if (transcript->failure()) return transcript->failure();
+  return parts_->outputFailure;
 }
 
 HostCommandLine hostCommandLine(int argc, char** argv) {

@@ -1,5 +1,7 @@
 #include "platform/posix/host_screen.h"
 
+#include <algorithm>
+
 #include "platform/code_page_437.h"
 #include "platform/posix/host_errors.h"
 
@@ -83,6 +85,19 @@ void TerminalScreen::printProgramOutput(std::string_view bytes) {
 void TerminalScreen::finish() {
   shownColour_ = -1;
   flush("\x1b[0m");
+  finished_ = true;
+}
+
+TerminalScreen::~TerminalScreen() {
+  if (finished_) return;
+  int last = kScreenRows;
+  while (last > 0 && model_.blankRow(last)) --last;
+  if (model_.column() > 1) last = std::max(last, model_.row());
+  flush();
+  std::string restore = "\x1b[0m\x1b[?25h";
+  // Below the bottom row only a line end gets the shell's prompt a row of its own.
+  restore += last < kScreenRows ? cursorTo(last + 1, 1) : cursorTo(kScreenRows, 1) + "\r\n";
+  (void)writeWhole(fd_, restore);
 }
 
 }  // namespace jk

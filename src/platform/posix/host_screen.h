@@ -14,6 +14,11 @@ namespace jk {
 class TerminalScreen : public Screen {
  public:
   TerminalScreen(int fd, bool colour);
+  // A run that stopped early (interrupted) leaves the terminal as a shell
+  // wants it: attributes reset, cursor shown, below what was drawn.
+  ~TerminalScreen() override;
+  TerminalScreen(const TerminalScreen&) = delete;
+  TerminalScreen& operator=(const TerminalScreen&) = delete;
 
   void clear() override;
   void locate(int row, int column) override;
@@ -36,6 +41,7 @@ class TerminalScreen : public Screen {
   int fd_;
   bool colourShown_;
   int shownColour_ = -1;  // the colour the terminal has now, -1 unknown
+  bool finished_ = false;
 };
 
 }  // namespace jk

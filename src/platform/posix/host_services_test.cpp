@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <regex>
+#include <vector>
 
 #include "platform/fake/fake_platform.h"
 #include "platform/host_platform.h"
@@ -31,30 +32,30 @@ TEST(CommandTailTest, JoinsTheArgumentsWithSingleBlanksWithoutLeadingBlanks) {
   }
 }
 
-TEST(HostClockTest, ReadsTheLocalClockOrThePinnedOne) {
-  FakeEnvironment environment;
-  HostClock live(environment, false);
-  EXPECT_TRUE(std::regex_match(live.dateText(), std::regex("[0-9]{2}-[0-9]{2}-[0-9]{4}")));
-  EXPECT_TRUE(std::regex_match(live.timeText(), std::regex("[0-9]{2}:[0-9]{2}")));
-  environment.values["JKSYSOP_FIXED_CLOCK"] = "12-22-2026 21:05";
-  HostClock pinned(environment, false);
-  EXPECT_EQ(pinned.dateText(), "12-22-2026");
-  EXPECT_EQ(pinned.timeText(), "21:05");
+TEST(HostClockTest, ReadsTheLocalClock) {
+  HostClock clock(false);
+  EXPECT_TRUE(std::regex_match(clock.dateText(), std::regex("[0-9]{2}-[0-9]{2}-[0-9]{4}")));
+  EXPECT_TRUE(std::regex_match(clock.timeText(), std::regex("[0-9]{2}:[0-9]{2}")));
+  EXPECT_TRUE(std::regex_match(clock.stamp(), std::regex("[0-9]{8}-[0-9]{6}")));
 }
 
 TEST(HostClockTest, PausesOnlyWhenSomeoneWatches) {
-  FakeEnvironment environment;
-  auto timed = [&](bool waits, int ticks) {
-    HostClock clock(environment, waits);
-    auto start = std::chrono::steady_clock::now();
-    clock.pause(ticks);
-    return std::chrono::steady_clock::now() - start;
-  };
-  EXPECT_LT(timed(false, 91), std::chrono::milliseconds(50));
-  // Four ticks of 1/18.2 s are about 220 ms.
-  auto waited = timed(true, 4);
-  EXPECT_GE(waited, std::chrono::milliseconds(215));
-  EXPECT_LT(waited, std::chrono::milliseconds(1000));
+  std::vector<std::chrono::nanoseconds> slept;
+  auto sleep = [&](std::chrono::nanoseconds d) { slept.push_back(d); };
+  HostClock unwatched(false, sleep);
+  unwatched.pause(91);
+  EXPECT_TRUE(slept.empty());
+  HostClock watched(true, sleep);
+  watched.pause(0);
+  watched.pause(-3);
+  EXPECT_TRUE(slept.empty());
+  // Ticks of 1/18.2 s: 4 are about 220 ms, 18 (one second's worth) about 989 ms.
+  watched.pause(4);
+  watched.pause(kOneSecondTicks);
+  ASSERT_EQ(slept.size(), 2u);
+  using std::chrono::microseconds;
+  EXPECT_EQ(std::chrono::duration_cast<microseconds>(slept[0]).count(), 219780);
+  EXPECT_EQ(std::chrono::duration_cast<microseconds>(slept[1]).count(), 989010);
 }
 
 TEST(HostCommandInterpreterTest, StartsTheProgramDirectlyAndHandsOverItsOutput) {

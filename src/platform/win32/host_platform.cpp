@@ -4,13 +4,18 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string_view>
 
+#include "platform/console_decision.h"
+#include "platform/interruption.h"
+#include "platform/pinned_clock.h"
 #include "platform/quiet_screen.h"
 #include "platform/transcript_screen.h"
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_command_interpreter.h"
 #include "platform/win32/win32_environment.h"
+#include "platform/win32/win32_errors.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_screen.h"
 #include "platform/win32/win32_text.h"
@@ -55,12 +60,64 @@ bool writeStandard(DWORD which, const std::string& text) {
   return writeWhole(handle, text);
 }
 
-std::unique_ptr<Screen> makeScreen(HANDLE output, bool console, bool quiet) {
+// The console can show the screens when its window holds all of the PC's
+// 80 x 25; a smaller one gets the transcript, as a file does.
+ConsoleDecision consoleDecision(HANDLE output, bool console) {
+  ConsoleFacts facts;
+  facts.terminal = console;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (console && GetConsoleScreenBufferInfo(output, &info)) {
+    facts.columns = info.srWindow.Right - info.srWindow.Left + 1;
+    facts.rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  }
+  return decideConsole(facts);
+}
+
+// Lines of a file or a pipe end in CR LF, as Windows's text files do; a
+// console takes LF as a new line.
+std::string outputLines(bool console, const std::string& text) {
+  if (console) return text;
+  std::string lines;
+  for (char c : text) {
+    if (c == '\n') lines += '\r';
+    lines += c;
+  }
+  return lines;
+}
+
+HostError writeToOutput(std::string_view text) {
+  if (writeStandard(STD_OUTPUT_HANDLE, std::string(text))) return hostOk();
+  return lastHostError();
+}
+
+std::unique_ptr<Screen> makeScreen(HANDLE output, bool console, bool draws, bool quiet) {
   if (quiet) return std::make_unique<QuietScreen>();
-  if (console) return std::make_unique<Win32Screen>(output);
-  // A closed or full standard output must not stop the maintenance.
-  return std::make_unique<TranscriptScreen>(
-      [output](std::string_view text) { (void)writeWhole(output, text); });
+  if (draws) return std::make_unique<Win32Screen>(output);
+  return std::make_unique<TranscriptScreen>(writeToOutput, console ? "\n" : "\r\n");
+}
+
+// Set when the run is interrupted, so that a pause ends at once.
+HANDLE gWake = nullptr;
+
+// Ctrl-C and Ctrl-Break stop the run as SIGINT and SIGBREAK do; the console
+// closing, logging off or shutting down as SIGHUP. Windows ends the process
+// when the handler of a closing returns, so that one waits for the run to
+// put its files away (the process ends when main returns).
+BOOL WINAPI onConsoleEvent(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+      noteInterruption(2);
+      break;
+    case CTRL_BREAK_EVENT:
+      noteInterruption(21);
+      break;
+    default:
+      noteInterruption(1);
+  }
+  if (gWake) SetEvent(gWake);
+  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
+    Sleep(4000);
+  return TRUE;
 }
 
 }  // namespace
@@ -71,18 +128,32 @@ struct HostPlatform::Parts {
   bool quiet;
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   bool console = isConsole(output);
-  Win32FileSystem files;
-  std::unique_ptr<Screen> screenPart = makeScreen(output, console, quiet);
+  ConsoleDecision decision = quiet ? ConsoleDecision{} : consoleDecision(output, console);
+  std::optional<std::string> outputFailure;
+  // The screen outlives the files: an interrupted run's open files are put
+  // away before the console is given back.
+  std::unique_ptr<Screen> screenPart = makeScreen(output, console, decision.drawsScreens, quiet);
   Screen& screen = *screenPart;
+  Win32FileSystem hostFiles;
+  InterruptibleFileSystem files{hostFiles, gInterruptingSignal};
   // Pauses and the beep are for someone watching the screens.
-  Win32Clock clock{environmentValue("JKSYSOP_FIXED_CLOCK"), console && !quiet};
-  Win32Speaker speaker{console && !quiet};
+  Win32Clock hostClock{decision.drawsScreens, gWake};
+  std::optional<PinnedClock> pinnedClock =
+      PinnedClock::pinnedBy(hostClock, environmentValue("JKSYSOP_FIXED_CLOCK"));
+  InterruptibleClock clock{pinnedClock ? static_cast<Clock&>(*pinnedClock) : hostClock,
+                           gInterruptingSignal};
+  Win32Speaker speaker{decision.drawsScreens};
   Win32CommandInterpreter commands;
   Win32Environment environment;
   Platform platform{files, screen, clock, speaker, commands, environment};
 };
 
-HostPlatform::HostPlatform(bool quiet) : parts_(std::make_unique<Parts>(quiet)) {}
+HostPlatform::HostPlatform(bool quiet) {
+  if (!gWake) gWake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+  parts_ = std::make_unique<Parts>(quiet);
+}
+
 HostPlatform::~HostPlatform() = default;
 
 Platform& HostPlatform::platform() {
@@ -92,23 +163,29 @@ Platform& HostPlatform::platform() {
 // Windows files are handles, not descriptors 0 to 2: nothing can take their place.
 void openClosedStandardDescriptors() {}
 
-bool HostPlatform::outputIsTerminal() const {
-  return parts_->console;
+bool HostPlatform::drawsScreens() const {
+  return parts_->decision.drawsScreens;
+}
+
+const std::string& HostPlatform::consoleNotice() const {
+  return parts_->decision.notice;
 }
 
 std::string HostPlatform::logDateTime() const {
-  // The pinned clock is "MM-DD-YYYY HH:MM".
-  if (auto fixed = environmentValue("JKSYSOP_FIXED_CLOCK");
-      fixed && fixed->size() == 16 && (*fixed)[10] == ' ')
-    return fixed->substr(6, 4) + "-" + fixed->substr(0, 2) + "-" + fixed->substr(3, 2) + " " +
-           fixed->substr(11, 5) + ":00";
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", now.wYear % 10000,
-                now.wMonth % 100, now.wDay % 100, now.wHour % 100, now.wMinute % 100,
-                now.wSecond % 100);
-  return text;
+  return logDateTimeOf(parts_->clock.stamp());
+}
+
+void HostPlatform::writeOutput(const std::string& text) {
+  // After a failure nothing more is written: what comes later would follow a gap.
+  if (outputFailure()) return;
+  if (HostError e = writeToOutput(outputLines(parts_->console, text)))
+    parts_->outputFailure = e.reason;
+}
+
+std::optional<std::string> HostPlatform::outputFailure() const {
+  if (auto* transcript = dynamic_cast<const TranscriptScreen*>(parts_->screenPart.get()))
+    if (transcript->failure()) return transcript->failure();
+  return parts_->outputFailure;
 }
 
 HostCommandLine hostCommandLine(int, char**) {

@@ -20,15 +20,7 @@ std::string twoDigits(int n) {
 
 }  // namespace
 
-Win32Clock::Win32Clock(std::optional<std::string> fixed, bool watched) : watched_(watched) {
-  if (fixed && fixed->size() == 16 && (*fixed)[10] == ' ') {
-    fixedDate_ = fixed->substr(0, 10);
-    fixedTime_ = fixed->substr(11, 5);
-  }
-}
-
 std::string Win32Clock::dateText() {
-  if (fixedDate_) return *fixedDate_;
   SYSTEMTIME now;
   GetLocalTime(&now);
   char text[16];
@@ -38,7 +30,6 @@ std::string Win32Clock::dateText() {
 }
 
 std::string Win32Clock::timeText() {
-  if (fixedTime_) return *fixedTime_;
   SYSTEMTIME now;
   GetLocalTime(&now);
   return twoDigits(now.wHour) + ":" + twoDigits(now.wMinute);
@@ -46,16 +37,14 @@ std::string Win32Clock::timeText() {
 
 void Win32Clock::pause(int ticks) {
   if (!watched_ || ticks <= 0) return;
-  Sleep(static_cast<DWORD>(ticks * 1000.0 / kTicksPerSecond + 0.5));
+  auto milliseconds = static_cast<DWORD>(ticks * 1000.0 / kTicksPerSecond + 0.5);
+  if (wake_)
+    WaitForSingleObject(wake_, milliseconds);
+  else
+    Sleep(milliseconds);
 }
 
 std::string Win32Clock::stamp() {
-  if (fixedDate_ && fixedTime_) {
-    const std::string& d = *fixedDate_;
-    const std::string& t = *fixedTime_;
-    return d.substr(6, 4) + d.substr(0, 2) + d.substr(3, 2) + "-" + t.substr(0, 2) +
-           t.substr(3, 2) + "00";
-  }
   SYSTEMTIME now;
   GetLocalTime(&now);
   char text[32];

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <optional>
+#include <windows.h>
+
 #include <string>
 #include <thread>
 
@@ -13,8 +14,9 @@ namespace jk {
 // nobody watches the screen (standard output is not a console).
 class Win32Clock : public Clock {
  public:
-  // fixed: "MM-DD-YYYY HH:MM" pins the clock (for tests); watched: on a console.
-  Win32Clock(std::optional<std::string> fixed, bool watched);
+  // watched: on a console that shows the screens. wake: an event that ends
+  // a pause at once (set when the run is interrupted), or none.
+  explicit Win32Clock(bool watched, HANDLE wake = nullptr) : watched_(watched), wake_(wake) {}
 
   std::string dateText() override;
   std::string timeText() override;
@@ -22,9 +24,8 @@ class Win32Clock : public Clock {
   std::string stamp() override;
 
  private:
-  std::optional<std::string> fixedDate_;
-  std::optional<std::string> fixedTime_;
   bool watched_;
+  HANDLE wake_;
 };
 
 // The PC speaker's beep as a tone of its own thread, not waited for by the

@@ -53,7 +53,7 @@ TEST(Win32EnvironmentTest, TellsAnEmptyValueFromAnUnsetOne) {
 }
 
 TEST(Win32ClockTest, DateAndTimeHaveTheDosForms) {
-  Win32Clock clock(std::nullopt, false);
+  Win32Clock clock(false);
   std::string date = clock.dateText();
   std::string time = clock.timeText();
   ASSERT_EQ(date.size(), 10u);
@@ -63,14 +63,10 @@ TEST(Win32ClockTest, DateAndTimeHaveTheDosForms) {
   EXPECT_EQ(time[2], ':');
   for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) EXPECT_TRUE(std::isdigit(date[i])) << date;
   for (int i : {0, 1, 3, 4}) EXPECT_TRUE(std::isdigit(time[i])) << time;
-
-  Win32Clock fixed(std::string("01-02-2027 03:04"), false);
-  EXPECT_EQ(fixed.dateText(), "01-02-2027");
-  EXPECT_EQ(fixed.timeText(), "03:04");
 }
 
 TEST(Win32ClockTest, PausesAreSkippedWhenNobodyWatches) {
-  Win32Clock clock(std::nullopt, false);
+  Win32Clock clock(false);
   DWORD start = GetTickCount();
   clock.pause(91);
   EXPECT_LT(GetTickCount() - start, 1000u);

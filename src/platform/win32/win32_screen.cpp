@@ -99,6 +99,16 @@ void Win32Screen::printProgramOutput(std::string_view bytes) {
 
 void Win32Screen::finish() {
   show();
+  finished_ = true;
+}
+
+Win32Screen::~Win32Screen() {
+  if (finished_) return;
+  show();
+  int last = kScreenRows;
+  while (last > 0 && model_.blankRow(last)) --last;
+  if (model_.column() > 1) last = std::max(last, model_.row());
+  SetConsoleCursorPosition(output_, COORD{origin_.X, static_cast<SHORT>(origin_.Y + last)});
 }
 
 }  // namespace jk

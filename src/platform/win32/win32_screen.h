@@ -18,7 +18,9 @@ class Win32Screen : public Screen {
  public:
   // output: standard output, a console.
   explicit Win32Screen(HANDLE output);
-  ~Win32Screen() override = default;
+  // A run that stopped early (interrupted) leaves the console's cursor below
+  // what was drawn, for the prompt.
+  ~Win32Screen() override;
   Win32Screen(const Win32Screen&) = delete;
   Win32Screen& operator=(const Win32Screen&) = delete;
 
@@ -49,6 +51,7 @@ class Win32Screen : public Screen {
   // Where row 1, column 1 of the screen is in the console's buffer.
   COORD origin_{0, 0};
   std::array<Dirty, kScreenRows> dirty_{};
+  bool finished_ = false;
 };
 
 }  // namespace jk

@@ -1,0 +1,118 @@
+#include "platform/interruption.h"
+
+namespace jk {
+
+volatile std::sig_atomic_t gInterruptingSignal = 0;
+
+void noteInterruption(int signal) {
+  // The first signal is the one reported; a second one changes nothing.
+  if (gInterruptingSignal == 0) gInterruptingSignal = signal;
+}
+
+std::string interruptedNotice(int signal) {
+  // The numbers are the same on every POSIX system; Windows's console events
+  // are given the numbers of their nearest signals.
+  std::string name;
+  switch (signal) {
+    case 1:
+      name = "SIGHUP";
+      break;
+    case 2:
+      name = "SIGINT";
+      break;
+    case 15:
+      name = "SIGTERM";
+      break;
+    case 21:
+      name = "SIGBREAK";
+      break;
+    default:
+      name = "signal " + std::to_string(signal);
+  }
+  return "interrupted by " + name + "; the door is consistent: run jksysop again";
+}
+
+void InterruptibleFileSystem::check() const {
+  if (int signal = signal_) throw Interrupted{signal};
+}
+
+HostError InterruptibleFileSystem::changeDirectory(const std::string& hostPath) {
+  check();
+  return files_.changeDirectory(hostPath);
+}
+
+HostError InterruptibleFileSystem::lockDirectory() {
+  check();
+  return files_.lockDirectory();
+}
+
+HostError InterruptibleFileSystem::openForReading(const std::string& path, FileHandle& handle) {
+  check();
+  return files_.openForReading(path, handle);
+}
+
+HostError InterruptibleFileSystem::openForWriting(const std::string& path, FileHandle& handle) {
+  check();
+  return files_.openForWriting(path, handle);
+}
+
+HostError InterruptibleFileSystem::openForAppending(const std::string& path, FileHandle& handle) {
+  check();
+  return files_.openForAppending(path, handle);
+}
+
+HostError InterruptibleFileSystem::openForReplacing(const std::string& path, FileHandle& handle) {
+  check();
+  return files_.openForReplacing(path, handle);
+}
+
+HostError InterruptibleFileSystem::read(FileHandle handle, char* buffer, std::size_t size,
+                                        std::size_t& got) {
+  check();
+  return files_.read(handle, buffer, size, got);
+}
+
+HostError InterruptibleFileSystem::write(FileHandle handle, std::string_view bytes) {
+  check();
+  return files_.write(handle, bytes);
+}
+
+HostError InterruptibleFileSystem::identify(FileHandle handle, FileIdentity& identity) {
+  check();
+  return files_.identify(handle, identity);
+}
+
+HostError InterruptibleFileSystem::locatePath(const std::string& path, PathPlace& place) {
+  check();
+  return files_.locatePath(path, place);
+}
+
+HostError InterruptibleFileSystem::deleteFile(const std::string& path,
+                                              const FileIdentity& expected) {
+  check();
+  return files_.deleteFile(path, expected);
+}
+
+HostError InterruptibleFileSystem::renameFile(const std::string& oldPath,
+                                              const std::string& newPath) {
+  check();
+  return files_.renameFile(oldPath, newPath);
+}
+
+HostError InterruptibleFileSystem::moveFile(const std::string& path, const FileIdentity& expected,
+                                            const std::string& toPath) {
+  check();
+  return files_.moveFile(path, expected, toPath);
+}
+
+void InterruptibleClock::check() const {
+  if (int signal = signal_) throw Interrupted{signal};
+}
+
+void InterruptibleClock::pause(int ticks) {
+  check();
+  clock_.pause(ticks);
+  check();
+}
+
+}  // namespace jk

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <csignal>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/file_system.h"
+
+namespace jk {
+
+// A run stopped by the sysop or the system (SIGINT, SIGTERM, SIGHUP; on
+// Windows Ctrl-C, Ctrl-Break or the console closing). Thrown between two
+// operations, never inside one, so the door is as a run ended by an error
+// leaves it; the stages do not catch it.
+struct Interrupted {
+  int signal;
+};
+
+// The signal that a host's handler noted, 0 while none came. The handler
+// does nothing else: the run stops at its next boundary.
+extern volatile std::sig_atomic_t gInterruptingSignal;
+void noteInterruption(int signal);
+
+// The line for standard error, without "jksysop: " and the line end.
+std::string interruptedNotice(int signal);
+
+// Checks for a noted signal before each operation is begun. Closing and
+// discarding are let through, so that what is open can still be put away.
+class InterruptibleFileSystem : public FileSystem {
+ public:
+  InterruptibleFileSystem(FileSystem& files, const volatile std::sig_atomic_t& signal)
+      : files_(files), signal_(signal) {}
+
+  HostError changeDirectory(const std::string& hostPath) override;
+  HostError lockDirectory() override;
+  HostError openForReading(const std::string& path, FileHandle& handle) override;
+  HostError openForWriting(const std::string& path, FileHandle& handle) override;
+  HostError openForAppending(const std::string& path, FileHandle& handle) override;
+  HostError openForReplacing(const std::string& path, FileHandle& handle) override;
+  HostError read(FileHandle handle, char* buffer, std::size_t size, std::size_t& got) override;
+  HostError write(FileHandle handle, std::string_view bytes) override;
+  HostError close(FileHandle handle) override { return files_.close(handle); }
+  void discard(FileHandle handle) override { files_.discard(handle); }
+  HostError identify(FileHandle handle, FileIdentity& identity) override;
+  HostError locatePath(const std::string& path, PathPlace& place) override;
+  HostError deleteFile(const std::string& path, const FileIdentity& expected) override;
+  HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
+  HostError moveFile(const std::string& path, const FileIdentity& expected,
+                     const std::string& toPath) override;
+
+ private:
+  void check() const;
+
+  FileSystem& files_;
+  const volatile std::sig_atomic_t& signal_;
+};
+
+// Checks before and after each pause: a host's pause wakes early when a
+// signal comes, and the run stops there rather than at its next file.
+class InterruptibleClock : public Clock {
+ public:
+  InterruptibleClock(Clock& clock, const volatile std::sig_atomic_t& signal)
+      : clock_(clock), signal_(signal) {}
+
+  std::string dateText() override { return clock_.dateText(); }
+  std::string timeText() override { return clock_.timeText(); }
+  void pause(int ticks) override;
+  std::string stamp() override { return clock_.stamp(); }
+
+ private:
+  void check() const;
+
+  Clock& clock_;
+  const volatile std::sig_atomic_t& signal_;
+};
+
+}  // namespace jk

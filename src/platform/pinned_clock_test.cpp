@@ -1,0 +1,36 @@
+#include "platform/pinned_clock.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/fake/fake_platform.h"
+
+namespace jk {
+namespace {
+
+TEST(PinnedClockTest, AnswersThePinnedMinuteAndPausesWithTheClockItWraps) {
+  FakeClock live;
+  auto pinned = PinnedClock::pinnedBy(live, "12-22-2026 21:05");
+  ASSERT_TRUE(pinned);
+  EXPECT_EQ(pinned->dateText(), "12-22-2026");
+  EXPECT_EQ(pinned->timeText(), "21:05");
+  EXPECT_EQ(pinned->stamp(), "20261222-210500");
+  EXPECT_EQ(logDateTimeOf(pinned->stamp()), "2026-12-22 21:05:00");
+  EXPECT_EQ(live.dateReads + live.timeReads, 0);
+  pinned->pause(18);
+  pinned->pause(91);
+  EXPECT_EQ(live.pauses, (std::vector<int>{18, 91}));
+}
+
+TEST(PinnedClockTest, ASettingOfAnotherShapeLeavesTheClockLive) {
+  FakeClock live;
+  for (const char* setting : {"", "12-22-2026", "12-22-2026T21:05", "12-22-2026 21:05:07"})
+    EXPECT_FALSE(PinnedClock::pinnedBy(live, std::string(setting))) << setting;
+  EXPECT_FALSE(PinnedClock::pinnedBy(live, std::nullopt));
+}
+
+TEST(PinnedClockTest, TheLogShowsAStampWithDashesAndColons) {
+  EXPECT_EQ(logDateTimeOf("20261223-043001"), "2026-12-23 04:30:01");
+}
+
+}  // namespace
+}  // namespace jk
