@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console/error_handler.h"
-#include "platform/fake/fake_platform.h"
 #include "database/program_state.h"
+#include "platform/fake/fake_platform.h"
 
 namespace jk {
 
@@ -25,7 +25,7 @@ void expectOnlyRunTimeErrors(F&& f) {
   try {
     f();
   } catch (const RunTimeError& e) {
-    if (e.number <= 0 || e.number > 255) __builtin_trap();
+    if (errorNumberOf(e.kind) <= 0 || errorNumberOf(e.kind) > 255) __builtin_trap();
   }
 }
 

@@ -143,7 +143,7 @@ TEST_F(DatabaseScanTest, StopsTheRunOnAnyOtherErrorBeforeTouchingAFile) {
        },
        75, ".."},
       {"a disk fault reading the first file",
-       [](FakePlatform& p) { p.faults.failOperation(2, 72); }, 72, "."},
+       [](FakePlatform& p) { p.faults.failOperation(2, HostErrorKind::DiskMediaError); }, 72, "."},
   };
   for (const auto& c : cases) {
     FakePlatform f;

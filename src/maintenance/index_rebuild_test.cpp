@@ -63,7 +63,7 @@ TEST_F(IndexRebuildTest, LeavesTheOldIndexWholeWhenTheRebuildFails) {
     ProgramState s(f.platform);
     f.files.add("JUMPKING.NDX", old);
     f.files.file("JUMPKING.NDX").readOnly = c.readOnly;
-    if (c.failAt) f.faults.failOperation(c.failAt, c.error);
+    if (c.failAt) f.faults.failOperation(c.failAt, hostErrorKindNumbered(c.error));
     s.keptGames.push_back({"Cy", "Di", "PL1", "JUMPKING.001", "", " 2"});
     s.keptCount = 1;
     try {

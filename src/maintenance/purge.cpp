@@ -47,10 +47,10 @@ bool archiveGame(ProgramState& state, const std::string& fileName, const FileIde
       archivedAs = target;
       return true;
     }
-    if (e.number != kFileExists) break;
+    if (e.kind != HostErrorKind::FileAlreadyExists) break;
   }
-  if (e.number == kFileNotFound) return false;
-  raiseRunTimeError(RunTimeError{e.number, "archiving", fileName, e.reason});
+  if (e.kind == HostErrorKind::FileNotFound) return false;
+  raiseRunTimeError(RunTimeError{errorNumberOf(e.kind), "archiving", fileName, e.reason});
 }
 
 }  // namespace

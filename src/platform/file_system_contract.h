@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "records/run_time_error.h"
 
 namespace jk {
 
@@ -21,14 +22,15 @@ class FileSystemContract : public ::testing::Test {
   // The whole file as the file system reads it, or "error N".
   std::string readAll(const std::string& path) {
     FileHandle h = -1;
-    if (HostError e = files().openForReading(path, h)) return "error " + std::to_string(e.number);
+    if (HostError e = files().openForReading(path, h))
+      return "error " + std::to_string(errorNumberOf(e));
     std::string text;
     char buffer[5];
     for (;;) {
       std::size_t got = 0;
       if (HostError e = files().read(h, buffer, sizeof buffer, got)) {
         files().discard(h);
-        return "error " + std::to_string(e.number);
+        return "error " + std::to_string(errorNumberOf(e));
       }
       if (got == 0) break;
       text.append(buffer, got);
@@ -44,12 +46,12 @@ class FileSystemContract : public ::testing::Test {
     HostError e = way == Way::Write    ? files().openForWriting(path, h)
                   : way == Way::Append ? files().openForAppending(path, h)
                                        : files().openForReplacing(path, h);
-    if (e) return e.number;
+    if (e) return errorNumberOf(e);
     if (HostError w = files().write(h, bytes)) {
       files().discard(h);
-      return w.number;
+      return errorNumberOf(w);
     }
-    return files().close(h).number;
+    return errorNumberOf(files().close(h));
   }
 
   FileIdentity identityOf(const std::string& path) {
@@ -80,8 +82,8 @@ TYPED_TEST_P(FileSystemContract, WhatIsMissingAnswers53OrForItsDirectory76) {
   EXPECT_EQ(this->readAll("NOWHERE/JUMPKING.001"), "error 76");
   EXPECT_EQ(this->writeAll(TestFixture::Way::Append, "BLT5", "x"), 53);
   EXPECT_EQ(this->writeAll(TestFixture::Way::Write, "NOWHERE/BLT5", "x"), 76);
-  EXPECT_EQ(this->files().deleteFile("JUMPKING.001", {}).number, 53);
-  EXPECT_EQ(this->files().renameFile("JUMPKING.001", "JUMPKING.002").number, 53);
+  EXPECT_EQ(errorNumberOf(this->files().deleteFile("JUMPKING.001", {})), 53);
+  EXPECT_EQ(errorNumberOf(this->files().renameFile("JUMPKING.001", "JUMPKING.002")), 53);
   EXPECT_EQ(this->world.names(), "");
 }
 
@@ -121,7 +123,7 @@ TYPED_TEST_P(FileSystemContract, ReadOnlyFilesAreNeitherRewrittenNorDeleted) {
   EXPECT_EQ(this->writeAll(Way::Write, "JUMPKING.NDX", "x"), 75);
   EXPECT_EQ(this->writeAll(Way::Append, "JUMPKING.NDX", "x"), 75);
   EXPECT_EQ(this->writeAll(Way::Replace, "JUMPKING.NDX", "x"), 75);
-  EXPECT_EQ(this->files().deleteFile("JUMPKING.004", {}).number, 75);
+  EXPECT_EQ(errorNumberOf(this->files().deleteFile("JUMPKING.004", {})), 75);
   EXPECT_EQ(this->world.contents("JUMPKING.NDX"), "index");
   EXPECT_EQ(this->readAll("JUMPKING.004"), "game");
 }
@@ -132,7 +134,7 @@ TYPED_TEST_P(FileSystemContract, ADirectoryIsNeverTakenForAFile) {
   EXPECT_EQ(this->readAll("JUMPKING.002"), "error 75");
   EXPECT_EQ(this->writeAll(Way::Write, "JUMPKING.002", "x"), 75);
   EXPECT_EQ(this->writeAll(Way::Replace, "JUMPKING.002", "x"), 75);
-  EXPECT_EQ(this->files().deleteFile("JUMPKING.002", {}).number, 53);
+  EXPECT_EQ(errorNumberOf(this->files().deleteFile("JUMPKING.002", {})), 53);
 }
 
 TYPED_TEST_P(FileSystemContract, DeletionTakesOnlyTheFileThatWasRead) {
@@ -146,7 +148,7 @@ TYPED_TEST_P(FileSystemContract, DeletionTakesOnlyTheFileThatWasRead) {
   // The door wrote a new game under the number since it was read.
   const FileIdentity before = this->identityOf("JUMPKING.003");
   ASSERT_EQ(this->writeAll(TestFixture::Way::Write, "JUMPKING.003", "a new game, longer"), 0);
-  EXPECT_EQ(this->files().deleteFile("JUMPKING.003", before).number, 53);
+  EXPECT_EQ(errorNumberOf(this->files().deleteFile("JUMPKING.003", before)), 53);
   EXPECT_EQ(this->world.contents("JUMPKING.003"), "a new game, longer");
 
   EXPECT_FALSE(this->files().deleteFile("jumpking.002", read));
@@ -156,7 +158,7 @@ TYPED_TEST_P(FileSystemContract, DeletionTakesOnlyTheFileThatWasRead) {
 TYPED_TEST_P(FileSystemContract, RenamesNeverReplace) {
   this->world.put("JUMPKING.004", "game four");
   this->world.put("jumpking.002", "game two");
-  EXPECT_EQ(this->files().renameFile("JUMPKING.004", "JUMPKING.002").number, 58);
+  EXPECT_EQ(errorNumberOf(this->files().renameFile("JUMPKING.004", "JUMPKING.002")), 58);
   EXPECT_FALSE(this->files().renameFile("jumpking.004", "JUMPKING.003"));
   EXPECT_EQ(this->world.contents("JUMPKING.003"), "game four");
   // Another spelling of the file's own name is no other file.
@@ -180,7 +182,7 @@ TYPED_TEST_P(FileSystemContract, APathIsLocatedInItsDirectoryWithTheNameOnDisk) 
   ASSERT_FALSE(this->files().locatePath("bull/JUMPKING.002", elsewhere));
   EXPECT_FALSE(elsewhere.exists);
   EXPECT_FALSE(elsewhere.directory.sameFile(game.directory));
-  EXPECT_EQ(this->files().locatePath("NOWHERE/JUMPKING.002", elsewhere).number, 76);
+  EXPECT_EQ(errorNumberOf(this->files().locatePath("NOWHERE/JUMPKING.002", elsewhere)), 76);
 }
 
 REGISTER_TYPED_TEST_SUITE_P(FileSystemContract, ReadsFindNamesWithoutRegardToCase,

@@ -24,11 +24,11 @@ std::string normalised(std::string path) {
 }
 
 HostError notFound() {
-  return hostFailure(53, "No such file or directory");
+  return hostFailure(HostErrorKind::FileNotFound, "No such file or directory");
 }
 
 HostError nameTaken() {
-  return hostFailure(58, "File exists");
+  return hostFailure(HostErrorKind::FileAlreadyExists, "File exists");
 }
 
 }  // namespace
@@ -65,8 +65,8 @@ HostError OverlayFileSystem::where(const std::string& path, Where& w) {
     FileHandle h = -1;
     HostError e = lower_.openForReading(path, h);
     if (!e) (void)lower_.close(h);
-    if (e.number == 76) return e;
-    w.lowerExists = e.number != 53;
+    if (e.kind == HostErrorKind::PathNotFound) return e;
+    w.lowerExists = e.kind != HostErrorKind::FileNotFound;
   }
   if (w.place.name.empty()) w.place.name = name;
   w.key.second = folded(name);
@@ -89,12 +89,12 @@ HostError OverlayFileSystem::probeDeletable(const std::string& path, const Where
                                             const FileIdentity& expected) {
   if (!w.lowerExists) return notFound();
   if (expected.known && w.place.file.known && !w.place.file.unchanged(expected))
-    return hostFailure(53, "changed since the scan read it");
+    return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
   // The deletion's directory search finds ordinary files only: one that
   // cannot be read as a file is not found.
   FileHandle h = -1;
   HostError e = lower_.openForReading(path, h);
-  if (e) return e.number == 75 ? notFound() : e;
+  if (e) return e.kind == HostErrorKind::AccessDenied ? notFound() : e;
   (void)lower_.close(h);
   // A read-only file is refused (75).
   return probeWritable(path);
@@ -195,7 +195,7 @@ HostError OverlayFileSystem::openForAppending(const std::string& path, FileHandl
     if (auto e = probeWritable(lowerPath)) return e;
     std::string bytes;
     // A device reads as nothing here; the file grows from what it holds.
-    if (auto e = readLower(lowerPath, bytes); e && e.number != 75) return e;
+    if (auto e = readLower(lowerPath, bytes); e && e.kind != HostErrorKind::AccessDenied) return e;
     open.node = newNode(std::move(bytes));
     entries_[w.key] = Entry{Kind::kMemory, open.node, "", w.place.name};
   }
@@ -225,7 +225,8 @@ HostError OverlayFileSystem::read(FileHandle handle, char* buffer, std::size_t s
                                   std::size_t& got) {
   got = 0;
   auto it = open_.find(handle);
-  if (it == open_.end() || it->second.writing) return hostFailure(51, "Bad file descriptor");
+  if (it == open_.end() || it->second.writing)
+    return hostFailure(HostErrorKind::InternalError, "Bad file descriptor");
   Open& open = it->second;
   if (open.lower >= 0) return lower_.read(open.lower, buffer, size, got);
   const std::string& bytes = open.node->bytes;
@@ -238,7 +239,8 @@ HostError OverlayFileSystem::read(FileHandle handle, char* buffer, std::size_t s
 
 HostError OverlayFileSystem::write(FileHandle handle, std::string_view bytes) {
   auto it = open_.find(handle);
-  if (it == open_.end() || !it->second.writing) return hostFailure(51, "Bad file descriptor");
+  if (it == open_.end() || !it->second.writing)
+    return hostFailure(HostErrorKind::InternalError, "Bad file descriptor");
   Open& open = it->second;
   if (open.replacing) {
     open.pending.append(bytes);
@@ -251,7 +253,7 @@ HostError OverlayFileSystem::write(FileHandle handle, std::string_view bytes) {
 
 HostError OverlayFileSystem::close(FileHandle handle) {
   auto it = open_.find(handle);
-  if (it == open_.end()) return hostFailure(51, "Bad file descriptor");
+  if (it == open_.end()) return hostFailure(HostErrorKind::InternalError, "Bad file descriptor");
   Open open = std::move(it->second);
   open_.erase(it);
   if (open.lower >= 0) return lower_.close(open.lower);
@@ -270,7 +272,7 @@ void OverlayFileSystem::discard(FileHandle handle) {
 
 HostError OverlayFileSystem::identify(FileHandle handle, FileIdentity& identity) {
   auto it = open_.find(handle);
-  if (it == open_.end()) return hostFailure(51, "Bad file descriptor");
+  if (it == open_.end()) return hostFailure(HostErrorKind::InternalError, "Bad file descriptor");
   if (it->second.lower >= 0) return lower_.identify(it->second.lower, identity);
   identity = it->second.node ? identityOf(*it->second.node) : FileIdentity{};
   return hostOk();
@@ -305,7 +307,7 @@ HostError OverlayFileSystem::takeEntry(const Where& from, const std::string& pat
   if (entry && entry->kind == Kind::kWhiteout) return notFound();
   if (entry && entry->kind == Kind::kMemory) {
     if (expected.known && !identityOf(*entry->node).unchanged(expected))
-      return hostFailure(53, "changed since the scan read it");
+      return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
     taken = *entry;
     return hostOk();
   }

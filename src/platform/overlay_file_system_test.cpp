@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/fake/fake_file_system.h"
+#include "records/run_time_error.h"
 
 namespace jk {
 namespace {
@@ -24,14 +25,15 @@ std::string writeFile(FileSystem& files, const std::string& path, const std::str
                       bool replacing = false) {
   FileHandle h = -1;
   HostError e = replacing ? files.openForReplacing(path, h) : files.openForWriting(path, h);
-  if (e) return "error " + std::to_string(e.number);
+  if (e) return "error " + std::to_string(errorNumberOf(e));
   (void)files.write(h, bytes);
   return files.close(h) ? "close failed" : "ok";
 }
 
 std::string readFile(FileSystem& files, const std::string& path) {
   FileHandle h = -1;
-  if (HostError e = files.openForReading(path, h)) return "error " + std::to_string(e.number);
+  if (HostError e = files.openForReading(path, h))
+    return "error " + std::to_string(errorNumberOf(e));
   std::string bytes;
   char buffer[7];
   std::size_t got = 0;
@@ -73,12 +75,16 @@ TEST_F(OverlayTest, EveryOperationChangesTheOverlayAloneAndAnswersAsTheDiskWould
        [](OverlayFileSystem& o) { EXPECT_EQ(readFile(o, "jumpking.001"), "one"); }},
       {"a new file is kept in memory",
        [](OverlayFileSystem& o) {
-         return hostFailure(writeFile(o, "NEW.TXT", "fresh") == "ok" ? 0 : 1, "");
+         return hostFailure(writeFile(o, "NEW.TXT", "fresh") == "ok" ? HostErrorKind::None
+                                                                     : HostErrorKind::InternalError,
+                            "");
        },
        0, [](OverlayFileSystem& o) { EXPECT_EQ(readFile(o, "new.txt"), "fresh"); }},
       {"a write truncates what the lower file held",
        [](OverlayFileSystem& o) {
-         return hostFailure(writeFile(o, "BLT5.TXT", "new") == "ok" ? 0 : 1, "");
+         return hostFailure(writeFile(o, "BLT5.TXT", "new") == "ok" ? HostErrorKind::None
+                                                                    : HostErrorKind::InternalError,
+                            "");
        },
        0, [](OverlayFileSystem& o) { EXPECT_EQ(readFile(o, "BLT5.TXT"), "new"); }},
       {"an append starts from the lower file's bytes",
@@ -130,7 +136,7 @@ TEST_F(OverlayTest, EveryOperationChangesTheOverlayAloneAndAnswersAsTheDiskWould
        [&](OverlayFileSystem& o) { return o.deleteFile("jumpking.002", none); }, 0,
        [&](OverlayFileSystem& o) {
          EXPECT_EQ(readFile(o, "JUMPKING.002"), "error 53");
-         EXPECT_EQ(o.deleteFile("JUMPKING.002", none).number, 53);
+         EXPECT_EQ(errorNumberOf(o.deleteFile("JUMPKING.002", none)), 53);
          PathPlace place;
          EXPECT_FALSE(o.locatePath("JUMPKING.002", place) || place.exists);
        }},
@@ -166,14 +172,16 @@ TEST_F(OverlayTest, EveryOperationChangesTheOverlayAloneAndAnswersAsTheDiskWould
        [](OverlayFileSystem& o) {
          EXPECT_EQ(readFile(o, "ARC/G.001"), "one");
          EXPECT_EQ(readFile(o, "JUMPKING.001"), "error 53");
-         EXPECT_EQ(o.moveFile("JUMPKING.002", FileIdentity{}, "ARC/g.001").number, 58);
+         EXPECT_EQ(errorNumberOf(o.moveFile("JUMPKING.002", FileIdentity{}, "ARC/g.001")), 58);
        }},
       {"a move into a missing directory is 76",
        [](OverlayFileSystem& o) { return o.moveFile("JUMPKING.001", FileIdentity{}, "NO/G"); }, 76,
        nullptr},
       {"a file made in the overlay does not look like the one it replaced",
        [](OverlayFileSystem& o) {
-         return hostFailure(writeFile(o, "BLT5.TXT", "x") == "ok" ? 0 : 1, "");
+         return hostFailure(writeFile(o, "BLT5.TXT", "x") == "ok" ? HostErrorKind::None
+                                                                  : HostErrorKind::InternalError,
+                            "");
        },
        0,
        [&](OverlayFileSystem& o) {
@@ -185,7 +193,7 @@ TEST_F(OverlayTest, EveryOperationChangesTheOverlayAloneAndAnswersAsTheDiskWould
     FakeFileSystem fresh = lower;
     OverlayFileSystem overlay(fresh);
     const auto before = snapshot(fresh);
-    EXPECT_EQ(c.act(overlay).number, c.number);
+    EXPECT_EQ(errorNumberOf(c.act(overlay)), c.number);
     if (c.check) c.check(overlay);
     EXPECT_EQ(snapshot(fresh), before);
   }
@@ -211,7 +219,7 @@ TEST_F(OverlayTest, OpenHandlesFollowTheFileThroughARename) {
 TEST_F(OverlayTest, TheLockIsTheLowerOnes) {
   lower.lockedByAnotherRun = true;
   OverlayFileSystem overlay(lower);
-  EXPECT_EQ(overlay.lockDirectory().number, 70);
+  EXPECT_EQ(errorNumberOf(overlay.lockDirectory()), 70);
 }
 
 }  // namespace

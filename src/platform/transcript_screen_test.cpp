@@ -66,7 +66,7 @@ TEST(TranscriptScreenLossTest, TheFirstFailureIsKeptAndNothingMoreIsWritten) {
   int writes = 0;
   TranscriptScreen screen([&](std::string_view text) {
     ++writes;
-    if (writes == 2) return hostFailure(61, "No space left on device");
+    if (writes == 2) return hostFailure(HostErrorKind::DiskFull, "No space left on device");
     out += text;
     return hostOk();
   });

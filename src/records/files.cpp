@@ -55,7 +55,7 @@ void put(ChannelState& state, int number, std::string_view bytes) {
   Channel* channel = writable(state, number);
   if (!channel || bytes.empty()) return;
   if (auto e = state.platform.files.write(channel->handle, bytes))
-    fail(e.number, "writing", channel->path, e.reason);
+    fail(errorNumberOf(e.kind), "writing", channel->path, e.reason);
 }
 
 void refill(ChannelState& state, Channel& channel) {
@@ -64,7 +64,7 @@ void refill(ChannelState& state, Channel& channel) {
   channel.length = 0;
   if (auto e = state.platform.files.read(channel.handle, channel.buffer.data(), kLookAhead, got)) {
     channel.endOfData = true;
-    fail(e.number, "reading", channel.path, e.reason);
+    fail(errorNumberOf(e.kind), "reading", channel.path, e.reason);
     return;
   }
   channel.length = got;
@@ -149,8 +149,8 @@ bool openChannel(ChannelState& state, int number, const std::string& path, Chann
                                            : files.openForWriting(path, handle);
   if (e) {
     channel.failedReason = e.reason;
-    if (e.number == kFileNotFound && mode == ChannelMode::Input) return false;
-    fail(e.number, operation, path, e.reason);
+    if (e.kind == HostErrorKind::FileNotFound && mode == ChannelMode::Input) return false;
+    fail(errorNumberOf(e.kind), operation, path, e.reason);
   }
   channel.mode = mode;
   channel.handle = handle;
@@ -165,7 +165,7 @@ bool openChannel(ChannelState& state, int number, const std::string& path, Chann
     files.discard(handle);
     channel.mode = ChannelMode::Closed;
     channel.failedReason = e2.reason;
-    fail(e2.number, operation, path, e2.reason);
+    fail(errorNumberOf(e2.kind), operation, path, e2.reason);
   }
   channel.length = got;
   if (got == 0) channel.endOfData = true;
@@ -191,7 +191,7 @@ void closeChannel(ChannelState& state, int number) {
   if (channel.mode == ChannelMode::Closed) return;
   channel.mode = ChannelMode::Closed;
   if (auto e = state.platform.files.close(channel.handle))
-    fail(e.number, "closing", channel.path, e.reason);
+    fail(errorNumberOf(e.kind), "closing", channel.path, e.reason);
 }
 
 void closeAllChannels(ChannelState& state) {
@@ -353,7 +353,7 @@ std::string readWholeLine(ChannelState& state, int number) {
 
 void lockDoorDirectory(ChannelState& state) {
   if (auto e = state.platform.files.lockDirectory())
-    fail(e.number, "locking", "the door directory", e.reason);
+    fail(errorNumberOf(e.kind), "locking", "the door directory", e.reason);
 }
 
 FileIdentity channelIdentity(ChannelState& state, int number) {
@@ -374,8 +374,8 @@ namespace {
 // A file that is not there (53) is a normal answer; any other failure raises.
 bool doneOrMissing(const HostError& e, const char* operation, const std::string& what) {
   if (!e) return true;
-  if (e.number == kFileNotFound) return false;
-  fail(e.number, operation, what, e.reason);
+  if (e.kind == HostErrorKind::FileNotFound) return false;
+  fail(errorNumberOf(e.kind), operation, what, e.reason);
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST_F(FilesTest, HostFailuresKeepTheirNumbersAndWhatWasWrittenStays) {
   ChannelState second(fake.platform);
   openForWriting(second, kBulletinChannel, "PART");
   writeText(second, kBulletinChannel, "kept");
-  fake.faults.failOperation(fake.faults.operationCount() + 1, 57);
+  fake.faults.failOperation(fake.faults.operationCount() + 1, HostErrorKind::DeviceIoError);
   EXPECT_THROW(writeText(second, kBulletinChannel, "lost"), RunTimeError);
   closeAllChannels(second);
   EXPECT_EQ(fake.files.contents("PART"), "kept");

@@ -38,8 +38,8 @@ void runInterpreter(ProgramState& state, const std::string& program,
   if (!e) return;
   // A missing interpreter (53) leaves this bulletin unmerged and the run
   // going; any other failure ends it.
-  if (e.number != kFileNotFound)
-    raiseRunTimeError(RunTimeError{e.number, "running", program, e.reason});
+  if (e.kind != HostErrorKind::FileNotFound)
+    raiseRunTimeError(RunTimeError{errorNumberOf(e.kind), "running", program, e.reason});
   state.unmergedBulletins.push_back(bulletinPath);
 }
 
@@ -66,8 +66,8 @@ struct OpenFile {
 // failure is raised.
 bool doneOrGone(const HostError& e, const char* operation, const std::string& path) {
   if (!e) return true;
-  if (e.number != kFileNotFound)
-    raiseRunTimeError(RunTimeError{e.number, operation, path, e.reason});
+  if (e.kind != HostErrorKind::FileNotFound)
+    raiseRunTimeError(RunTimeError{errorNumberOf(e.kind), operation, path, e.reason});
   return false;
 }
 

@@ -170,7 +170,7 @@ TEST_F(ScoreboardStepTest, InterpreterIsHandedTheCopyCommandOfEachBulletinAfterB
 
 TEST_F(ScoreboardStepTest, InterpreterNotFoundLeavesTheBulletinUnmergedAndTheRunGoingOn) {
   useInterpreter();
-  fake.commands.result = hostFailure(53, "No such file or directory");
+  fake.commands.result = hostFailure(HostErrorKind::FileNotFound, "No such file or directory");
   EXPECT_EQ(errorOfRun(), 0);
 
   ASSERT_EQ(fake.commands.calls.size(), 2u);
@@ -190,7 +190,7 @@ TEST_F(ScoreboardStepTest, InterpreterThatCannotBeStartedEndsTheRun) {
     s.configuration = state.configuration;
     other.files.add("JUMPKING.SCR", kHallText);
     other.environment.values["COMSPEC"] = "/bin/command";
-    other.commands.result = hostFailure(number, "cannot start");
+    other.commands.result = hostFailure(hostErrorKindNumbered(number), "cannot start");
     try {
       writeScoreboards(s);
       ADD_FAILURE() << "the run went on";
@@ -270,7 +270,8 @@ TEST_F(ScoreboardStepTest, UnreadableHallOfFameDuringTheMergeEndsTheRunWithItsNu
   fake.faults.beforeOperation = [&](int k, const std::string& op) {
     if (op == "open-read JUMPKING.SCR") ++opens;
     // The first open is the existence test; the second is the merge's own.
-    if (opens == 2 && op == "read JUMPKING.SCR") fake.faults.failOperation(k, 57);
+    if (opens == 2 && op == "read JUMPKING.SCR")
+      fake.faults.failOperation(k, HostErrorKind::DeviceIoError);
   };
   EXPECT_EQ(errorOfRun(), 57);
   EXPECT_TRUE(endsWith(fake.files.contents("BLT5"), kSingle + kCrLf));

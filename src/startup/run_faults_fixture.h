@@ -16,6 +16,7 @@
 
 #include "database/game_files.h"
 #include "platform/fake/fake_platform.h"
+#include "records/run_time_error.h"
 #include "startup/run_sequence.h"
 
 namespace jk {
@@ -169,9 +170,9 @@ class RunFaults {
         FakePlatform& fake = door_.start(doorFiles(games_));
         int error = number < 0 ? -number : number;
         if (number < 0)
-          fake.faults.failFrom(k, error);
+          fake.faults.failFrom(k, hostErrorKindNumbered(error));
         else
-          fake.faults.failOperation(k, error);
+          fake.faults.failOperation(k, hostErrorKindNumbered(error));
         RunResult result = run(fake.platform, "");
         ++runs;
         std::string what = "operation " + std::to_string(k) + " (" + operation + ") failing " +
@@ -243,7 +244,7 @@ class RunFaults {
           const std::string& line = call.arguments.at(1);
           door_.append(line.substr(5, line.find('+') - 5), kHallOfFame);
         };
-        fake.commandFaults.failStart(start, number);
+        fake.commandFaults.failStart(start, hostErrorKindNumbered(number));
         RunResult result = run(fake.platform, "");
         std::string what = "interpreter start " + std::to_string(start) + " failing with " +
                            std::to_string(number);

@@ -66,7 +66,8 @@ void checkArchiveDirectory(ProgramState& state) {
   PathPlace place;
   if (HostError e = state.platform.files.locatePath(probe, place))
     raiseRunTimeError(
-        RunTimeError{e.number == kFileNotFound ? 76 : e.number, "opening", directory, e.reason});
+        RunTimeError{e.kind == HostErrorKind::FileNotFound ? 76 : errorNumberOf(e.kind), "opening",
+                     directory, e.reason});
 }
 
 constexpr std::size_t kBulletinLinesShown = 12;
@@ -170,8 +171,8 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
     // -C: the door's directory, before anything is looked for in it.
     if (!options.directory.empty())
       if (HostError failure = state.platform.files.changeDirectory(options.directory))
-        raiseRunTimeError(
-            RunTimeError{failure.number, "changing to", options.directory, failure.reason});
+        raiseRunTimeError(RunTimeError{errorNumberOf(failure.kind), "changing to",
+                                       options.directory, failure.reason});
     // Two runs at once would each delete under names the other renumbered.
     lockDoorDirectory(state);
     state.programCounter = kConfigurationStep;

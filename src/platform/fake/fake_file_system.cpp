@@ -107,18 +107,20 @@ std::string FakeFileSystem::resolve(const std::string& path) const {
 }
 
 HostError FakeFileSystem::checkDirectory(const std::string& path) const {
-  if (path.empty()) return hostFailure(64, "empty path");
+  if (path.empty()) return hostFailure(HostErrorKind::BadFileName, "empty path");
   std::string dir = directoryOf(spelled(path));
-  if (!directories_.count(dir)) return hostFailure(76, "No such file or directory");
+  if (!directories_.count(dir))
+    return hostFailure(HostErrorKind::PathNotFound, "No such file or directory");
   return hostOk();
 }
 
 HostError FakeFileSystem::openForReading(const std::string& path, FileHandle& handle) {
   if (auto e = checkDirectory(path)) return e;
   std::string key = resolve(path);
-  if (key.empty()) return hostFailure(53, "No such file or directory");
-  if (files_[key].directory) return hostFailure(75, "Is a directory");
-  if (files_[key].fifo || files_[key].device) return hostFailure(75, "not a regular file");
+  if (key.empty()) return hostFailure(HostErrorKind::FileNotFound, "No such file or directory");
+  if (files_[key].directory) return hostFailure(HostErrorKind::AccessDenied, "Is a directory");
+  if (files_[key].fifo || files_[key].device)
+    return hostFailure(HostErrorKind::AccessDenied, "not a regular file");
   handle = nextHandle_++;
   open_[handle] = Open{key, false, false, 0, {}};
   return hostOk();
@@ -130,8 +132,9 @@ HostError FakeFileSystem::openForWriting(const std::string& path, FileHandle& ha
   if (key.empty()) key = spelled(path);
   auto it = files_.find(key);
   if (it != files_.end() && (it->second.directory || it->second.readOnly))
-    return hostFailure(75, "Permission denied");
-  if (it != files_.end() && it->second.fifo) return hostFailure(75, "not a regular file");
+    return hostFailure(HostErrorKind::AccessDenied, "Permission denied");
+  if (it != files_.end() && it->second.fifo)
+    return hostFailure(HostErrorKind::AccessDenied, "not a regular file");
   File& f = files_[key];
   if (!f.device) {
     f.bytes.clear();
@@ -145,10 +148,11 @@ HostError FakeFileSystem::openForWriting(const std::string& path, FileHandle& ha
 HostError FakeFileSystem::openForAppending(const std::string& path, FileHandle& handle) {
   if (auto e = checkDirectory(path)) return e;
   std::string key = resolve(path);
-  if (key.empty()) return hostFailure(53, "No such file or directory");
+  if (key.empty()) return hostFailure(HostErrorKind::FileNotFound, "No such file or directory");
   const File& f = files_[key];
-  if (f.directory || f.readOnly) return hostFailure(75, "Permission denied");
-  if (f.fifo) return hostFailure(75, "not a regular file");
+  if (f.directory || f.readOnly)
+    return hostFailure(HostErrorKind::AccessDenied, "Permission denied");
+  if (f.fifo) return hostFailure(HostErrorKind::AccessDenied, "not a regular file");
   handle = nextHandle_++;
   open_[handle] = Open{key, true, false, 0, {}};
   return hostOk();
@@ -160,9 +164,9 @@ HostError FakeFileSystem::openForReplacing(const std::string& path, FileHandle& 
   if (key.empty()) key = spelled(path);
   auto it = files_.find(key);
   if (it != files_.end() && (it->second.directory || it->second.readOnly))
-    return hostFailure(75, "Permission denied");
+    return hostFailure(HostErrorKind::AccessDenied, "Permission denied");
   if (it != files_.end() && (it->second.fifo || it->second.device))
-    return hostFailure(75, "not a regular file");
+    return hostFailure(HostErrorKind::AccessDenied, "not a regular file");
   handle = nextHandle_++;
   open_[handle] = Open{key, true, true, 0, {}};
   return hostOk();
@@ -172,7 +176,8 @@ HostError FakeFileSystem::read(FileHandle handle, char* buffer, std::size_t size
                                std::size_t& got) {
   got = 0;
   auto it = open_.find(handle);
-  if (it == open_.end() || it->second.writing) return hostFailure(51, "Bad file descriptor");
+  if (it == open_.end() || it->second.writing)
+    return hostFailure(HostErrorKind::InternalError, "Bad file descriptor");
   auto f = files_.find(it->second.key);
   // A file deleted while open still reads as it was on DOS? Here it reads as ended.
   if (f != files_.end()) {
@@ -187,12 +192,13 @@ HostError FakeFileSystem::read(FileHandle handle, char* buffer, std::size_t size
 
 HostError FakeFileSystem::write(FileHandle handle, std::string_view bytes) {
   auto it = open_.find(handle);
-  if (it == open_.end() || !it->second.writing) return hostFailure(51, "Bad file descriptor");
+  if (it == open_.end() || !it->second.writing)
+    return hostFailure(HostErrorKind::InternalError, "Bad file descriptor");
   if (it->second.replacing) {
     it->second.pending.append(bytes);
   } else {
     File& f = files_[it->second.key];
-    if (f.full) return hostFailure(61, "No space left on device");
+    if (f.full) return hostFailure(HostErrorKind::DiskFull, "No space left on device");
     if (f.device) return hostOk();
     f.bytes.append(bytes);
     touch(f);
@@ -202,7 +208,7 @@ HostError FakeFileSystem::write(FileHandle handle, std::string_view bytes) {
 
 HostError FakeFileSystem::close(FileHandle handle) {
   auto it = open_.find(handle);
-  if (it == open_.end()) return hostFailure(51, "Bad file descriptor");
+  if (it == open_.end()) return hostFailure(HostErrorKind::InternalError, "Bad file descriptor");
   if (it->second.replacing) {
     // A new file, put in place of the old one.
     File& f = files_[it->second.key];
@@ -224,19 +230,21 @@ HostError FakeFileSystem::changeDirectory(const std::string& hostPath) {
   // The fake has one current directory; any other that exists is accepted as
   // it, for tests of the option that names the door's directory.
   if (hostPath.empty() || !directories_.count(normalise(hostPath)))
-    return hostFailure(76, "No such file or directory");
+    return hostFailure(HostErrorKind::PathNotFound, "No such file or directory");
   return hostOk();
 }
 
 HostError FakeFileSystem::lockDirectory() {
-  if (lockedByAnotherRun) return hostFailure(70, "another jksysop run holds the door directory");
+  if (lockedByAnotherRun)
+    return hostFailure(HostErrorKind::PermissionDenied,
+                       "another jksysop run holds the door directory");
   locked_ = true;
   return hostOk();
 }
 
 HostError FakeFileSystem::identify(FileHandle handle, FileIdentity& identity) {
   auto it = open_.find(handle);
-  if (it == open_.end()) return hostFailure(51, "Bad file descriptor");
+  if (it == open_.end()) return hostFailure(HostErrorKind::InternalError, "Bad file descriptor");
   identity = identityOf(it->second.key);
   return hostOk();
 }
@@ -264,10 +272,10 @@ HostError FakeFileSystem::deleteFile(const std::string& path, const FileIdentity
   std::string key = resolve(path);
   if (key.empty() || files_[key].directory || files_[key].hidden || files_[key].fifo ||
       files_[key].device)
-    return hostFailure(53, "No such file or directory");
+    return hostFailure(HostErrorKind::FileNotFound, "No such file or directory");
   if (expected.known && !identityOf(key).unchanged(expected))
-    return hostFailure(53, "changed since the scan read it");
-  if (files_[key].readOnly) return hostFailure(75, "Permission denied");
+    return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+  if (files_[key].readOnly) return hostFailure(HostErrorKind::AccessDenied, "Permission denied");
   files_.erase(key);
   return hostOk();
 }
@@ -276,11 +284,12 @@ HostError FakeFileSystem::renameFile(const std::string& oldPath, const std::stri
   if (auto e = checkDirectory(oldPath)) return e;
   if (auto e = checkDirectory(newPath)) return e;
   std::string from = resolve(oldPath);
-  if (from.empty()) return hostFailure(53, "No such file or directory");
+  if (from.empty()) return hostFailure(HostErrorKind::FileNotFound, "No such file or directory");
   // Taken in any spelling, unless by the file itself (a new spelling of its
   // own name).
   std::string taken = resolve(newPath);
-  if (!taken.empty() && taken != from) return hostFailure(58, "File exists");
+  if (!taken.empty() && taken != from)
+    return hostFailure(HostErrorKind::FileAlreadyExists, "File exists");
   File f = files_[from];
   files_.erase(from);
   files_[spelled(newPath)] = std::move(f);
@@ -294,12 +303,12 @@ HostError FakeFileSystem::moveFile(const std::string& path, const FileIdentity& 
   std::string from = resolve(path);
   if (from.empty() || files_[from].directory || files_[from].hidden || files_[from].fifo ||
       files_[from].device)
-    return hostFailure(53, "No such file or directory");
+    return hostFailure(HostErrorKind::FileNotFound, "No such file or directory");
   const FileIdentity before = identityOf(from);
   if (expected.known && !before.unchanged(expected))
-    return hostFailure(53, "changed since the scan read it");
-  if (files_[from].readOnly) return hostFailure(75, "Permission denied");
-  if (!resolve(toPath).empty()) return hostFailure(58, "File exists");
+    return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+  if (files_[from].readOnly) return hostFailure(HostErrorKind::AccessDenied, "Permission denied");
+  if (!resolve(toPath).empty()) return hostFailure(HostErrorKind::FileAlreadyExists, "File exists");
   const std::string to = spelled(toPath);
   if (!otherVolumeDirectories.count(directoryOf(to))) {
     File f = files_[from];
@@ -314,13 +323,13 @@ HostError FakeFileSystem::moveFile(const std::string& path, const FileIdentity& 
     files_.erase(to);
     return true;
   };
-  if (failed("copy-create")) return hostFailure(failingCopyNumber, "injected fault");
+  if (failed("copy-create")) return hostFailure(failingCopyKind, "injected fault");
   File copy;
   touch(copy);
   files_[to] = copy;
   files_[to].bytes = files_[from].bytes;
   for (const char* step : {"copy-write", "copy-flush", "copy-close", "copy-delete"})
-    if (failed(step)) return hostFailure(failingCopyNumber, "injected fault");
+    if (failed(step)) return hostFailure(failingCopyKind, "injected fault");
   files_.erase(from);
   return hostOk();
 }

@@ -64,7 +64,7 @@ class FakeFileSystem : public FileSystem {
   // ("copy-create", "copy-write", "copy-flush", "copy-close", "copy-delete").
   std::set<std::string> otherVolumeDirectories;
   std::string failingCopyStep;
-  int failingCopyNumber = 61;
+  HostErrorKind failingCopyKind = HostErrorKind::DiskFull;
 
   int openHandles() const { return static_cast<int>(open_.size()); }
 

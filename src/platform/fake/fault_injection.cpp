@@ -8,7 +8,7 @@ HostError FaultInjectingFileSystem::begin(const std::string& what) {
   if (beforeOperation) beforeOperation(k, what);
   if (failAt_ != 0 && (k == failAt_ || (failOnward_ && k > failAt_))) {
     faultFired_ = true;
-    return hostFailure(failNumber_, "injected fault");
+    return hostFailure(failKind_, "injected fault");
   }
   return hostOk();
 }
@@ -125,7 +125,7 @@ HostError FaultInjectingCommandInterpreter::run(
     const std::function<void(std::string_view)>& output) {
   if (++starts_ == failAt_) {
     faultFired_ = true;
-    return hostFailure(failNumber_, "injected fault");
+    return hostFailure(failKind_, "injected fault");
   }
   return inner_.run(program, arguments, output);
 }

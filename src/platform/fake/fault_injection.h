@@ -27,17 +27,17 @@ class FaultInjectingFileSystem : public FileSystem {
   const std::vector<std::string>& log() const { return log_; }
   int operationCount() const { return static_cast<int>(log_.size()); }
 
-  // Operation k (counting from 1) fails with this number, once.
-  void failOperation(int k, int number) {
+  // Operation k (counting from 1) fails with this kind of error, once.
+  void failOperation(int k, HostErrorKind kind) {
     failAt_ = k;
-    failNumber_ = number;
+    failKind_ = kind;
     failOnward_ = false;
   }
-  // Operation k and every one after it fail with this number, as a disk that
+  // Operation k and every one after it fail with this kind of error, as a disk that
   // went away would.
-  void failFrom(int k, int number) {
+  void failFrom(int k, HostErrorKind kind) {
     failAt_ = k;
-    failNumber_ = number;
+    failKind_ = kind;
     failOnward_ = true;
   }
   // After operation k has taken effect (or failed), the run stops dead
@@ -80,22 +80,22 @@ class FaultInjectingFileSystem : public FileSystem {
   std::map<FileHandle, std::string> open_;
   std::vector<std::string> log_;
   int failAt_ = 0;
-  int failNumber_ = 0;
+  HostErrorKind failKind_ = HostErrorKind::None;
   bool failOnward_ = false;
   int crashAfter_ = 0;
   bool faultFired_ = false;
 };
 
 // Wraps a command interpreter; can be armed to fail one start of a program
-// with a number (53 when it is not found, 7 or 51 when it cannot be started).
+// with an error (the program not found, or not startable).
 class FaultInjectingCommandInterpreter : public CommandInterpreter {
  public:
   explicit FaultInjectingCommandInterpreter(CommandInterpreter& inner) : inner_(inner) {}
 
-  // Start k (counting from 1) fails with this number, without running anything.
-  void failStart(int k, int number) {
+  // Start k (counting from 1) fails with this kind of error, without running anything.
+  void failStart(int k, HostErrorKind kind) {
     failAt_ = k;
-    failNumber_ = number;
+    failKind_ = kind;
   }
   int starts() const { return starts_; }
   bool faultFired() const { return faultFired_; }
@@ -107,7 +107,7 @@ class FaultInjectingCommandInterpreter : public CommandInterpreter {
   CommandInterpreter& inner_;
   int starts_ = 0;
   int failAt_ = 0;
-  int failNumber_ = 0;
+  HostErrorKind failKind_ = HostErrorKind::None;
   bool faultFired_ = false;
 };
 

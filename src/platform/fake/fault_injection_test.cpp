@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fake/fake_platform.h"
+#include "records/run_time_error.h"
 
 namespace jk {
 namespace {
@@ -14,12 +15,12 @@ class FaultInjectionTest : public ::testing::Test {
   // Replaces OLD with "new" through the wrapper; the first error number, or 0.
   int replace() {
     FileHandle h = -1;
-    if (auto e = fake.faults.openForReplacing("OLD", h)) return e.number;
+    if (auto e = fake.faults.openForReplacing("OLD", h)) return errorNumberOf(e);
     if (auto e = fake.faults.write(h, "new")) {
       fake.faults.discard(h);
-      return e.number;
+      return errorNumberOf(e);
     }
-    return fake.faults.close(h).number;
+    return errorNumberOf(fake.faults.close(h));
   }
 
   FakePlatform fake;
@@ -35,7 +36,7 @@ TEST_F(FaultInjectionTest, LogsEveryOperationWithThePathItsHandleWasOpenedWith) 
   fake.faults.discard(h);
   PathPlace place;
   EXPECT_FALSE(fake.faults.locatePath("OLD", place));
-  EXPECT_EQ(fake.faults.renameFile("OLD", "NEW").number, 0);
+  EXPECT_EQ(errorNumberOf(fake.faults.renameFile("OLD", "NEW")), 0);
   EXPECT_EQ(fake.faults.log(),
             (std::vector<std::string>{"open-replace OLD", "write OLD", "close OLD", "open-read old",
                                       "identify old", "locate OLD", "rename OLD NEW"}));
@@ -44,7 +45,7 @@ TEST_F(FaultInjectionTest, LogsEveryOperationWithThePathItsHandleWasOpenedWith) 
 }
 
 TEST_F(FaultInjectionTest, AFailedCloseReleasesTheHandleAndLeavesTheOldFile) {
-  fake.faults.failOperation(3, 70);
+  fake.faults.failOperation(3, HostErrorKind::PermissionDenied);
   EXPECT_EQ(replace(), 70);
   EXPECT_TRUE(fake.faults.faultFired());
   EXPECT_EQ(fake.files.contents("OLD"), "old bytes");
@@ -55,7 +56,7 @@ TEST_F(FaultInjectionTest, AFailedCloseReleasesTheHandleAndLeavesTheOldFile) {
 }
 
 TEST_F(FaultInjectionTest, FailingFromAnOperationOnFailsEveryOneAfterIt) {
-  fake.faults.failFrom(2, 57);
+  fake.faults.failFrom(2, HostErrorKind::DeviceIoError);
   EXPECT_EQ(replace(), 57);
   EXPECT_EQ(replace(), 57);
   EXPECT_EQ(fake.faults.operationCount(), 3);  // the second open failed too
@@ -67,14 +68,14 @@ TEST_F(FaultInjectionTest, ACrashStrikesAfterTheOperationHasTakenEffect) {
   EXPECT_THROW((void)fake.faults.renameFile("OLD", "NEW"), SimulatedCrash);
   EXPECT_TRUE(fake.files.exists("NEW"));
   fake.faults.crashAfter(0);
-  EXPECT_EQ(fake.faults.renameFile("NEW", "OLD").number, 0);
+  EXPECT_EQ(errorNumberOf(fake.faults.renameFile("NEW", "OLD")), 0);
 }
 
 TEST_F(FaultInjectionTest, TheHookSeesEachOperationAndMayFailIt) {
   std::vector<int> seen;
   fake.faults.beforeOperation = [&](int k, const std::string& op) {
     seen.push_back(k);
-    if (op == "write OLD") fake.faults.failOperation(k, 61);
+    if (op == "write OLD") fake.faults.failOperation(k, HostErrorKind::DiskFull);
   };
   EXPECT_EQ(replace(), 61);
   EXPECT_EQ(seen, (std::vector<int>{1, 2}));
@@ -82,8 +83,10 @@ TEST_F(FaultInjectionTest, TheHookSeesEachOperationAndMayFailIt) {
 }
 
 TEST_F(FaultInjectionTest, TheArmedStartOfAProgramFailsWithoutRunningIt) {
-  fake.commandFaults.failStart(2, 7);
-  auto start = [&] { return fake.commandFaults.run("C:\\COMMAND.COM", {"/C"}, nullptr).number; };
+  fake.commandFaults.failStart(2, HostErrorKind::OutOfMemory);
+  auto start = [&] {
+    return errorNumberOf(fake.commandFaults.run("C:\\COMMAND.COM", {"/C"}, nullptr));
+  };
   EXPECT_EQ(start(), 0);
   EXPECT_EQ(start(), 7);
   EXPECT_EQ(start(), 0);

@@ -17,10 +17,10 @@ namespace jk {
 namespace {
 
 HostError startFailure(int err) {
-  int number = 51;
-  if (err == ENOENT || err == ENOTDIR) number = 53;
-  if (err == ENOMEM) number = 7;
-  return hostFailure(number, std::strerror(err));
+  HostErrorKind kind = HostErrorKind::InternalError;
+  if (err == ENOENT || err == ENOTDIR) kind = HostErrorKind::FileNotFound;
+  if (err == ENOMEM) kind = HostErrorKind::OutOfMemory;
+  return hostFailure(kind, std::strerror(err));
 }
 
 // Frees what posix_spawn needs, on every way out.

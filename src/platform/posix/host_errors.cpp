@@ -7,41 +7,41 @@
 
 namespace jk {
 
-int errorNumberOf(int hostErrno) {
+HostErrorKind errorKindOf(int hostErrno) {
   switch (hostErrno) {
     case ENOENT:
-      return 53;
+      return HostErrorKind::FileNotFound;
     case ENOTDIR:
-      return 76;
+      return HostErrorKind::PathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
-      return 75;
+      return HostErrorKind::AccessDenied;
     case EROFS:
-      return 70;
+      return HostErrorKind::PermissionDenied;
     case ENOSPC:
     case EDQUOT:
-      return 61;
+      return HostErrorKind::DiskFull;
     case EMFILE:
     case ENFILE:
-      return 67;
+      return HostErrorKind::TooManyFiles;
     case EIO:
-      return 57;
+      return HostErrorKind::DeviceIoError;
     case EEXIST:
-      return 58;
+      return HostErrorKind::FileAlreadyExists;
     case ENAMETOOLONG:
-      return 64;
+      return HostErrorKind::BadFileName;
     default:
-      return 51;
+      return HostErrorKind::InternalError;
   }
 }
 
 HostError hostErrorOf(int hostErrno) {
-  return hostErrorOf(errorNumberOf(hostErrno), hostErrno);
+  return hostErrorOf(errorKindOf(hostErrno), hostErrno);
 }
 
-HostError hostErrorOf(int number, int hostErrno) {
-  return hostFailure(number, hostErrno == 0 ? "no bytes written" : std::strerror(hostErrno));
+HostError hostErrorOf(HostErrorKind kind, int hostErrno) {
+  return hostFailure(kind, hostErrno == 0 ? "no bytes written" : std::strerror(hostErrno));
 }
 
 bool writeWhole(int fd, std::string_view bytes) {

@@ -59,21 +59,21 @@ bool readOnly(const struct stat& st) {
 }
 
 HostError readOnlyFile() {
-  return hostFailure(75, "Permission denied (read-only file)");
+  return hostFailure(HostErrorKind::AccessDenied, "Permission denied (read-only file)");
 }
 
 HostError isDirectory() {
-  return hostErrorOf(75, EISDIR);
+  return hostErrorOf(HostErrorKind::AccessDenied, EISDIR);
 }
 
 // A FIFO, socket or device where a file was asked for: opening it could wait
 // for another program, or read what is not a file.
 HostError notRegularFile() {
-  return hostFailure(75, "not a regular file");
+  return hostFailure(HostErrorKind::AccessDenied, "not a regular file");
 }
 
 HostError foreignLink() {
-  return hostFailure(70, "symbolic link owned by another account");
+  return hostFailure(HostErrorKind::PermissionDenied, "symbolic link owned by another account");
 }
 
 bool isAbsolute(const std::string& path) {
@@ -184,8 +184,9 @@ std::string HostFileSystem::replacementNameOf(const std::string& targetName) {
 
 HostError HostFileSystem::hostPathOf(const std::string& dosPath, std::string& hostPath,
                                      std::size_t& fixedPrefix) const {
-  if (dosPath.empty()) return hostFailure(64, "empty file name");
-  if (dosPath.find('\0') != std::string::npos) return hostFailure(64, "NUL byte in file name");
+  if (dosPath.empty()) return hostFailure(HostErrorKind::BadFileName, "empty file name");
+  if (dosPath.find('\0') != std::string::npos)
+    return hostFailure(HostErrorKind::BadFileName, "NUL byte in file name");
   std::string path = dosPath;
   std::replace(path.begin(), path.end(), '\\', '/');
   fixedPrefix = 0;
@@ -196,8 +197,9 @@ HostError HostFileSystem::hostPathOf(const std::string& dosPath, std::string& ho
     std::string setting = std::string("JKSYSOP_DRIVE_") + letter;
     std::optional<std::string> root = environment_.get(setting);
     if (!root || root->empty())
-      return hostFailure(76, std::string("drive ") + letter + ": has no host directory (" +
-                                 setting + " is not set)");
+      return hostFailure(
+          HostErrorKind::PathNotFound,
+          std::string("drive ") + letter + ": has no host directory (" + setting + " is not set)");
     std::string rest = path.substr(2);
     std::string base = *root;
     while (base.size() > 1 && base.back() == '/') base.pop_back();
@@ -210,7 +212,7 @@ HostError HostFileSystem::hostPathOf(const std::string& dosPath, std::string& ho
     else
       path = joined(base, rest);
   }
-  if (path.size() >= PATH_MAX) return hostErrorOf(64, ENAMETOOLONG);
+  if (path.size() >= PATH_MAX) return hostErrorOf(HostErrorKind::BadFileName, ENAMETOOLONG);
   hostPath = std::move(path);
   return hostOk();
 }
@@ -245,7 +247,7 @@ HostError HostFileSystem::locateHostPath(const std::string& path, std::size_t fi
     std::string base = directory.empty() ? "." : directory;
     std::string found =
         (component == "." || component == "..") ? component : findName(base, component);
-    if (found.empty()) return hostErrorOf(76, ENOENT);
+    if (found.empty()) return hostErrorOf(HostErrorKind::PathNotFound, ENOENT);
     directory = joined(directory, found);
   }
   place.directory = directory;
@@ -375,8 +377,9 @@ HostError HostFileSystem::missing(const std::string& path, int hostErrno) const 
   if (hostErrno != ENOENT) return hostErrorOf(hostErrno);
   struct stat st;
   std::string parent = parentOf(path);
-  if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return hostErrorOf(76, ENOENT);
-  return hostErrorOf(53, ENOENT);
+  if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return hostErrorOf(HostErrorKind::PathNotFound, ENOENT);
+  return hostErrorOf(HostErrorKind::FileNotFound, ENOENT);
 }
 
 HostError HostFileSystem::openExisting(const std::string& path, int flags, bool writing,
@@ -431,10 +434,10 @@ HostError HostFileSystem::openMatching(const std::string& path, int flags, bool 
   std::size_t fixed = 0;
   if (auto e = hostPathOf(path, hostPath, fixed)) return e;
   HostError e = openExisting(hostPath, flags, writing, truncate, handle);
-  if (e.number != 53 && e.number != 76) return e;
+  if (e.kind != HostErrorKind::FileNotFound && e.kind != HostErrorKind::PathNotFound) return e;
   // Only a name spelt otherwise can still be there.
   Place place;
-  if (auto l = locate(path, place, e.number == 53)) return l;
+  if (auto l = locate(path, place, e.kind == HostErrorKind::FileNotFound)) return l;
   if (!place.existing.empty())
     return openExisting(place.existingPath(), flags, writing, truncate, handle);
   if (create) return openExisting(place.spelledPath(), flags | O_CREAT, writing, truncate, handle);
@@ -623,7 +626,7 @@ HostError HostFileSystem::write(FileHandle handle, std::string_view bytes) {
   if (writeWhole(handle, bytes)) return hostOk();
   // A write that took nothing, or a full disk, left bytes behind: disk full.
   int err = errno;
-  return hostErrorOf(err == 0 ? 61 : errorNumberOf(err), err);
+  return hostErrorOf(err == 0 ? HostErrorKind::DiskFull : errorKindOf(err), err);
 }
 
 HostError HostFileSystem::close(FileHandle handle) {
@@ -681,10 +684,11 @@ FileIdentity identityOf(const struct stat& st) {
 }  // namespace
 
 HostError HostFileSystem::changeDirectory(const std::string& hostPath) {
-  if (hostPath.empty()) return hostFailure(76, "empty directory name");
+  if (hostPath.empty()) return hostFailure(HostErrorKind::PathNotFound, "empty directory name");
   if (::chdir(hostPath.c_str()) != 0) {
     int err = errno;
-    return hostErrorOf(err == ENOENT || err == ENOTDIR ? 76 : errorNumberOf(err), err);
+    return hostErrorOf(
+        err == ENOENT || err == ENOTDIR ? HostErrorKind::PathNotFound : errorKindOf(err), err);
   }
   listings_.clear();
   trusted_.clear();
@@ -700,7 +704,9 @@ HostError HostFileSystem::lockDirectory() {
   if (r != 0) {
     int err = errno;
     ::close(fd);
-    if (err == EWOULDBLOCK) return hostFailure(70, "another jksysop run holds the door directory");
+    if (err == EWOULDBLOCK)
+      return hostFailure(HostErrorKind::PermissionDenied,
+                         "another jksysop run holds the door directory");
     // A file system without locks (some network ones) must not stop the
     // nightly run: it goes on unguarded.
     if (err == ENOLCK || err == EINVAL || err == EOPNOTSUPP || err == EBADF) return hostOk();
@@ -752,11 +758,11 @@ HostError HostFileSystem::deleteFile(const std::string& path, const FileIdentity
     if (::lstat(victim.c_str(), &st) != 0) return missing(victim, errno);
   }
   // Only ordinary files are found by the directory search.
-  if (!S_ISREG(st.st_mode)) return hostFailure(53, "not an ordinary file");
+  if (!S_ISREG(st.st_mode)) return hostFailure(HostErrorKind::FileNotFound, "not an ordinary file");
   // Another program may have written or replaced it since it was read: what
   // was judged finished is no longer what is there.
   if (expected.known && !identityOf(st).unchanged(expected))
-    return hostFailure(53, "changed since the scan read it");
+    return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
   if (readOnly(st)) return readOnlyFile();
   if (::unlink(victim.c_str()) != 0) return missing(victim, errno);
   return hostOk();
@@ -770,7 +776,7 @@ HostError HostFileSystem::renameFile(const std::string& oldPath, const std::stri
   // replaces; its other spellings are looked up in the directory listing.
   Place to;
   if (auto e = locate(newPath, to, true)) return e;
-  if (to.name.empty()) return hostErrorOf(58, EEXIST);
+  if (to.name.empty()) return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
   std::string destination = to.spelledPath();
 
   // The old name as spelled first; only a miss needs the directory search.
@@ -794,7 +800,7 @@ HostError HostFileSystem::renameFile(const std::string& oldPath, const std::stri
         struct stat st;
         if (::lstat(joined(to.directory, name).c_str(), &st) != 0) continue;
         if (st.st_dev != fromStat.st_dev || st.st_ino != fromStat.st_ino)
-          return hostErrorOf(58, EEXIST);
+          return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
       }
     }
   }
@@ -804,7 +810,7 @@ HostError HostFileSystem::renameFile(const std::string& oldPath, const std::stri
     if (auto e = findSource(fromStat)) return e;
     err = renameWithoutReplacing(source, destination);
   }
-  if (err == EEXIST) return hostErrorOf(58, EEXIST);
+  if (err == EEXIST) return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
   if (err != 0) return missing(source, err);
   return hostOk();
 }
@@ -824,17 +830,18 @@ HostError HostFileSystem::moveFile(const std::string& path, const FileIdentity& 
     source = place.existingPath();
     if (::lstat(source.c_str(), &st) != 0) return missing(source, errno);
   }
-  if (!S_ISREG(st.st_mode)) return hostFailure(53, "not an ordinary file");
+  if (!S_ISREG(st.st_mode)) return hostFailure(HostErrorKind::FileNotFound, "not an ordinary file");
   if (expected.known && !identityOf(st).unchanged(expected))
-    return hostFailure(53, "changed since the scan read it");
+    return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
   if (readOnly(st)) return readOnlyFile();
 
   Place to;
   if (auto e = locate(toPath, to, true)) return e;
-  if (to.name.empty() || !to.existing.empty()) return hostErrorOf(58, EEXIST);
+  if (to.name.empty() || !to.existing.empty())
+    return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
   const std::string destination = to.spelledPath();
   int err = renameWithoutReplacing(source, destination);
-  if (err == EEXIST) return hostErrorOf(58, EEXIST);
+  if (err == EEXIST) return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
   if (err == EXDEV) return copyThenDelete(source, st, destination, to.directory);
   if (err != 0) return missing(source, err);
   return hostOk();
@@ -850,7 +857,7 @@ HostError HostFileSystem::copyThenDelete(const std::string& source, const struct
   struct stat opened;
   if (::fstat(in, &opened) != 0 || !identityOf(opened).unchanged(identityOf(original))) {
     ::close(in);
-    return hostFailure(53, "changed since the scan read it");
+    return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
   }
   // Created exclusively: a name taken meanwhile is never replaced.
   int out;
@@ -861,7 +868,8 @@ HostError HostFileSystem::copyThenDelete(const std::string& source, const struct
   if (out < 0) {
     int e = errno;
     ::close(in);
-    return e == EEXIST ? hostErrorOf(58, EEXIST) : missing(destination, e);
+    return e == EEXIST ? hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST)
+                       : missing(destination, e);
   }
   int err = 0;
   off_t copied = 0;
@@ -890,12 +898,12 @@ HostError HostFileSystem::copyThenDelete(const std::string& source, const struct
   if (err == 0 &&
       (::lstat(source.c_str(), &now) != 0 || !identityOf(now).unchanged(identityOf(original)))) {
     ::unlink(destination.c_str());
-    return hostFailure(53, "changed while it was copied");
+    return hostFailure(HostErrorKind::FileNotFound, "changed while it was copied");
   }
   if (err == 0 && ::unlink(source.c_str()) != 0) err = errno;
   if (err != 0) {
     ::unlink(destination.c_str());
-    return hostErrorOf(err == ENOENT ? 53 : errorNumberOf(err), err);
+    return hostErrorOf(err == ENOENT ? HostErrorKind::FileNotFound : errorKindOf(err), err);
   }
   int dir = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

@@ -8,6 +8,7 @@
 
 #include "platform/fake/fake_platform.h"
 #include "platform/posix/host_test_directory.h"
+#include "records/run_time_error.h"
 
 namespace jk {
 namespace {
@@ -23,7 +24,7 @@ class HostFileSystemTest : public ::testing::Test {
   // error number of the open.
   std::string readAll(const std::string& path) {
     FileHandle h = -1;
-    if (auto e = files.openForReading(path, h)) return "error " + std::to_string(e.number);
+    if (auto e = files.openForReading(path, h)) return "error " + std::to_string(errorNumberOf(e));
     std::string text;
     char buffer[7];
     for (;;) {
@@ -38,12 +39,12 @@ class HostFileSystemTest : public ::testing::Test {
 
   int writeWhole(const std::string& path, const std::string& bytes) {
     FileHandle h = -1;
-    if (auto e = files.openForWriting(path, h)) return e.number;
+    if (auto e = files.openForWriting(path, h)) return errorNumberOf(e);
     if (auto e = files.write(h, bytes)) {
       files.discard(h);
-      return e.number;
+      return errorNumberOf(e);
     }
-    return files.close(h).number;
+    return errorNumberOf(files.close(h));
   }
 
   HostTestDirectory dir;
@@ -122,7 +123,7 @@ TEST_F(HostFileSystemTest, FailuresCarryTheDosErrorNumbers) {
       FileHandle h = -1;
       HostError e = (files.*method)(path, h);
       if (!e) files.discard(h);
-      return e.number;
+      return errorNumberOf(e);
     };
   };
   using FS = HostFileSystem;
@@ -142,10 +143,10 @@ TEST_F(HostFileSystemTest, FailuresCarryTheDosErrorNumbers) {
        [this] {
          // The open succeeds; its first read, which every reader makes at once, is refused.
          FileHandle h = -1;
-         if (auto e = files.openForReading("C:\\JUMPKING.003", h)) return e.number;
+         if (auto e = files.openForReading("C:\\JUMPKING.003", h)) return errorNumberOf(e);
          char byte;
          std::size_t got = 0;
-         int number = files.read(h, &byte, 1, got).number;
+         int number = errorNumberOf(files.read(h, &byte, 1, got));
          files.discard(h);
          return number;
        },
@@ -155,12 +156,15 @@ TEST_F(HostFileSystemTest, FailuresCarryTheDosErrorNumbers) {
       {"read-only to write", open(&FS::openForWriting, "C:\\FIXED.CFG"), 75},
       {"read-only to append", open(&FS::openForAppending, "C:\\FIXED.CFG"), 75},
       {"read-only to replace", open(&FS::openForReplacing, "C:\\FIXED.CFG"), 75},
-      {"read-only to delete", [this] { return files.deleteFile("C:\\FIXED.CFG", {}).number; }, 75},
-      {"directory to delete", [this] { return files.deleteFile("C:\\JUMPKING.003", {}).number; },
-       53},
-      {"missing to delete", [this] { return files.deleteFile("C:\\JUMPKING.009", {}).number; }, 53},
+      {"read-only to delete",
+       [this] { return errorNumberOf(files.deleteFile("C:\\FIXED.CFG", {})); }, 75},
+      {"directory to delete",
+       [this] { return errorNumberOf(files.deleteFile("C:\\JUMPKING.003", {})); }, 53},
+      {"missing to delete",
+       [this] { return errorNumberOf(files.deleteFile("C:\\JUMPKING.009", {})); }, 53},
       {"missing to rename",
-       [this] { return files.renameFile("C:\\JUMPKING.009", "C:\\JUMPKING.001").number; }, 53},
+       [this] { return errorNumberOf(files.renameFile("C:\\JUMPKING.009", "C:\\JUMPKING.001")); },
+       53},
       {"disk full", [this] { return writeWhole("/dev/full", "x"); }, 61},
   };
   for (const Case& c : cases) EXPECT_EQ(c.operation(), c.number) << c.what;
@@ -204,8 +208,8 @@ TEST_F(HostFileSystemTest, AReplacementTakesThePlaceOfTheOldFileOnlyWhenClosed) 
 TEST_F(HostFileSystemTest, ARenameNeverReplacesAFileInAnyCase) {
   dir.put("jumpking.002", "second");
   dir.put("JUMPKING.004", "fourth");
-  EXPECT_EQ(files.renameFile("C:\\JUMPKING.004", "C:\\JUMPKING.002").number, 58);
-  EXPECT_EQ(files.renameFile("C:\\JUMPKING.004", "C:\\jumpking.002").number, 58);
+  EXPECT_EQ(errorNumberOf(files.renameFile("C:\\JUMPKING.004", "C:\\JUMPKING.002")), 58);
+  EXPECT_EQ(errorNumberOf(files.renameFile("C:\\JUMPKING.004", "C:\\jumpking.002")), 58);
   EXPECT_EQ(dir.contents("jumpking.002"), "second");
   EXPECT_EQ(dir.contents("JUMPKING.004"), "fourth");
 
@@ -219,17 +223,17 @@ TEST_F(HostFileSystemTest, ARenameNeverReplacesAFileInAnyCase) {
 
   // A name that another program took since the last look is still refused.
   dir.put("jumpking.007", "intruder");
-  EXPECT_EQ(files.renameFile("C:\\JUMPKING.004", "C:\\JUMPKING.007").number, 58);
+  EXPECT_EQ(errorNumberOf(files.renameFile("C:\\JUMPKING.004", "C:\\JUMPKING.007")), 58);
 }
 
 TEST_F(HostFileSystemTest, DeletionFindsOnlyOrdinaryFiles) {
   dir.put("jumpking.001", "game");
   dir.put("target", "kept");
   fs::create_symlink(dir / "target", dir.path() / "JUMPKING.002");
-  EXPECT_EQ(files.deleteFile("C:\\JUMPKING.002", {}).number, 53);
+  EXPECT_EQ(errorNumberOf(files.deleteFile("C:\\JUMPKING.002", {})), 53);
   EXPECT_FALSE(files.deleteFile("C:\\JUMPKING.001", {}));
   EXPECT_EQ(dir.names(), "JUMPKING.002 target");
-  EXPECT_EQ(files.deleteFile("C:\\JUMPKING.001", {}).number, 53);
+  EXPECT_EQ(errorNumberOf(files.deleteFile("C:\\JUMPKING.001", {})), 53);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/host_platform.h"
 #include "platform/posix/host_file_system.h"
 #include "platform/posix/host_test_directory.h"
+#include "records/run_time_error.h"
 
 namespace jk {
 namespace {
@@ -65,12 +66,12 @@ class HostSafetyTest : public ::testing::Test {
   // number, 0 when it was put in place.
   static int replace(HostFileSystem& with, const std::string& path, const std::string& bytes) {
     FileHandle h = -1;
-    if (auto e = with.openForReplacing(path, h)) return e.number;
+    if (auto e = with.openForReplacing(path, h)) return errorNumberOf(e);
     if (auto e = with.write(h, bytes)) {
       with.discard(h);
-      return e.number;
+      return errorNumberOf(e);
     }
-    return with.close(h).number;
+    return errorNumberOf(with.close(h));
   }
   int replace(const std::string& path, const std::string& bytes) {
     return replace(files, path, bytes);
@@ -87,7 +88,7 @@ TEST_F(HostSafetyTest, OneRunAtATimeHoldsTheDoorDirectory) {
   ASSERT_FALSE(first->lockDirectory());
   HostFileSystem second(environment, false);
   HostError refused = second.lockDirectory();
-  EXPECT_EQ(refused.number, 70);
+  EXPECT_EQ(errorNumberOf(refused), 70);
   EXPECT_EQ(refused.reason, "another jksysop run holds the door directory");
   // Another directory is free.
   {
@@ -120,7 +121,7 @@ TEST_F(HostSafetyTest, DeletionLeavesAFileThatChangedSinceItWasRead) {
                                 {"C:\\JUMPKING.002", second},
                                 {"C:\\JUMPKING.003", third}}) {
     HostError e = files.deleteFile(name, identity);
-    EXPECT_EQ(e.number, 53) << name;
+    EXPECT_EQ(errorNumberOf(e), 53) << name;
     EXPECT_EQ(e.reason, "changed since the scan read it") << name;
   }
   EXPECT_EQ(dir.names("door"), "JUMPKING.001 JUMPKING.002 JUMPKING.003");
@@ -187,7 +188,7 @@ TEST_F(HostSafetyTest, APathIsFollowedToTheDirectoryAndFileItLeadsTo) {
     }
   }
   PathPlace place;
-  EXPECT_EQ(files.locatePath("NODIR\\BLT5.TXT", place).number, 76);
+  EXPECT_EQ(errorNumberOf(files.locatePath("NODIR\\BLT5.TXT", place)), 76);
   EXPECT_TRUE(files.locatePath("LOOP", place));
 }
 
@@ -208,7 +209,7 @@ TEST_F(HostSafetyTest, NoOpenWaitsForAFifoOrReadsWhatIsNotAFile) {
       FileHandle h = -1;
       HostError e = (files.*method)(path, h);
       if (!e) files.discard(h);
-      return e.number;
+      return errorNumberOf(e);
     };
   };
   using FS = HostFileSystem;
@@ -333,8 +334,8 @@ TEST_F(HostSafetyTest, TheSuperuserFollowsNoLinkPlantedByAnotherAccount) {
   auto write = [&](HostFileSystem& with, const std::string& path, bool appending) {
     FileHandle h = -1;
     HostError e = appending ? with.openForAppending(path, h) : with.openForWriting(path, h);
-    if (e) return e.number;
-    return with.close(h).number;
+    if (e) return errorNumberOf(e);
+    return errorNumberOf(with.close(h));
   };
   // The account's own links, in its own directories.
   EXPECT_EQ(replace(superuser, "C:\\JUMPKING.NDX", "new index"), 0);

@@ -10,6 +10,7 @@
 #include "platform/posix/host_clock.h"
 #include "platform/posix/host_command_interpreter.h"
 #include "platform/posix/host_test_directory.h"
+#include "records/run_time_error.h"
 
 namespace jk {
 namespace {
@@ -84,9 +85,9 @@ TEST(HostCommandInterpreterTest, AProgramThatCannotBeStartedIsAnError) {
   ::chmod((dir / "plain.txt").c_str(), 0644);
   HostCommandInterpreter commands;
   auto ignore = [](std::string_view) {};
-  EXPECT_EQ(commands.run(dir / "NO/COMMAND.COM", {"/C"}, ignore).number, 53);
-  EXPECT_EQ(commands.run(dir / "COMMAND.COM", {"/C"}, ignore).number, 53);
-  EXPECT_EQ(commands.run(dir / "plain.txt", {"/C"}, ignore).number, 51);
+  EXPECT_EQ(errorNumberOf(commands.run(dir / "NO/COMMAND.COM", {"/C"}, ignore)), 53);
+  EXPECT_EQ(errorNumberOf(commands.run(dir / "COMMAND.COM", {"/C"}, ignore)), 53);
+  EXPECT_EQ(errorNumberOf(commands.run(dir / "plain.txt", {"/C"}, ignore)), 51);
 }
 
 }  // namespace

@@ -30,14 +30,14 @@ HostError startFailure(DWORD code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
-      e.number = 53;
+      e.kind = HostErrorKind::FileNotFound;
       break;
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
-      e.number = 7;
+      e.kind = HostErrorKind::OutOfMemory;
       break;
     default:
-      e.number = 51;
+      e.kind = HostErrorKind::InternalError;
   }
   return e;
 }

@@ -6,42 +6,42 @@
 
 namespace jk {
 
-int errorNumberOf(DWORD code) {
+HostErrorKind errorKindOf(DWORD code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
-      return 53;
+      return HostErrorKind::FileNotFound;
     case ERROR_PATH_NOT_FOUND:
-      return 76;
+      return HostErrorKind::PathNotFound;
     case ERROR_ACCESS_DENIED:
-      return 75;
+      return HostErrorKind::AccessDenied;
     case ERROR_WRITE_PROTECT:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-      return 70;
+      return HostErrorKind::PermissionDenied;
     case ERROR_NOT_READY:
-      return 71;
+      return HostErrorKind::DiskNotReady;
     case ERROR_CRC:
     case ERROR_SECTOR_NOT_FOUND:
-      return 72;
+      return HostErrorKind::DiskMediaError;
     case ERROR_OUT_OF_PAPER:
-      return 27;
+      return HostErrorKind::OutOfPaper;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      return 61;
+      return HostErrorKind::DiskFull;
     case ERROR_TOO_MANY_OPEN_FILES:
-      return 67;
+      return HostErrorKind::TooManyFiles;
     case ERROR_GEN_FAILURE:
-      return 57;
+      return HostErrorKind::DeviceIoError;
     case ERROR_ALREADY_EXISTS:
     case ERROR_FILE_EXISTS:
-      return 58;
+      return HostErrorKind::FileAlreadyExists;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
-      return 64;
+      return HostErrorKind::BadFileName;
     default:
-      return 51;
+      return HostErrorKind::InternalError;
   }
 }
 
@@ -61,7 +61,7 @@ HostError hostErrorFrom(DWORD code) {
   }
   if (text != nullptr) LocalFree(text);
   if (reason.empty()) reason = "Windows error " + std::to_string(code);
-  return hostFailure(errorNumberOf(code), reason);
+  return hostFailure(errorKindOf(code), reason);
 }
 
 HostError lastHostError() {

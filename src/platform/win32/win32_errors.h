@@ -12,6 +12,6 @@ HostError hostErrorFrom(DWORD code);
 // The same for the last error of the calling thread.
 HostError lastHostError();
 // The number alone, from the one table.
-int errorNumberOf(DWORD code);
+HostErrorKind errorKindOf(DWORD code);
 
 }  // namespace jk

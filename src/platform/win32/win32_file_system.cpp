@@ -22,7 +22,7 @@ constexpr wchar_t kLockName[] = L".jksysop.lock";
 constexpr int kReplacementAttempts = 100;
 
 HostError badName() {
-  return hostFailure(64, "bad file name");
+  return hostFailure(HostErrorKind::BadFileName, "bad file name");
 }
 
 // The path as Windows takes it. Wildcards are refused: every path names one
@@ -99,9 +99,9 @@ HostError refuseOtherKinds(HANDLE handle, Kind allowed) {
   }
   if (fits) return hostOk();
   CloseHandle(handle);
-  return hostFailure(75, allowed == Kind::DiskFile
-                             ? "not a file on a disk"
-                             : "neither a file on a disk nor a character device");
+  return hostFailure(HostErrorKind::AccessDenied,
+                     allowed == Kind::DiskFile ? "not a file on a disk"
+                                               : "neither a file on a disk nor a character device");
 }
 
 // The absolute path Windows makes of a name: "." and ".." taken away (never
@@ -242,7 +242,8 @@ HostError Win32FileSystem::openForReading(const std::string& path, FileHandle& h
   if (HostError e = openFile(name, GENERIC_READ, OPEN_EXISTING, open.handle)) {
     // A file looked for on a drive that does not exist is not found, as DOS
     // reports it; Windows calls it a missing path.
-    if (e.number == 76 && onMissingDrive(name)) return failedWith(ERROR_INVALID_DRIVE);
+    if (e.kind == HostErrorKind::PathNotFound && onMissingDrive(name))
+      return failedWith(ERROR_INVALID_DRIVE);
     return e;
   }
   if (HostError e = refuseOtherKinds(open.handle, Kind::DiskFile)) return e;
@@ -358,7 +359,8 @@ HostError Win32FileSystem::write(FileHandle handle, std::string_view bytes) {
     DWORD count = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
     DWORD written = 0;
     if (!WriteFile(open->handle, bytes.data(), count, &written, nullptr)) return lastHostError();
-    if (written == 0) return hostFailure(61, "the disk took none of the bytes");
+    if (written == 0)
+      return hostFailure(HostErrorKind::DiskFull, "the disk took none of the bytes");
     bytes.remove_prefix(written);
   }
   return hostOk();
@@ -417,7 +419,8 @@ HostError Win32FileSystem::lockDirectory() {
   if (lock == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();
     if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION)
-      return hostFailure(70, "another jksysop run holds the door directory");
+      return hostFailure(HostErrorKind::PermissionDenied,
+                         "another jksysop run holds the door directory");
     return failedWith(code);
   }
   lock_ = lock;
@@ -517,7 +520,8 @@ HostError Win32FileSystem::deleteFile(const std::string& path, const FileIdentit
   if (file == INVALID_HANDLE_VALUE) return lastHostError();
   FileIdentity now;
   HostError e = identityOf(file, now);
-  if (!e && !now.unchanged(expected)) e = hostFailure(53, "changed since the scan read it");
+  if (!e && !now.unchanged(expected))
+    e = hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
   if (!e && !link) {
     FILE_DISPOSITION_INFO disposition{TRUE};
     if (!SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition))
@@ -577,7 +581,7 @@ HostError Win32FileSystem::moveFile(const std::string& path, const FileIdentity&
         info.ftLastWriteTime.dwLowDateTime);
     if (!now.unchanged(expected)) {
       CloseHandle(held);
-      return hostFailure(53, "changed since the scan read it");
+      return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
     }
   }
   BOOL moved =

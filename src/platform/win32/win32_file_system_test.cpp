@@ -12,6 +12,7 @@
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_errors.h"
 #include "platform/win32/win32_text.h"
+#include "records/run_time_error.h"
 
 namespace jk {
 namespace {
@@ -156,9 +157,9 @@ TEST_F(Win32FileSystemTest, AppendingWritesAtTheEndOfAnExistingFile) {
   EXPECT_FALSE(files.write(h, "fame\r\n"));
   EXPECT_FALSE(files.close(h));
   EXPECT_EQ(bytesOf("BLT5"), "report\r\nfame\r\n");
-  EXPECT_EQ(files.openForAppending("NOSUCH", h).number, 53);
+  EXPECT_EQ(errorNumberOf(files.openForAppending("NOSUCH", h)), 53);
   make("LOCKED", "x", FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(files.openForAppending("LOCKED", h).number, 75);
+  EXPECT_EQ(errorNumberOf(files.openForAppending("LOCKED", h)), 75);
   EXPECT_EQ(bytesOf("LOCKED"), "x");
 }
 
@@ -200,9 +201,9 @@ TEST_F(Win32FileSystemTest, AFileOnADriveThatDoesNotExistIsNotFound) {
   ASSERT_EQ(drives & (1u << (letter - 'A')), 0u) << "every drive letter is in use";
   std::string path = std::string(1, letter) + ":\\DOOR\\JUMPKING.CFG";
   FileHandle h = -1;
-  EXPECT_EQ(files.openForReading(path, h).number, 53) << path;
-  EXPECT_EQ(files.openForReading(std::string(1, letter) + ":JUMPKING.CFG", h).number, 53);
-  EXPECT_EQ(files.openForWriting(path, h).number, 76) << path;
+  EXPECT_EQ(errorNumberOf(files.openForReading(path, h)), 53) << path;
+  EXPECT_EQ(errorNumberOf(files.openForReading(std::string(1, letter) + ":JUMPKING.CFG", h)), 53);
+  EXPECT_EQ(errorNumberOf(files.openForWriting(path, h)), 76) << path;
 }
 
 TEST_F(Win32FileSystemTest, WindowsErrorCodesMapOntoOneTable) {
@@ -216,7 +217,7 @@ TEST_F(Win32FileSystemTest, WindowsErrorCodesMapOntoOneTable) {
       {ERROR_INVALID_NAME, 64},     {ERROR_CRC, 72},
       {ERROR_NOT_SUPPORTED, 51},
   };
-  for (auto [code, number] : table) EXPECT_EQ(errorNumberOf(code), number) << code;
+  for (auto [code, number] : table) EXPECT_EQ(errorKindOf(code), number) << code;
 }
 
 TEST_F(Win32FileSystemTest, ReplacementTakesThePlaceOfTheOldFileOnlyWhenClosed) {
@@ -293,10 +294,10 @@ TEST_F(Win32FileSystemTest, AReadOnlyOrDirectoryTargetRefusesReplacementAndNothi
   make("JUMPKING.NDX", "kept", FILE_ATTRIBUTE_READONLY);
   CreateDirectoryW(L"INDEXDIR", nullptr);
   FileHandle h = -1;
-  EXPECT_EQ(files.openForReplacing("jumpking.ndx", h).number, 75);
-  EXPECT_EQ(files.openForReplacing("INDEXDIR", h).number, 75);
-  EXPECT_EQ(files.openForReplacing("NODIR\\JUMPKING.NDX", h).number, 76);
-  EXPECT_EQ(files.openForReplacing("", h).number, 64);
+  EXPECT_EQ(errorNumberOf(files.openForReplacing("jumpking.ndx", h)), 75);
+  EXPECT_EQ(errorNumberOf(files.openForReplacing("INDEXDIR", h)), 75);
+  EXPECT_EQ(errorNumberOf(files.openForReplacing("NODIR\\JUMPKING.NDX", h)), 76);
+  EXPECT_EQ(errorNumberOf(files.openForReplacing("", h)), 64);
   EXPECT_EQ(namesIn(), (std::set<std::string>{"INDEXDIR", "JUMPKING.NDX"}));
   EXPECT_EQ(bytesOf("JUMPKING.NDX"), "kept");
 }
@@ -320,7 +321,8 @@ TEST_F(Win32FileSystemTest, DeletionFindsOnlyOrdinaryFiles) {
       {"JUMPKING.006", 53},                               // not there at all
       {"NODIR\\JUMPKING.001", 76}, {"JUMPKING.00?", 64},  // one name, never a pattern
   };
-  for (const Case& c : cases) EXPECT_EQ(files.deleteFile(c.name, {}).number, c.number) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(errorNumberOf(files.deleteFile(c.name, {})), c.number) << c.name;
   EXPECT_EQ(namesIn(), (std::set<std::string>{"JUMPKING.002", "JUMPKING.003", "JUMPKING.004",
                                               "JUMPKING.005"}));
 }
@@ -339,12 +341,12 @@ TEST_F(Win32FileSystemTest, DeletionWorksInAnotherDirectoryAndOnADrive) {
 TEST_F(Win32FileSystemTest, RenameNeverReplacesAnExistingFile) {
   make("JUMPKING.004", "game four");
   make("jumpking.002", "taken since the scan");
-  EXPECT_EQ(files.renameFile("JUMPKING.004", "JUMPKING.002").number, 58);
+  EXPECT_EQ(errorNumberOf(files.renameFile("JUMPKING.004", "JUMPKING.002")), 58);
   EXPECT_EQ(bytesOf("JUMPKING.004"), "game four");
   EXPECT_EQ(bytesOf("JUMPKING.002"), "taken since the scan");
 
-  EXPECT_EQ(files.renameFile("JUMPKING.009", "JUMPKING.001").number, 53);
-  EXPECT_EQ(files.renameFile("", "JUMPKING.001").number, 64);
+  EXPECT_EQ(errorNumberOf(files.renameFile("JUMPKING.009", "JUMPKING.001")), 53);
+  EXPECT_EQ(errorNumberOf(files.renameFile("", "JUMPKING.001")), 64);
 
   // Hidden files are renamed like any other; the new name is spelt as given.
   make("jumpking.007", "hidden game", FILE_ATTRIBUTE_HIDDEN);
@@ -373,7 +375,7 @@ TEST_F(Win32FileSystemTest, OneRunAtATimeHoldsTheDoorDirectory) {
   Win32FileSystem third;
   EXPECT_FALSE(third.lockDirectory());
   Win32FileSystem fourth;
-  EXPECT_EQ(fourth.lockDirectory().number, 70);
+  EXPECT_EQ(errorNumberOf(fourth.lockDirectory()), 70);
 }
 
 // The identity of a file as read through the seam.
@@ -405,7 +407,7 @@ TEST_F(Win32FileSystemTest, AnOpenFileIsIdentifiedBySizeTimeNamesAndIndex) {
   EXPECT_TRUE(one.unchanged(identityOf(files, "SECOND.001")));
   EXPECT_FALSE(one.sameFile(identityOf(files, "JUMPKING.002")));
   FileIdentity none;
-  EXPECT_EQ(files.identify(99, none).number, 51);
+  EXPECT_EQ(errorNumberOf(files.identify(99, none)), 51);
   EXPECT_FALSE(none.known);
 }
 
@@ -525,7 +527,7 @@ TEST_F(Win32FileSystemTest, EveryWayToADoorFileLeadsToTheSamePlace) {
       {"NODIR\\BLT5", 76}, {"JUMPKING.002\\BLT5", 76}, {"", 64}, {"BLT*", 64}};
   for (const auto& [path, number] : failures) {
     PathPlace place;
-    EXPECT_EQ(files.locatePath(path, place).number, number) << path;
+    EXPECT_EQ(errorNumberOf(files.locatePath(path, place)), number) << path;
   }
   SetCurrentDirectoryW(root_.c_str());
 }
@@ -548,14 +550,14 @@ TEST_F(Win32FileSystemTest, NoOpenWaitsOnAPipeAndOnlyWritingTakesADevice) {
   ASSERT_NE(instances.front(), INVALID_HANDLE_VALUE);
   std::string pipePath = narrow(pipe);
   FileHandle h = -1;
-  EXPECT_EQ(files.openForReading(pipePath, h).number, 75);
-  EXPECT_EQ(files.openForWriting(pipePath, h).number, 75);
-  EXPECT_EQ(files.openForAppending(pipePath, h).number, 75);
-  EXPECT_EQ(files.openForReplacing(pipePath, h).number, 75);
+  EXPECT_EQ(errorNumberOf(files.openForReading(pipePath, h)), 75);
+  EXPECT_EQ(errorNumberOf(files.openForWriting(pipePath, h)), 75);
+  EXPECT_EQ(errorNumberOf(files.openForAppending(pipePath, h)), 75);
+  EXPECT_EQ(errorNumberOf(files.openForReplacing(pipePath, h)), 75);
   for (HANDLE instance : instances) CloseHandle(instance);
 
   // NUL takes a bulletin, as DOS's did; it is nothing to read.
-  EXPECT_EQ(files.openForReading("NUL", h).number, 75);
+  EXPECT_EQ(errorNumberOf(files.openForReading("NUL", h)), 75);
   EXPECT_FALSE(writeWhole("NUL", "scoreboard"));
   ASSERT_FALSE(files.openForAppending("nul", h));
   EXPECT_FALSE(files.write(h, "hall of fame"));
@@ -572,7 +574,7 @@ TEST_F(Win32FileSystemTest, ChangingToTheDoorsDirectory) {
   GetCurrentDirectoryW(MAX_PATH, now);
   EXPECT_EQ(std::wstring(now), root_ + L"\\door \u00FC");
   for (const std::string& missing : {std::string("NODIR"), std::string("..\\FILE"), std::string()})
-    EXPECT_EQ(files.changeDirectory(missing).number, 76) << missing;
+    EXPECT_EQ(errorNumberOf(files.changeDirectory(missing)), 76) << missing;
   GetCurrentDirectoryW(MAX_PATH, now);
   EXPECT_EQ(std::wstring(now), root_ + L"\\door \u00FC");
 }

@@ -9,6 +9,7 @@
 #include "platform/win32/win32_environment.h"
 #include "platform/win32/win32_screen.h"
 #include "platform/win32/win32_text.h"
+#include "records/run_time_error.h"
 
 namespace jk {
 namespace {
@@ -107,8 +108,9 @@ TEST_F(Win32CommandInterpreterTest, AFailingCommandIsNoErrorOfTheRun) {
 
 TEST_F(Win32CommandInterpreterTest, AMissingInterpreterIsFileNotFound) {
   Win32CommandInterpreter commands;
-  EXPECT_EQ(commands.run("C:\\NO\\SUCH\\COMMAND.COM", {"/C", "echo x"}, collect).number, 53);
-  EXPECT_EQ(commands.run("", {"/C", "echo x"}, collect).number, 53);
+  EXPECT_EQ(errorNumberOf(commands.run("C:\\NO\\SUCH\\COMMAND.COM", {"/C", "echo x"}, collect)),
+            53);
+  EXPECT_EQ(errorNumberOf(commands.run("", {"/C", "echo x"}, collect)), 53);
   EXPECT_TRUE(chunks.empty());
 }
 
