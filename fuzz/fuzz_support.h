@@ -25,7 +25,7 @@ void expectOnlyRunTimeErrors(F&& f) {
   try {
     f();
   } catch (const RunTimeError& e) {
-    if (errorNumberOf(e.kind) <= 0 || errorNumberOf(e.kind) > 255) __builtin_trap();
+    if (e.number <= 0 || e.number > 255) __builtin_trap();
   }
 }
 
