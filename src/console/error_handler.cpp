@@ -13,7 +13,7 @@ namespace {
 // the program ends.
 int endAtOnce(ProgramState& state, const RunTimeError& error) {
   state.platform.screen.endLine();
-  state.platform.screen.setColour(7);
+  state.platform.screen.setColour(kGrey);
   state.platform.screen.print("Error" + printForm(static_cast<float>(error.number)) +
                               " at pgm-ctr:" + printForm(static_cast<float>(state.programCounter)));
   state.platform.screen.endLine();

@@ -50,11 +50,11 @@ struct SloganLine {
   std::string_view text;
 };
 constexpr std::array<SloganLine, 5> kSlogan{{
-    {6, 9, "Call the"},
-    {7, 10, "Midnight"},
-    {8, 11, "Lantern!"},
-    {10, 13, "BBS"},
-    {11, 14, "Tonight"},
+    {6, kLightBlue, "Call the"},
+    {7, kLightGreen, "Midnight"},
+    {8, kLightCyan, "Lantern!"},
+    {10, kLightMagenta, "BBS"},
+    {11, kYellow, "Tonight"},
 }};
 
 // Code page 437 frame characters.
@@ -119,25 +119,25 @@ std::array<std::string, 10> advertisementFrame() {
 void showCredits(ProgramState& state) {
   const std::string& boardName = state.configuration.boardName;
   state.platform.screen.clear();
-  state.platform.screen.setColour(13);
+  state.platform.screen.setColour(kLightMagenta);
   // A name wider than the screen starts at column 1.
   int pad = centrePad(static_cast<int>(boardName.size()));
   printBlanks(state.platform.screen, pad < 0 ? 0 : pad);
   state.platform.screen.print(boardName);
   state.platform.screen.endLine();
   state.platform.screen.endLine();
-  state.platform.screen.setColour(14);
+  state.platform.screen.setColour(kYellow);
   printBlanks(state.platform.screen, 21);
   state.platform.screen.print(kUtilityTitle);
   state.platform.screen.endLine();
   state.platform.screen.endLine();
-  state.platform.screen.setColour(10);
+  state.platform.screen.setColour(kLightGreen);
   for (const auto& line : kAuthorLines) {
     printBlanks(state.platform.screen, (80 - line.length) / 2);
     state.platform.screen.print(line.text);
     state.platform.screen.endLine();
   }
-  state.platform.screen.setColour(11);
+  state.platform.screen.setColour(kLightCyan);
   state.platform.screen.endLine();
   state.platform.screen.endLine();
   for (const auto& line : kBoardLines) {
@@ -146,20 +146,20 @@ void showCredits(ProgramState& state) {
     state.platform.screen.endLine();
   }
   state.platform.screen.endLine();
-  state.platform.screen.setColour(7);
+  state.platform.screen.setColour(kGrey);
   state.platform.screen.print("Searching the Database  ");
 }
 
 void showTitleScreen(ProgramState& state) {
   state.platform.screen.clear();
-  state.platform.screen.setColour(14);
+  state.platform.screen.setColour(kYellow);
   state.platform.screen.locate(2, 21);
   state.platform.screen.print(kTitleLine);
   state.platform.screen.endLine();
   state.platform.screen.locate(3, 25);
   state.platform.screen.print(kTitleCredit);
   state.platform.screen.endLine();
-  state.platform.screen.setColour(6);
+  state.platform.screen.setColour(kBrown);
   state.platform.screen.locate(5, 1);
   for (const std::string& line : advertisementFrame()) {
     state.platform.screen.print(line);
@@ -176,11 +176,11 @@ void showTitleScreen(ProgramState& state) {
     }
   }
   state.platform.screen.locate(12, 20);
-  state.platform.screen.setColour(21);
+  state.platform.screen.setColour(kBlinkingMagenta);
   state.platform.screen.print(std::string(1, kSmilingFace));
   state.platform.screen.endLine();
   state.platform.screen.locate(18, 1);
-  state.platform.screen.setColour(7);
+  state.platform.screen.setColour(kGrey);
 }
 
 }  // namespace jk

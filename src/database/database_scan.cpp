@@ -12,21 +12,21 @@ namespace {
 
 // Said on the console when the door's directory holds no game; the run ends.
 void sayNoGames(ProgramState& state) {
-  state.platform.screen.setColour(14);
+  state.platform.screen.setColour(kYellow);
   state.platform.screen.endLine();
   state.platform.screen.print("No games are presently underway...");
   state.platform.screen.endLine();
   state.platform.screen.endLine();
-  state.platform.screen.setColour(13);
+  state.platform.screen.setColour(kLightMagenta);
   state.platform.screen.print("You don't need me...");
   state.platform.clock.pause(kOneSecondTicks);
-  state.platform.screen.setColour(10);
+  state.platform.screen.setColour(kLightGreen);
   state.platform.screen.print("quitting..");
   state.platform.clock.pause(kOneSecondTicks);
-  state.platform.screen.setColour(11);
+  state.platform.screen.setColour(kLightCyan);
   state.platform.screen.print("sob sob.");
   state.platform.screen.endLine();
-  state.platform.screen.setColour(7);
+  state.platform.screen.setColour(kGrey);
 }
 
 // A renumbering stopped between its two steps on a file system without an

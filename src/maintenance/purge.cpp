@@ -104,7 +104,7 @@ void purgeAndRenumber(ProgramState& state) {
     state.platform.screen.print(".");
   }
   state.platform.screen.endLine();
-  state.platform.screen.setColour(14);
+  state.platform.screen.setColour(kYellow);
   state.platform.screen.endLine();
 }
 

@@ -39,8 +39,8 @@ class HostPlatform {
   std::optional<std::string> outputFailure() const;
 
  private:
-  struct Parts;
-  std::unique_ptr<Parts> parts_;
+  struct Services;
+  std::unique_ptr<Services> services_;
 };
 
 // Every one of descriptors 0, 1, 2 that is closed is opened on /dev/null,

@@ -14,7 +14,6 @@ class QuietScreen : public Screen {
   void clear() override { model_.clear(); }
   void locate(int row, int column) override { model_.locate(row, column); }
   void setColour(int colour) override { model_.setColour(colour); }
-  int colour() const override { return model_.colour(); }
   int column() const override { return model_.column(); }
   void print(std::string_view text) override { model_.print(text); }
   void endLine() override { model_.endLine(); }

@@ -4,6 +4,17 @@
 
 namespace jk {
 
+// The PC's text colours that the screens use (foreground only; 16 added
+// makes a colour blink).
+constexpr int kBrown = 6;
+constexpr int kGrey = 7;
+constexpr int kLightBlue = 9;
+constexpr int kLightGreen = 10;
+constexpr int kLightCyan = 11;
+constexpr int kLightMagenta = 13;
+constexpr int kYellow = 14;
+constexpr int kBlinkingMagenta = 5 + 16;
+
 // The PC text screen, 80 x 25, foreground colour only. Texts are code page 437
 // bytes; every byte shows as its glyph.
 class Screen {
@@ -14,7 +25,6 @@ class Screen {
   // Rows and columns count from 1.
   virtual void locate(int row, int column) = 0;
   virtual void setColour(int colour) = 0;
-  virtual int colour() const = 0;
   // The column where the next character goes, from 1.
   virtual int column() const = 0;
   // Prints at the cursor with wrap at column 80 and scroll at row 25.

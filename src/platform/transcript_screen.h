@@ -29,7 +29,6 @@ class TranscriptScreen : public Screen {
   void clear() override;
   void locate(int row, int column) override { model_.locate(row, column); }
   void setColour(int colour) override { model_.setColour(colour); }
-  int colour() const override { return model_.colour(); }
   int column() const override { return model_.column(); }
   void print(std::string_view text) override;
   void endLine() override;

@@ -25,6 +25,7 @@ constexpr const char* kBrightCyan = "[0;36;1m";
 constexpr const char* kNormalWhite = "[0;37m";
 constexpr const char* kBrightWhite = "[0;37;1m";
 constexpr const char* kBrightGreen = "[0;32;1m";
+constexpr const char* kHeadingCyan = "[50;36m";
 constexpr const char* kBrightYellow = "[0;33;1m";
 constexpr const char* kBrightMagenta = "[0;35;1m";
 
@@ -61,7 +62,6 @@ int length(const std::string& s) {
 
 std::string reportHeading(ProgramState& state, Rendering rendering) {
   BulletinLines out(state, rendering);
-  const bool ansi = rendering == Rendering::Ansi;
   const std::string& boardName = state.configuration.boardName;
   Clock& clock = state.platform.clock;
 
@@ -87,10 +87,8 @@ std::string reportHeading(ProgramState& state, Rendering rendering) {
   out.end();
 
   out.spaces(kStatusIndent);
-  if (ansi)
-    out.text(std::string(kEsc) + kBrightGreen + "Game Status as of ");
-  else
-    out.text("Game Status as of ");
+  out.colour(kBrightGreen);
+  out.text("Game Status as of ");
   out.text(clock.dateText());
   out.end();
 
@@ -98,10 +96,8 @@ std::string reportHeading(ProgramState& state, Rendering rendering) {
   out.rule(kSingleRule);
   out.end();
 
-  if (ansi)
-    out.text(std::string(kEsc) + "[50;36mGame  Player One");
-  else
-    out.text("Game  Player One");
+  out.colour(kHeadingCyan);
+  out.text("Game  Player One");
   out.spaces(17);
   out.text("Player Two");
   out.spaces(19);

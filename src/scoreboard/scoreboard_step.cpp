@@ -52,7 +52,7 @@ void writeScoreboards(ProgramState& state) {
   const Configuration& configuration = state.configuration;
 
   state.platform.screen.print("Please wait while I update the scoreboard");
-  state.platform.screen.setColour(7);
+  state.platform.screen.setColour(kGrey);
   state.platform.screen.print(" .");
 
   if (writeBulletin(state, Rendering::Plain, configuration.plainBulletinPath)) {

@@ -179,7 +179,7 @@ HostError FakeFileSystem::read(FileHandle handle, char* buffer, std::size_t size
   if (it == open_.end() || it->second.writing)
     return hostFailure(HostErrorKind::InternalError, "Bad file descriptor");
   auto f = files_.find(it->second.key);
-  // A file deleted while open still reads as it was on DOS? Here it reads as ended.
+  // A file deleted while it is open reads as ended.
   if (f != files_.end()) {
     const std::string& bytes = f->second.bytes;
     std::size_t pos = std::min(it->second.position, bytes.size());

@@ -18,7 +18,6 @@ class FakeScreen : public Screen {
   void clear() override;
   void locate(int row, int column) override;
   void setColour(int colour) override;
-  int colour() const override { return model.colour(); }
   int column() const override { return model.column(); }
   void print(std::string_view text) override;
   void endLine() override;

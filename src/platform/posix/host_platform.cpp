@@ -87,8 +87,8 @@ void catchInterruptions() {
 
 }  // namespace
 
-struct HostPlatform::Parts {
-  explicit Parts(bool quietRun) : quiet(quietRun) {}
+struct HostPlatform::Services {
+  explicit Services(bool quietRun) : quiet(quietRun) {}
 
   bool quiet;
   HostEnvironment environment;
@@ -114,13 +114,13 @@ HostPlatform::HostPlatform(bool quiet) {
   // A console that went away must not end the maintenance half-way.
   ::signal(SIGPIPE, SIG_IGN);
   catchInterruptions();
-  parts_ = std::make_unique<Parts>(quiet);
+  services_ = std::make_unique<Services>(quiet);
 }
 
 HostPlatform::~HostPlatform() = default;
 
 Platform& HostPlatform::platform() {
-  return parts_->platform;
+  return services_->platform;
 }
 
 void openClosedStandardDescriptors() {
@@ -137,27 +137,27 @@ void openClosedStandardDescriptors() {
 }
 
 bool HostPlatform::drawsScreens() const {
-  return parts_->console.drawsScreens;
+  return services_->console.drawsScreens;
 }
 
 const std::string& HostPlatform::consoleNotice() const {
-  return parts_->console.notice;
+  return services_->console.notice;
 }
 
 std::string HostPlatform::logDateTime() const {
-  return logDateTimeOf(parts_->clock.stamp());
+  return logDateTimeOf(services_->clock.stamp());
 }
 
 void HostPlatform::writeOutput(const std::string& text) {
   // After a failure nothing more is written: what comes later would follow a gap.
   if (outputFailure()) return;
-  if (HostError e = writeToOutput(text)) parts_->outputFailure = e.reason;
+  if (HostError e = writeToOutput(text)) services_->outputFailure = e.reason;
 }
 
 std::optional<std::string> HostPlatform::outputFailure() const {
-  if (auto* transcript = dynamic_cast<const TranscriptScreen*>(parts_->screen.get()))
+  if (auto* transcript = dynamic_cast<const TranscriptScreen*>(services_->screen.get()))
     if (transcript->failure()) return transcript->failure();
-  return parts_->outputFailure;
+  return services_->outputFailure;
 }
 
 HostCommandLine hostCommandLine(int argc, char** argv) {

@@ -23,7 +23,6 @@ class TerminalScreen : public Screen {
   void clear() override;
   void locate(int row, int column) override;
   void setColour(int colour) override;
-  int colour() const override { return model_.colour(); }
   int column() const override { return model_.column(); }
   void print(std::string_view text) override;
   void endLine() override;

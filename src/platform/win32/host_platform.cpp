@@ -122,8 +122,8 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
 
 }  // namespace
 
-struct HostPlatform::Parts {
-  explicit Parts(bool quietRun) : quiet(quietRun) {}
+struct HostPlatform::Services {
+  explicit Services(bool quietRun) : quiet(quietRun) {}
 
   bool quiet;
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -151,41 +151,41 @@ struct HostPlatform::Parts {
 HostPlatform::HostPlatform(bool quiet) {
   if (!gWake) gWake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   SetConsoleCtrlHandler(onConsoleEvent, TRUE);
-  parts_ = std::make_unique<Parts>(quiet);
+  services_ = std::make_unique<Services>(quiet);
 }
 
 HostPlatform::~HostPlatform() = default;
 
 Platform& HostPlatform::platform() {
-  return parts_->platform;
+  return services_->platform;
 }
 
 // Windows files are handles, not descriptors 0 to 2: nothing can take their place.
 void openClosedStandardDescriptors() {}
 
 bool HostPlatform::drawsScreens() const {
-  return parts_->decision.drawsScreens;
+  return services_->decision.drawsScreens;
 }
 
 const std::string& HostPlatform::consoleNotice() const {
-  return parts_->decision.notice;
+  return services_->decision.notice;
 }
 
 std::string HostPlatform::logDateTime() const {
-  return logDateTimeOf(parts_->clock.stamp());
+  return logDateTimeOf(services_->clock.stamp());
 }
 
 void HostPlatform::writeOutput(const std::string& text) {
   // After a failure nothing more is written: what comes later would follow a gap.
   if (outputFailure()) return;
-  if (HostError e = writeToOutput(outputLines(parts_->console, text)))
-    parts_->outputFailure = e.reason;
+  if (HostError e = writeToOutput(outputLines(services_->console, text)))
+    services_->outputFailure = e.reason;
 }
 
 std::optional<std::string> HostPlatform::outputFailure() const {
-  if (auto* transcript = dynamic_cast<const TranscriptScreen*>(parts_->screenPart.get()))
+  if (auto* transcript = dynamic_cast<const TranscriptScreen*>(services_->screenPart.get()))
     if (transcript->failure()) return transcript->failure();
-  return parts_->outputFailure;
+  return services_->outputFailure;
 }
 
 HostCommandLine hostCommandLine(int, char**) {

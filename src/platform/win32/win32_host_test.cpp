@@ -114,6 +114,5 @@ TEST_F(Win32CommandInterpreterTest, AMissingInterpreterIsFileNotFound) {
   EXPECT_TRUE(chunks.empty());
 }
 
-// The transcript is read back from a pipe that stands for standard output.
 }  // namespace
 }  // namespace jk

@@ -27,14 +27,11 @@ class Win32Screen : public Screen {
   void clear() override;
   void locate(int row, int column) override;
   void setColour(int colour) override;
-  int colour() const override { return model_.colour(); }
   int column() const override { return model_.column(); }
   void print(std::string_view text) override;
   void endLine() override;
   void printProgramOutput(std::string_view bytes) override;
   void finish() override;
-
-  const ScreenModel& model() const { return model_; }
 
  private:
   struct Dirty {

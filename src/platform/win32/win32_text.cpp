@@ -38,15 +38,6 @@ std::string narrow(std::wstring_view text) {
   return out;
 }
 
-std::wstring widenUtf8(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  int size =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), size);
-  return out;
-}
-
 std::wstring commandTailOf(std::wstring_view commandLine) {
   // The program name ends at the closing quote when it is quoted, else at the
   // first blank; the C runtime reads it the same way.

@@ -12,9 +12,6 @@ std::wstring widen(std::string_view bytes);
 // UTF-16 back to code page 437; a character the PC cannot show becomes '?'.
 std::string narrow(std::wstring_view text);
 
-// UTF-8 (the screen's rendering) to UTF-16 for the console.
-std::wstring widenUtf8(std::string_view utf8);
-
 // The text after the program name of a Windows command line, leading blanks
 // dropped, as DOS handed a program its command tail.
 std::wstring commandTailOf(std::wstring_view commandLine);
