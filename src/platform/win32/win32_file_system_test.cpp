@@ -100,7 +100,7 @@ class Win32FileSystemTest : public ::testing::Test {
   std::string readAll(const std::string& path) {
     FileHandle h = -1;
     HostError e = files.openForReading(path, h);
-    if (e) return "<" + std::to_string(e.number) + ">";
+    if (e) return "<" + std::to_string(errorNumberOf(e)) + ">";
     std::string bytes;
     char buffer[7];  // several reads even for small files
     for (;;) {
@@ -188,7 +188,7 @@ TEST_F(Win32FileSystemTest, FailuresCarryTheDosErrorNumbers) {
     FileHandle h = -1;
     HostError e = c.mode == 'r' ? files.openForReading(c.path, h) : files.openForWriting(c.path, h);
     if (!e) files.discard(h);
-    EXPECT_EQ(e.number, c.number) << c.what << ": " << e.reason;
+    EXPECT_EQ(errorNumberOf(e), c.number) << c.what << ": " << e.reason;
     EXPECT_FALSE(e.reason.empty()) << c.what;
   }
   EXPECT_EQ(bytesOf("LOCKED"), "x");
@@ -217,7 +217,7 @@ TEST_F(Win32FileSystemTest, WindowsErrorCodesMapOntoOneTable) {
       {ERROR_INVALID_NAME, 64},     {ERROR_CRC, 72},
       {ERROR_NOT_SUPPORTED, 51},
   };
-  for (auto [code, number] : table) EXPECT_EQ(errorKindOf(code), number) << code;
+  for (auto [code, number] : table) EXPECT_EQ(errorNumberOf(errorKindOf(code)), number) << code;
 }
 
 TEST_F(Win32FileSystemTest, ReplacementTakesThePlaceOfTheOldFileOnlyWhenClosed) {
@@ -361,7 +361,7 @@ TEST_F(Win32FileSystemTest, OneRunAtATimeHoldsTheDoorDirectory) {
     Win32FileSystem second;
     EXPECT_FALSE(first.lockDirectory());
     HostError e = second.lockDirectory();
-    EXPECT_EQ(e.number, 70);
+    EXPECT_EQ(errorNumberOf(e), 70);
     EXPECT_EQ(e.reason, "another jksysop run holds the door directory");
     // Another directory is another door.
     CreateDirectoryW(L"OTHER", nullptr);
@@ -451,7 +451,7 @@ TEST_F(Win32FileSystemTest, DeletionLeavesAFileThatChangedSinceTheScanRead) {
     ASSERT_TRUE(read.known);
     c.meanwhile();
     HostError e = files.deleteFile("jumpking.002", read);
-    EXPECT_EQ(e.number, c.number) << c.what << ": " << e.reason;
+    EXPECT_EQ(errorNumberOf(e), c.number) << c.what << ": " << e.reason;
     EXPECT_EQ(namesIn().count("JUMPKING.002") == 1, c.left) << c.what;
     SetFileAttributesW(L"JUMPKING.002", FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(L"JUMPKING.002");
