@@ -173,7 +173,8 @@ expect_transcript() {
 # expect_console DIR TEXT: the transcript holds TEXT, line ends included.
 expect_console() {
   local transcript
-  transcript=$(cat "$1.out")
+  # A Windows transcript into a file ends its lines with CR LF.
+  transcript=$(tr -d '\r' <"$1.out")
   [[ $transcript == *"$2"* ]] || fail "transcript lacks the lines: $2"
 }
 
