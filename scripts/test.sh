@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The test command: builds and runs every test, with every compiler warning an
-# error, in about five minutes on a machine of 15 cores:
+# error, in about five minutes on a machine of 15 cores, after checking that
+# every include points down the layers (scripts/check-layers.sh):
 #   build/           unit and end-to-end tests (RelWithDebInfo, g++);
 #   build-sanitize/  the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #                    (Debug);
@@ -18,6 +19,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 jobs=$(nproc 2>/dev/null || echo 2)
+
+echo "== layers"
+scripts/check-layers.sh
 
 echo "== build and test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJKSYSOP_TESTS=ON -DJKSYSOP_SANITIZE=OFF \
