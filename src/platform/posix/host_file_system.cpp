@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 #include "platform/posix/host_errors.h"
@@ -233,6 +234,18 @@ HostError HostFileSystem::locateHostPath(const std::string& path, std::size_t fi
   return hostOk();
 }
 
+bool HostFileSystem::Listing::hasMissed(const std::string& folds) const {
+  return std::binary_search(missed.begin(), missed.end(), std::hash<std::string>{}(folds));
+}
+
+void HostFileSystem::Listing::setMissed(const std::string& folds, bool missing) {
+  const std::size_t hash = std::hash<std::string>{}(folds);
+  auto at = std::lower_bound(missed.begin(), missed.end(), hash);
+  const bool there = at != missed.end() && *at == hash;
+  if (missing && !there) missed.insert(at, hash);
+  if (!missing && there) missed.erase(at);
+}
+
 std::string HostFileSystem::findName(const std::string& directory, const std::string& name,
                                      bool exactKnownMissing) {
   struct stat st;
@@ -259,8 +272,7 @@ std::vector<std::string> HostFileSystem::variantsOf(const std::string& directory
     it = listings_.emplace(key, std::move(listing)).first;
   }
   auto found = it->second.byFolded.find(folds);
-  const bool again =
-      look == Look::kCreate || (look == Look::kOpen && it->second.missed.count(folds) != 0);
+  const bool again = look == Look::kCreate || (look == Look::kOpen && it->second.hasMissed(folds));
   if (found == it->second.byFolded.end() && again && !fresh) {
     // Another program (a caller starting a game) may have made the name since
     // the listing was read.
@@ -273,7 +285,7 @@ std::vector<std::string> HostFileSystem::variantsOf(const std::string& directory
     found = it->second.byFolded.find(folds);
   }
   if (found == it->second.byFolded.end()) {
-    if (look != Look::kListing) it->second.missed.insert(folds);
+    if (look != Look::kListing) it->second.setMissed(folds, true);
     return {};
   }
   return {found->second.begin(), found->second.end()};
@@ -283,7 +295,7 @@ void HostFileSystem::remember(const std::string& directory, const std::string& n
   auto it = listings_.find(directory.empty() ? "." : directory);
   if (it == listings_.end()) return;
   it->second.byFolded[folded(name)].insert(name);
-  it->second.missed.erase(folded(name));
+  it->second.setMissed(folded(name), false);
 }
 
 void HostFileSystem::forget(const std::string& directory, const std::string& name) {
@@ -295,7 +307,7 @@ void HostFileSystem::forget(const std::string& directory, const std::string& nam
   if (!f->second.empty()) return;
   it->second.byFolded.erase(f);
   // Gone: as good as answered missing.
-  it->second.missed.insert(folded(name));
+  it->second.setMissed(folded(name), true);
 }
 
 bool HostFileSystem::readListing(const std::string& directory, Listing& listing) {
@@ -394,7 +406,12 @@ HostError HostFileSystem::openMatching(const std::string& path, int flags, bool 
     if (v.number != 53) return v;
     forget(place.directory, variant);  // gone since the listing was read
   }
-  if (!create) return missing(place.spelledPath(), ENOENT);
+  if (!create) {
+    // A directory whose listing was read is there: the name alone is missing.
+    if (listings_.count(place.directory.empty() ? "." : place.directory) != 0)
+      return hostErrorOf(53, ENOENT);
+    return missing(place.spelledPath(), ENOENT);
+  }
   if (auto c = openExisting(place.spelledPath(), flags | O_CREAT, writing, truncate, handle))
     return c;
   remember(place.directory, place.name);

@@ -67,8 +67,11 @@ class HostFileSystem : public FileSystem {
   // this listing.
   struct Listing {
     std::map<std::string, std::set<std::string>> byFolded;
-    // Folded names it answered as missing to an open.
-    std::set<std::string> missed;
+    // Folded names it answered as missing to an open, by their hash (a
+    // collision costs only a fresh read), in rising order.
+    std::vector<std::size_t> missed;
+    bool hasMissed(const std::string& folds) const;
+    void setMissed(const std::string& folds, bool missing);
   };
 
   struct Open {
