@@ -32,15 +32,23 @@ void sayNoGames(ProgramState& state) {
 // A renumbering stopped between its two steps on a file system without an
 // atomic no-replace rename leaves one game under two numbers: the later name
 // goes, which loses nothing since the file keeps the earlier one.
-void removeSecondName(ProgramState& state, const std::string& fileName, const GameRow& earlier,
-                      const FileIdentity& identity) {
+void removeSecondName(ProgramState& state, const std::string& fileName, const std::string& onDisk,
+                      const GameRow& earlier, const FileIdentity& identity) {
   closeChannel(state, kDataChannel);
-  if (!deleteFile(state, fileName, identity)) return;  // changed or gone meanwhile
+  if (!deleteFile(state, onDisk, identity)) return;  // changed or gone meanwhile
   const std::string said = fileName + " was a second name of " + earlier.fileName + ": removed";
   state.platform.screen.endLine();
   state.platform.screen.print(said);
   state.platform.screen.endLine();
   state.warnings.push_back("warning: " + said + " (left by an interrupted renumbering)");
+}
+
+// The open Game file's name as the host holds it; the program's spelling where
+// the host matches names itself.
+std::string nameOnDisk(ProgramState& state, const std::string& fileName) {
+  const Channel& channel = state.channels[kDataChannel];
+  std::string name = state.platform.files.nameOf(channel.handle);
+  return name.empty() ? fileName : name;
 }
 
 const GameRow* sameFileAs(const ProgramState& state, const FileIdentity& identity) {
@@ -61,8 +69,9 @@ bool scanDatabase(ProgramState& state) {
     const std::string fileName = gameFileName(number);
     if (!openForReading(state, kDataChannel, fileName)) continue;  // no game under this number
     const FileIdentity identity = channelIdentity(state, kDataChannel);
+    const std::string onDisk = nameOnDisk(state, fileName);
     if (const GameRow* earlier = sameFileAs(state, identity)) {
-      removeSecondName(state, fileName, *earlier, identity);
+      removeSecondName(state, fileName, onDisk, *earlier, identity);
       continue;
     }
     const GameRecord record = readGameRecord(state, kDataChannel);
@@ -76,6 +85,7 @@ bool scanDatabase(ProgramState& state) {
     row.movesText = numberToText(record.moveCount);
     state.gameList.push_back(row);
     state.gameFileIdentities.push_back(identity);
+    state.gameFileNamesOnDisk.push_back(onDisk);
   }
   state.platform.screen.endLine();
   state.summary.gamesFound = state.gameList.size();

@@ -68,6 +68,10 @@ struct ProgramState : ChannelState {
   // Row by row, the Game file as the scan read it: only that very file may be
   // deleted.
   std::vector<FileIdentity> gameFileIdentities;
+  // Row by row, the Game file's name as spelt on the disk, which the purge
+  // deletes and renames by (the rows keep the program's spelling for what is
+  // shown).
+  std::vector<std::string> gameFileNamesOnDisk;
   float gameCount = 0;
   std::vector<GameRow> keptGames;
   float keptCount = 0;

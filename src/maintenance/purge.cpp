@@ -23,6 +23,13 @@ FileIdentity identityRead(const ProgramState& state, float number) {
   return row < state.gameFileIdentities.size() ? state.gameFileIdentities[row] : FileIdentity{};
 }
 
+// The Game file of a row as spelt on the disk (the program's spelling for a
+// row that the scan did not make).
+std::string nameRead(const ProgramState& state, float number, const std::string& fileName) {
+  auto row = static_cast<std::size_t>(number) - 1;
+  return row < state.gameFileNamesOnDisk.size() ? state.gameFileNamesOnDisk[row] : fileName;
+}
+
 // A name in the archive that never replaces anything: the run's date and
 // time, then the Game file's name, with -1, -2, ... after the time when a
 // name is taken.
@@ -35,14 +42,14 @@ std::string inDirectory(const std::string& directory, const std::string& name) {
 
 // Moves a finished game into the archive, as a deletion would take it: false
 // when it is gone or changed since the scan (53); other failures raise.
-bool archiveGame(ProgramState& state, const std::string& fileName, const FileIdentity& expected,
-                 std::string& stamp, std::string& archivedAs) {
+bool archiveGame(ProgramState& state, const std::string& fileName, const std::string& onDisk,
+                 const FileIdentity& expected, std::string& stamp, std::string& archivedAs) {
   if (stamp.empty()) stamp = state.platform.clock.stamp();
   HostError e;
   for (int attempt = 0; attempt < kArchiveAttempts; ++attempt) {
     std::string suffix = attempt == 0 ? "" : "-" + std::to_string(attempt);
     std::string target = inDirectory(state.archiveDirectory, stamp + suffix + "-" + fileName);
-    e = state.platform.files.moveFile(fileName, expected, target);
+    e = state.platform.files.moveFile(onDisk, expected, target);
     if (!e) {
       archivedAs = target;
       return true;
@@ -65,10 +72,11 @@ void purgeAndRenumber(ProgramState& state) {
     // Only the very file the scan read as finished goes; one gone or changed
     // since is passed by.
     std::string archivedAs;
+    const std::string onDisk = nameRead(state, i, game.fileName);
     const bool gone =
         state.archiveDirectory.empty()
-            ? deleteFile(state, game.fileName, identityRead(state, i))
-            : archiveGame(state, game.fileName, identityRead(state, i), stamp, archivedAs);
+            ? deleteFile(state, onDisk, identityRead(state, i))
+            : archiveGame(state, game.fileName, onDisk, identityRead(state, i), stamp, archivedAs);
     if (gone) {
       ++state.summary.finishedDeleted;
       state.summary.deleted.push_back(
@@ -78,11 +86,13 @@ void purgeAndRenumber(ProgramState& state) {
   }
   state.platform.screen.endLine();
 
+  std::vector<std::string> keptOnDisk;
   for (float i = 1; i <= state.gameCount; i += 1) {
     const GameRow& game = row(state.gameList, i);
     if (game.deleteFlag == "Y") continue;
     state.keptCount += 1;
     state.keptGames.push_back(game);
+    keptOnDisk.push_back(nameRead(state, i, game.fileName));
   }
   state.summary.inPlay = state.keptGames.size();
   state.platform.screen.endLine();
@@ -96,7 +106,7 @@ void purgeAndRenumber(ProgramState& state) {
     const GameRow& game = row(state.keptGames, k);
     if (newName != game.fileName) {
       // A vanished file keeps its number, with no file.
-      if (renameFile(state, game.fileName, newName)) {
+      if (renameFile(state, keptOnDisk[static_cast<std::size_t>(k) - 1], newName)) {
         ++state.summary.renumbered;
         state.summary.renamed.push_back(RenamedGame{game.fileName, newName});
       }

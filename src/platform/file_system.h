@@ -87,6 +87,11 @@ class FileSystem {
 
   // The identity of an open file: the very file that was read.
   virtual HostError identify(FileHandle handle, FileIdentity& identity) = 0;
+  // The name, within its directory, of the file that handle was opened on, as
+  // the host holds it, so that later deletes and renames need no search;
+  // empty where the host itself matches names without regard to case and the
+  // program's spelling serves.
+  virtual std::string nameOf(FileHandle handle) = 0;
   // Where a path leads; 76 when its directory does not exist.
   virtual HostError locatePath(const std::string& path, PathPlace& place) = 0;
 

@@ -99,6 +99,11 @@ HostError InterruptibleFileSystem::renameFile(const std::string& oldPath,
   return files_.renameFile(oldPath, newPath);
 }
 
+// A question about a file already open changes nothing: no check.
+std::string InterruptibleFileSystem::nameOf(FileHandle handle) {
+  return files_.nameOf(handle);
+}
+
 HostError InterruptibleFileSystem::moveFile(const std::string& path, const FileIdentity& expected,
                                             const std::string& toPath) {
   check();

@@ -278,6 +278,13 @@ HostError OverlayFileSystem::identify(FileHandle handle, FileIdentity& identity)
   return hostOk();
 }
 
+std::string OverlayFileSystem::nameOf(FileHandle handle) {
+  auto it = open_.find(handle);
+  if (it == open_.end()) return {};
+  if (it->second.lower >= 0) return lower_.nameOf(it->second.lower);
+  return it->second.name;
+}
+
 HostError OverlayFileSystem::locatePath(const std::string& path, PathPlace& place) {
   Where w;
   if (auto e = where(path, w)) return e;

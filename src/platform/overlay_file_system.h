@@ -39,6 +39,7 @@ class OverlayFileSystem : public FileSystem {
   HostError close(FileHandle handle) override;
   void discard(FileHandle handle) override;
   HostError identify(FileHandle handle, FileIdentity& identity) override;
+  std::string nameOf(FileHandle handle) override;
   HostError locatePath(const std::string& path, PathPlace& place) override;
   HostError deleteFile(const std::string& path, const FileIdentity& expected) override;
   HostError renameFile(const std::string& oldPath, const std::string& newPath) override;

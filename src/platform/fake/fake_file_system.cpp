@@ -242,6 +242,14 @@ HostError FakeFileSystem::lockDirectory() {
   return hostOk();
 }
 
+std::string FakeFileSystem::nameOf(FileHandle handle) {
+  auto it = open_.find(handle);
+  if (it == open_.end()) return {};
+  const std::string& key = it->second.key;
+  auto slash = key.find_last_of("/\\");
+  return slash == std::string::npos ? key : key.substr(slash + 1);
+}
+
 HostError FakeFileSystem::identify(FileHandle handle, FileIdentity& identity) {
   auto it = open_.find(handle);
   if (it == open_.end()) return hostFailure(HostErrorKind::InternalError, "Bad file descriptor");

@@ -97,6 +97,10 @@ HostError FaultInjectingFileSystem::identify(FileHandle handle, FileIdentity& id
   return settle(inner_.identify(handle, identity));
 }
 
+std::string FaultInjectingFileSystem::nameOf(FileHandle handle) {
+  return inner_.nameOf(handle);
+}
+
 HostError FaultInjectingFileSystem::locatePath(const std::string& path, PathPlace& place) {
   if (auto e = begin("locate " + path)) return settle(e);
   return settle(inner_.locatePath(path, place));

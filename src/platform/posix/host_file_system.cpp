@@ -4,9 +4,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 #include "platform/posix/host_errors.h"
@@ -27,9 +26,6 @@ constexpr std::size_t kReadAhead = 4096;
 // As many links as the kernel itself follows in one path.
 constexpr int kLinksFollowed = 40;
 constexpr std::size_t kUniquePart = 6;
-
-constexpr std::uint32_t kWatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                         IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 std::string folded(std::string name) {
   for (char& c : name)
@@ -50,8 +46,17 @@ std::string parentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-bool sameTime(const timespec& a, const timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+// The directory part of a host path, as the listings key it ("" for the
+// current directory).
+std::string directoryPartOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string namePartOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool readOnly(const struct stat& st) {
@@ -131,29 +136,6 @@ int renameWithoutReplacing(const std::string& from, const std::string& to) {
   return 0;
 }
 
-// Network and user-space file systems do not report changes made elsewhere.
-bool reportsEveryChange(const std::string& directory) {
-  struct statfs fs;
-  if (::statfs(directory.c_str(), &fs) != 0) return false;
-  switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0x6969:      // NFS
-    case 0x517B:      // SMB
-    case 0xFF534D42:  // CIFS
-    case 0xFE534D42:  // SMB2
-    case 0x65735546:  // FUSE
-    case 0x01021997:  // 9P
-    case 0x73757245:  // Coda
-    case 0x5346414F:  // AFS
-    case 0x00C36400:  // Ceph
-    case 0x01161970:  // GFS2
-    case 0x7461636F:  // OCFS2
-    case 0x0BD00BD0:  // Lustre
-      return false;
-    default:
-      return true;
-  }
-}
-
 }  // namespace
 
 std::string HostFileSystem::Place::existingPath() const {
@@ -168,13 +150,10 @@ HostFileSystem::HostFileSystem(const Environment& environment)
     : HostFileSystem(environment, ::geteuid() == 0) {}
 
 HostFileSystem::HostFileSystem(const Environment& environment, bool superuser)
-    : environment_(environment), superuser_(superuser) {
-  inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-}
+    : environment_(environment), superuser_(superuser) {}
 
 HostFileSystem::~HostFileSystem() {
   while (!open_.empty()) discard(open_.begin()->first);
-  if (inotify_ >= 0) ::close(inotify_);
   if (lock_ >= 0) ::close(lock_);
 }
 
@@ -217,15 +196,16 @@ HostError HostFileSystem::hostPathOf(const std::string& dosPath, std::string& ho
   return hostOk();
 }
 
-HostError HostFileSystem::locate(const std::string& dosPath, Place& place, bool nameKnownMissing) {
+HostError HostFileSystem::locate(const std::string& dosPath, Place& place, bool nameKnownMissing,
+                                 bool directoryOnly) {
   std::string path;
   std::size_t fixed = 0;
   if (auto e = hostPathOf(dosPath, path, fixed)) return e;
-  return locateHostPath(path, fixed, place, nameKnownMissing);
+  return locateHostPath(path, fixed, place, nameKnownMissing, directoryOnly);
 }
 
 HostError HostFileSystem::locateHostPath(const std::string& path, std::size_t fixed, Place& place,
-                                         bool nameKnownMissing) {
+                                         bool nameKnownMissing, bool directoryOnly) {
   place = Place{};
   auto slash = path.rfind('/');
   std::string directoryPart =
@@ -251,9 +231,21 @@ HostError HostFileSystem::locateHostPath(const std::string& path, std::size_t fi
     directory = joined(directory, found);
   }
   place.directory = directory;
-  if (!place.name.empty())
+  if (!place.name.empty() && !directoryOnly)
     place.existing = findName(directory.empty() ? "." : directory, place.name, nameKnownMissing);
   return hostOk();
+}
+
+bool HostFileSystem::Listing::hasMissed(const std::string& folds) const {
+  return std::binary_search(missed.begin(), missed.end(), std::hash<std::string>{}(folds));
+}
+
+void HostFileSystem::Listing::setMissed(const std::string& folds, bool missing) {
+  const std::size_t hash = std::hash<std::string>{}(folds);
+  auto at = std::lower_bound(missed.begin(), missed.end(), hash);
+  const bool there = at != missed.end() && *at == hash;
+  if (missing && !there) missed.insert(at, hash);
+  if (!missing && there) missed.erase(at);
 }
 
 std::string HostFileSystem::findName(const std::string& directory, const std::string& name,
@@ -262,61 +254,62 @@ std::string HostFileSystem::findName(const std::string& directory, const std::st
   if (!exactKnownMissing &&
       ::fstatat(AT_FDCWD, joined(directory, name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
     return name;
-  const std::set<std::string>* variants = variantsOf(directory, name);
-  return variants && !variants->empty() ? *variants->begin() : std::string();
-}
-
-const std::set<std::string>* HostFileSystem::variantsOf(const std::string& directory,
-                                                        const std::string& name) {
-  Listing* listing = listingOf(directory);
-  if (!listing) return nullptr;
-  auto it = listing->byFolded.find(folded(name));
-  return it == listing->byFolded.end() ? nullptr : &it->second;
-}
-
-HostFileSystem::Listing* HostFileSystem::listingOf(const std::string& directory) {
-  drainEvents();
-  // On a local file system every change to a watched directory is reported,
-  // so a listing kept current by its events needs no look at the directory.
-  auto known = trusted_.find(directory);
-  if (known != trusted_.end()) {
-    auto it = listings_.find(known->second);
-    if (it != listings_.end()) return &it->second;
-    trusted_.erase(known);
+  for (const std::string& variant : variantsOf(directory, name, Look::kListing)) {
+    if (::fstatat(AT_FDCWD, joined(directory, variant).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+      return variant;
+    forget(directory, variant);
   }
-  struct stat st;
-  if (::stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
-  DirectoryId id{st.st_dev, st.st_ino};
+  return {};
+}
 
-  auto it = listings_.find(id);
-  if (it != listings_.end()) {
-    Listing& listing = it->second;
-    // Events explain the directory's own changes; a change without one (a
-    // file system that sends none) means the listing must be read again.
-    bool unchanged =
-        sameTime(listing.modified, st.st_mtim) && sameTime(listing.changed, st.st_ctim);
-    if (unchanged || listing.eventsSeen) {
-      listing.modified = st.st_mtim;
-      listing.changed = st.st_ctim;
-      listing.eventsSeen = false;
-      return &listing;
+std::vector<std::string> HostFileSystem::variantsOf(const std::string& directory,
+                                                    const std::string& name, Look look) {
+  const std::string key = directory.empty() ? "." : directory;
+  const std::string folds = folded(name);
+  auto it = listings_.find(key);
+  bool fresh = it == listings_.end();
+  if (fresh) {
+    Listing listing;
+    if (!readListing(key, listing)) return {};
+    it = listings_.emplace(key, std::move(listing)).first;
+  }
+  auto found = it->second.byFolded.find(folds);
+  const bool again = look == Look::kCreate || (look == Look::kOpen && it->second.hasMissed(folds));
+  if (found == it->second.byFolded.end() && again && !fresh) {
+    // Another program (a caller starting a game) may have made the name since
+    // the listing was read.
+    Listing listing;
+    if (!readListing(key, listing)) {
+      listings_.erase(it);
+      return {};
     }
-    listings_.erase(it);
+    it->second = std::move(listing);
+    found = it->second.byFolded.find(folds);
   }
+  if (found == it->second.byFolded.end()) {
+    if (look != Look::kListing) it->second.setMissed(folds, true);
+    return {};
+  }
+  return {found->second.begin(), found->second.end()};
+}
 
-  // Without a watch no listing can be trusted past this call: read it afresh.
-  int watch = inotify_ >= 0 ? ::inotify_add_watch(inotify_, directory.c_str(), kWatchedEvents) : -1;
-  Listing fresh;
-  fresh.modified = st.st_mtim;
-  fresh.changed = st.st_ctim;
-  if (!readListing(directory, fresh)) return nullptr;
-  if (watch < 0) {
-    uncached_ = std::move(fresh);
-    return &uncached_;
-  }
-  watches_[watch] = id;
-  if (reportsEveryChange(directory)) trusted_[directory] = id;
-  return &(listings_[id] = std::move(fresh));
+void HostFileSystem::remember(const std::string& directory, const std::string& name) {
+  auto it = listings_.find(directory.empty() ? "." : directory);
+  if (it == listings_.end()) return;
+  it->second.byFolded[folded(name)].insert(name);
+  it->second.setMissed(folded(name), false);
+}
+
+void HostFileSystem::forget(const std::string& directory, const std::string& name) {
+  auto it = listings_.find(directory.empty() ? "." : directory);
+  if (it == listings_.end()) return;
+  auto f = it->second.byFolded.find(folded(name));
+  if (f == it->second.byFolded.end()) return;
+  f->second.erase(name);
+  if (!f->second.empty()) return;
+  it->second.byFolded.erase(f);
+  // Gone: as good as answered missing.
+  it->second.setMissed(folded(name), true);
 }
 
 bool HostFileSystem::readListing(const std::string& directory, Listing& listing) {
@@ -329,48 +322,6 @@ bool HostFileSystem::readListing(const std::string& directory, Listing& listing)
   }
   ::closedir(d);
   return true;
-}
-
-void HostFileSystem::drainEvents() {
-  if (inotify_ < 0) return;
-  alignas(inotify_event) std::array<char, 16384> buffer;
-  for (;;) {
-    ssize_t n = ::read(inotify_, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    // A read that left room for another event took every event there was.
-    bool more = static_cast<std::size_t>(n) + sizeof(inotify_event) + NAME_MAX + 1 > buffer.size();
-    for (ssize_t at = 0; at < n;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      if (event->mask & IN_Q_OVERFLOW) {
-        listings_.clear();
-        continue;
-      }
-      auto w = watches_.find(event->wd);
-      if (w == watches_.end()) continue;
-      if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
-        listings_.erase(w->second);
-        if (event->mask & IN_IGNORED) watches_.erase(w);
-        continue;
-      }
-      auto l = listings_.find(w->second);
-      if (l == listings_.end() || event->len == 0) continue;
-      Listing& listing = l->second;
-      listing.eventsSeen = true;
-      std::string name = event->name;
-      if (event->mask & (IN_CREATE | IN_MOVED_TO)) {
-        listing.byFolded[folded(name)].insert(name);
-      } else if (event->mask & (IN_DELETE | IN_MOVED_FROM)) {
-        auto f = listing.byFolded.find(folded(name));
-        if (f != listing.byFolded.end()) {
-          f->second.erase(name);
-          if (f->second.empty()) listing.byFolded.erase(f);
-        }
-      }
-    }
-    if (!more) return;
-  }
 }
 
 HostError HostFileSystem::missing(const std::string& path, int hostErrno) const {
@@ -414,7 +365,9 @@ HostError HostFileSystem::openExisting(const std::string& path, int flags, bool 
     refused = notRegularFile();
   else if (truncate && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0)
     refused = hostErrorOf(errno);
-  else {
+  else if (writing) {
+    // A regular file never waits on a read, so only a device needs its
+    // waiting back.
     int status = ::fcntl(fd, F_GETFL);
     if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
       refused = hostErrorOf(errno);
@@ -423,7 +376,12 @@ HostError HostFileSystem::openExisting(const std::string& path, int flags, bool 
     ::close(fd);
     return refused;
   }
-  open_[fd] = Open{};
+  Open open;
+  open.name = namePartOf(path);
+  // Truncated or written, the file is no longer as it was opened.
+  open.opened = st;
+  open.openedKnown = !writing;
+  open_[fd] = std::move(open);
   handle = fd;
   return hostOk();
 }
@@ -437,11 +395,30 @@ HostError HostFileSystem::openMatching(const std::string& path, int flags, bool 
   if (e.kind != HostErrorKind::FileNotFound && e.kind != HostErrorKind::PathNotFound) return e;
   // Only a name spelt otherwise can still be there.
   Place place;
-  if (auto l = locate(path, place, e.kind == HostErrorKind::FileNotFound)) return l;
-  if (!place.existing.empty())
-    return openExisting(place.existingPath(), flags, writing, truncate, handle);
-  if (create) return openExisting(place.spelledPath(), flags | O_CREAT, writing, truncate, handle);
-  return missing(place.spelledPath(), ENOENT);
+  if (auto l = locate(path, place, true, true)) return l;
+  if (place.name.empty()) return missing(place.spelledPath(), ENOENT);
+  if (e.kind == HostErrorKind::PathNotFound && place.spelledPath() != hostPath) {
+    // The directory is spelt otherwise: the name as spelled comes first there.
+    HostError v = openExisting(place.spelledPath(), flags, writing, truncate, handle);
+    if (v.kind != HostErrorKind::FileNotFound) return v;
+  }
+  for (const std::string& variant :
+       variantsOf(place.directory, place.name, create ? Look::kCreate : Look::kOpen)) {
+    place.existing = variant;
+    HostError v = openExisting(place.existingPath(), flags, writing, truncate, handle);
+    if (v.kind != HostErrorKind::FileNotFound) return v;
+    forget(place.directory, variant);  // gone since the listing was read
+  }
+  if (!create) {
+    // A directory whose listing was read is there: the name alone is missing.
+    if (listings_.count(place.directory.empty() ? "." : place.directory) != 0)
+      return hostErrorOf(HostErrorKind::FileNotFound, ENOENT);
+    return missing(place.spelledPath(), ENOENT);
+  }
+  if (auto c = openExisting(place.spelledPath(), flags | O_CREAT, writing, truncate, handle))
+    return c;
+  remember(place.directory, place.name);
+  return hostOk();
 }
 
 HostError HostFileSystem::openForReading(const std::string& path, FileHandle& handle) {
@@ -544,6 +521,15 @@ HostError HostFileSystem::openForReplacing(const std::string& path, FileHandle& 
   // A link keeps pointing where it did; the file it leads to is replaced.
   if (auto e = followFinalLinks(place, superuser_)) return e;
   if (place.name.empty()) return isDirectory();
+  if (place.existing.empty()) {
+    // A new file beside another program's spelling would hide it.
+    struct stat st;
+    for (const std::string& variant : variantsOf(place.directory, place.name, Look::kCreate))
+      if (::lstat(joined(place.directory, variant).c_str(), &st) == 0) {
+        place.existing = variant;
+        break;
+      }
+  }
   std::string targetName = place.existing.empty() ? place.name : place.existing;
   std::string target = joined(place.directory, targetName);
   std::string directory = place.directory.empty() ? "." : place.directory;
@@ -602,7 +588,7 @@ HostError HostFileSystem::read(FileHandle handle, char* buffer, std::size_t size
   auto it = open_.find(handle);
   if (it == open_.end()) return hostErrorOf(EBADF);
   Open& open = it->second;
-  if (open.readAt == open.readEnd) {
+  if (open.readAt == open.readEnd && !open.atEnd) {
     if (open.readAhead.empty()) open.readAhead.resize(kReadAhead);
     ssize_t n;
     do n = ::read(handle, open.readAhead.data(), open.readAhead.size());
@@ -610,6 +596,11 @@ HostError HostFileSystem::read(FileHandle handle, char* buffer, std::size_t size
     if (n < 0) return hostErrorOf(errno);
     open.readAt = 0;
     open.readEnd = static_cast<std::size_t>(n);
+    open.readTotal += open.readEnd;
+    // A read that left room in the buffer and took the file to its size at
+    // the open has met the end: no second read is needed to be told so.
+    open.atEnd = n == 0 || (open.openedKnown && open.readEnd < open.readAhead.size() &&
+                            open.readTotal >= static_cast<std::size_t>(open.opened.st_size));
   }
   got = std::min(size, open.readEnd - open.readAt);
   std::memcpy(buffer, open.readAhead.data() + open.readAt, got);
@@ -650,6 +641,7 @@ HostError HostFileSystem::close(FileHandle handle) {
     ::unlink(open.temporary.c_str());
     return hostErrorOf(err);
   }
+  remember(directoryPartOf(open.target), namePartOf(open.target));
   int dir = ::open(open.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     if (::fsync(dir) != 0 && errno != EINVAL && errno != EROFS) err = errno;
@@ -691,7 +683,6 @@ HostError HostFileSystem::changeDirectory(const std::string& hostPath) {
         err == ENOENT || err == ENOTDIR ? HostErrorKind::PathNotFound : errorKindOf(err), err);
   }
   listings_.clear();
-  trusted_.clear();
   return hostOk();
 }
 
@@ -718,10 +709,21 @@ HostError HostFileSystem::lockDirectory() {
 }
 
 HostError HostFileSystem::identify(FileHandle handle, FileIdentity& identity) {
+  // What was read is the file as it was opened; a change since shows as one.
+  auto it = open_.find(handle);
+  if (it != open_.end() && it->second.openedKnown) {
+    identity = identityOf(it->second.opened);
+    return hostOk();
+  }
   struct stat st;
   if (::fstat(handle, &st) != 0) return hostErrorOf(errno);
   identity = identityOf(st);
   return hostOk();
+}
+
+std::string HostFileSystem::nameOf(FileHandle handle) {
+  auto it = open_.find(handle);
+  return it == open_.end() ? std::string() : it->second.name;
 }
 
 HostError HostFileSystem::locatePath(const std::string& path, PathPlace& result) {
@@ -765,6 +767,7 @@ HostError HostFileSystem::deleteFile(const std::string& path, const FileIdentity
     return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
   if (readOnly(st)) return readOnlyFile();
   if (::unlink(victim.c_str()) != 0) return missing(victim, errno);
+  forget(directoryPartOf(victim), namePartOf(victim));
   return hostOk();
 }
 
@@ -795,13 +798,11 @@ HostError HostFileSystem::renameFile(const std::string& oldPath, const std::stri
   if (!to.existing.empty()) {
     struct stat fromStat;
     if (auto e = findSource(fromStat)) return e;
-    if (const auto* variants = variantsOf(to.directory.empty() ? "." : to.directory, to.name)) {
-      for (const std::string& name : *variants) {
-        struct stat st;
-        if (::lstat(joined(to.directory, name).c_str(), &st) != 0) continue;
-        if (st.st_dev != fromStat.st_dev || st.st_ino != fromStat.st_ino)
-          return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
-      }
+    for (const std::string& name : variantsOf(to.directory, to.name, Look::kListing)) {
+      struct stat st;
+      if (::lstat(joined(to.directory, name).c_str(), &st) != 0) continue;
+      if (st.st_dev != fromStat.st_dev || st.st_ino != fromStat.st_ino)
+        return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
     }
   }
   int err = renameWithoutReplacing(source, destination);
@@ -812,6 +813,8 @@ HostError HostFileSystem::renameFile(const std::string& oldPath, const std::stri
   }
   if (err == EEXIST) return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
   if (err != 0) return missing(source, err);
+  forget(directoryPartOf(source), namePartOf(source));
+  remember(to.directory, to.name);
   return hostOk();
 }
 
@@ -842,8 +845,13 @@ HostError HostFileSystem::moveFile(const std::string& path, const FileIdentity& 
   const std::string destination = to.spelledPath();
   int err = renameWithoutReplacing(source, destination);
   if (err == EEXIST) return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
-  if (err == EXDEV) return copyThenDelete(source, st, destination, to.directory);
-  if (err != 0) return missing(source, err);
+  if (err == EXDEV) {
+    if (auto e = copyThenDelete(source, st, destination, to.directory)) return e;
+  } else if (err != 0) {
+    return missing(source, err);
+  }
+  forget(directoryPartOf(source), namePartOf(source));
+  remember(to.directory, to.name);
   return hostOk();
 }
 

@@ -6,7 +6,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/environment.h"
@@ -38,6 +37,7 @@ class HostFileSystem : public FileSystem {
   HostError changeDirectory(const std::string& hostPath) override;
   HostError lockDirectory() override;
   HostError identify(FileHandle handle, FileIdentity& identity) override;
+  std::string nameOf(FileHandle handle) override;
   HostError locatePath(const std::string& path, PathPlace& place) override;
   HostError deleteFile(const std::string& path, const FileIdentity& expected) override;
   HostError moveFile(const std::string& path, const FileIdentity& expected,
@@ -61,14 +61,18 @@ class HostFileSystem : public FileSystem {
   };
 
   // The names of one directory by their case-folded form, each set in byte
-  // order. Kept up to date by the directory's inotify events.
+  // order: read on the first name not found as spelled, then kept current
+  // with this run's own creates, deletes and renames. Other programs are
+  // kept from harm by the no-replace rename and the identity checks, not by
+  // this listing.
   struct Listing {
     std::map<std::string, std::set<std::string>> byFolded;
-    struct timespec modified {};
-    struct timespec changed {};
-    bool eventsSeen = false;
+    // Folded names it answered as missing to an open, by their hash (a
+    // collision costs only a fresh read), in rising order.
+    std::vector<std::size_t> missed;
+    bool hasMissed(const std::string& folds) const;
+    void setMissed(const std::string& folds, bool missing);
   };
-  using DirectoryId = std::pair<dev_t, ino_t>;
 
   struct Open {
     bool replacing = false;
@@ -82,17 +86,27 @@ class HostFileSystem : public FileSystem {
     std::vector<char> readAhead;
     std::size_t readAt = 0;
     std::size_t readEnd = 0;
+    // The name opened, within its directory.
+    std::string name;
+    // The file as it was opened, for reading: its identity, and its size,
+    // which tells a read that took the rest of it.
+    struct stat opened {};
+    bool openedKnown = false;
+    std::size_t readTotal = 0;
+    bool atEnd = false;
   };
 
   HostError hostPathOf(const std::string& dosPath, std::string& hostPath,
                        std::size_t& fixedPrefix) const;
   // nameKnownMissing: the name as spelled was just found missing, so only its
   // case variants are looked for.
-  HostError locate(const std::string& dosPath, Place& place, bool nameKnownMissing = false);
+  // directoryOnly: only the directory is looked for, not the final name.
+  HostError locate(const std::string& dosPath, Place& place, bool nameKnownMissing = false,
+                   bool directoryOnly = false);
   // The same for a path of the host; the first fixedPrefix bytes are taken as
   // they are.
   HostError locateHostPath(const std::string& path, std::size_t fixedPrefix, Place& place,
-                           bool nameKnownMissing = false);
+                           bool nameKnownMissing = false, bool directoryOnly = false);
   // Moves place along while its final name is a symbolic link, each target
   // found case-insensitively; checkOwners applies the superuser's rule to
   // every link met.
@@ -109,11 +123,20 @@ class HostFileSystem : public FileSystem {
   // else the first case variant in byte order; empty when none.
   std::string findName(const std::string& directory, const std::string& name,
                        bool exactKnownMissing = false);
-  // The case variants of name in directory, in byte order (exact one included).
-  const std::set<std::string>* variantsOf(const std::string& directory, const std::string& name);
-  Listing* listingOf(const std::string& directory);
+  // How far a listing is trusted when it holds no spelling of a name.
+  enum class Look {
+    kListing,  // as it is: a no-replace rename guards the name as spelled
+    kOpen,     // read afresh for a name it answered as missing before
+    kCreate,   // read afresh: a file made beside another's spelling would hide it
+  };
+  // The case variants of name in directory, in byte order (exact one
+  // included), from its listing, read when there is none yet.
+  std::vector<std::string> variantsOf(const std::string& directory, const std::string& name,
+                                      Look look);
+  // This run's own changes to a directory, kept in its listing.
+  void remember(const std::string& directory, const std::string& name);
+  void forget(const std::string& directory, const std::string& name);
   bool readListing(const std::string& directory, Listing& listing);
-  void drainEvents();
   HostError missing(const std::string& path, int hostErrno) const;
   // truncate: a regular file is cut to length 0 once it is known to be one.
   HostError openExisting(const std::string& path, int flags, bool writing, bool truncate,
@@ -125,12 +148,8 @@ class HostFileSystem : public FileSystem {
 
   const Environment& environment_;
   std::map<FileHandle, Open> open_;
-  std::map<DirectoryId, Listing> listings_;
-  std::map<int, DirectoryId> watches_;
-  // Directories whose listing its events alone keep current, by the path used.
-  std::map<std::string, DirectoryId> trusted_;
-  Listing uncached_;  // the last listing read without a watch
-  int inotify_ = -1;
+  // By the directory's path as used ("." for the current one).
+  std::map<std::string, Listing> listings_;
   bool superuser_ = false;
   int lock_ = -1;  // the door directory, held for this run
   unsigned replacements_ = 0;

@@ -221,9 +221,11 @@ TEST_F(HostFileSystemTest, ARenameNeverReplacesAFileInAnyCase) {
   EXPECT_EQ(dir.names(), "JUMPKING.002 JUMPKING.004");
   EXPECT_EQ(dir.contents("JUMPKING.004"), "second");
 
-  // A name that another program took since the last look is still refused.
-  dir.put("jumpking.007", "intruder");
+  // A name that another program took since the last look is still refused:
+  // the rename itself never replaces.
+  dir.put("JUMPKING.007", "intruder");
   EXPECT_EQ(errorNumberOf(files.renameFile("C:\\JUMPKING.004", "C:\\JUMPKING.007")), 58);
+  EXPECT_EQ(dir.contents("JUMPKING.007"), "intruder");
 }
 
 TEST_F(HostFileSystemTest, DeletionFindsOnlyOrdinaryFiles) {

@@ -434,6 +434,11 @@ HostError Win32FileSystem::identify(FileHandle handle, FileIdentity& identity) {
   return identityOf(open->handle, identity);
 }
 
+std::string Win32FileSystem::nameOf(FileHandle) {
+  // Windows matches names without regard to case itself.
+  return {};
+}
+
 HostError Win32FileSystem::locatePath(const std::string& path, PathPlace& place) {
   place = PathPlace{};
   std::wstring name;

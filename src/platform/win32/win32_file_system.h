@@ -29,6 +29,7 @@ class Win32FileSystem : public FileSystem {
   HostError changeDirectory(const std::string& hostPath) override;
   HostError lockDirectory() override;
   HostError identify(FileHandle handle, FileIdentity& identity) override;
+  std::string nameOf(FileHandle handle) override;
   HostError locatePath(const std::string& path, PathPlace& place) override;
   HostError deleteFile(const std::string& path, const FileIdentity& expected) override;
   HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
