@@ -47,8 +47,11 @@ bool archiveGame(ProgramState& state, const std::string& fileName, const std::st
   if (stamp.empty()) stamp = state.platform.clock.stamp();
   HostError e;
   for (int attempt = 0; attempt < kArchiveAttempts; ++attempt) {
-    std::string suffix = attempt == 0 ? "" : "-" + std::to_string(attempt);
-    std::string target = inDirectory(state.archiveDirectory, stamp + suffix + "-" + fileName);
+    std::string name = stamp;
+    if (attempt != 0) name += '-' + std::to_string(attempt);
+    name += '-';
+    name += fileName;
+    std::string target = inDirectory(state.archiveDirectory, name);
     e = state.platform.files.moveFile(onDisk, expected, target);
     if (!e) {
       archivedAs = target;

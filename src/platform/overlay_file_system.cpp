@@ -52,8 +52,10 @@ HostError OverlayFileSystem::where(const std::string& path, Where& w) {
   if (auto e = lower_.locatePath(path, w.place)) return e;
   std::string name = w.place.name;
   if (w.place.directory.known) {
-    w.key.first = "v" + std::to_string(w.place.directory.volume) + ":" +
-                  std::to_string(w.place.directory.file);
+    w.key.first = "v";
+    w.key.first += std::to_string(w.place.directory.volume);
+    w.key.first += ':';
+    w.key.first += std::to_string(w.place.directory.file);
     w.lowerExists = w.place.exists;
   } else {
     // The lower file system cannot say where the path leads: its spelling

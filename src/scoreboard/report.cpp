@@ -43,7 +43,10 @@ class BulletinLines {
   // In the colour rendering, the escape byte and a sequence (with any text that
   // is written joined to it); nothing in the plain one.
   void colour(std::string_view sequence) {
-    if (rendering_ == Rendering::Ansi) text(kEsc + std::string(sequence));
+    if (rendering_ != Rendering::Ansi) return;
+    std::string escape(kEsc);
+    escape += sequence;
+    text(escape);
   }
   void end() { lines_ += "\r\n"; }
   std::string take() { return std::move(lines_); }

@@ -121,8 +121,12 @@ std::string dryRunPlan(const RunResult& result, OverlayFileSystem& overlay,
     planFile(plan, overlay, bulletin, "the bulletin", kBulletinLinesShown);
   }
   for (const OverlayCommandInterpreter::Call& call : commands.calls()) {
-    std::string line = "  run " + toUtf8(call.program);
-    for (const std::string& argument : call.arguments) line += " " + toUtf8(argument);
+    std::string line = "  run ";
+    line += toUtf8(call.program);
+    for (const std::string& argument : call.arguments) {
+      line += ' ';
+      line += toUtf8(argument);
+    }
     plan += line + "\n";
   }
   if (summary.indexWritten)
