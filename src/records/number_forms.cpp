@@ -164,9 +164,33 @@ std::string pictureForm(int positions, double n) {
   return text.insert(0, static_cast<std::size_t>(positions) - text.size(), ' ');
 }
 
+namespace {
+
+// The common case of the door's files, a whole number of up to 15 digits with
+// an optional sign, converted without the library's general reader; its value
+// is exact in a double, and rounds to a float as the reader would round it.
+// False when the pattern is anything else.
+bool smallWholeNumber(const std::string& pattern, double& value) {
+  std::size_t i = pattern[0] == '+' || pattern[0] == '-' ? 1 : 0;
+  if (pattern.size() == i || pattern.size() - i > 15) return false;
+  long long whole = 0;
+  for (std::size_t j = i; j < pattern.size(); ++j) {
+    char c = pattern[j];
+    if (c < '0' || c > '9') return false;
+    whole = whole * 10 + (c - '0');
+  }
+  value = static_cast<double>(pattern[0] == '-' ? -whole : whole);
+  return true;
+}
+
+}  // namespace
+
 float convertNumber(std::string_view field) {
   if (!field.empty() && field[0] == '&') return convertRadix(field);
   std::string pattern = numberPattern(field);
+  double whole = 0;
+  if (!pattern.empty() && smallWholeNumber(pattern, whole))
+    return whole == 0 ? 0.0f : static_cast<float>(whole);
   if (pattern.empty()) return 0;
   // A value beyond the single-precision range is held as its largest value.
   double value = std::strtod(pattern.c_str(), nullptr);
@@ -180,6 +204,8 @@ double convertNumberDouble(std::string_view field) {
   if (!field.empty() && field[0] == '&') return convertRadix(field);
   std::string pattern = numberPattern(field);
   if (pattern.empty()) return 0;
+  double whole = 0;
+  if (smallWholeNumber(pattern, whole)) return whole == 0 ? 0.0 : whole;
   double value = std::strtod(pattern.c_str(), nullptr);
   if (std::isinf(value)) return value < 0 ? -DBL_MAX : DBL_MAX;
   if (value == 0) return 0;  // "-0" reads as 0
