@@ -75,7 +75,7 @@ bool scanDatabase(ProgramState& state) {
       continue;
     }
     const GameRecord record = readGameRecord(state, kDataChannel);
-    state.gameCount += 1;
+    ++state.gameCount;
     GameRow row;
     row.playerOneName = record.playerOneName;
     row.playerTwoName = record.playerTwoName;

@@ -72,9 +72,9 @@ struct ProgramState : ChannelState {
   // deletes and renames by (the rows keep the program's spelling for what is
   // shown).
   std::vector<std::string> gameFileNamesOnDisk;
-  float gameCount = 0;
+  std::size_t gameCount = 0;
   std::vector<GameRow> keptGames;
-  float keptCount = 0;
+  std::size_t keptCount = 0;
   // Bulletins left without the hall of fame because the command interpreter
   // could not be started.
   std::vector<std::string> unmergedBulletins;

@@ -13,9 +13,9 @@ void rebuildIndex(ProgramState& state) {
   // Written beside the old Index, which the door keeps reading whole until the
   // new one is complete.
   openForReplacing(state, kDataChannel, kIndexFile);
-  writeNumber(state, kDataChannel, state.keptCount);
+  writeNumber(state, kDataChannel, static_cast<float>(state.keptCount));
   writeEndLine(state, kDataChannel);
-  for (float k = 1; k <= state.keptCount; k += 1) {
+  for (std::size_t k = 1; k <= state.keptCount; ++k) {
     state.platform.screen.print(".");
     writeRecord(state, kDataChannel, indexFields(state.keptGames[static_cast<std::size_t>(k) - 1]));
   }

@@ -12,21 +12,21 @@ namespace jk {
 
 namespace {
 
-const GameRow& row(const std::vector<GameRow>& table, float number) {
-  return table[static_cast<std::size_t>(number) - 1];
+const GameRow& row(const std::vector<GameRow>& table, std::size_t number) {
+  return table[number - 1];
 }
 
 // The Game file of a row as the scan read it (unknown for a row that the scan
 // did not make).
-FileIdentity identityRead(const ProgramState& state, float number) {
-  auto row = static_cast<std::size_t>(number) - 1;
+FileIdentity identityRead(const ProgramState& state, std::size_t number) {
+  std::size_t row = number - 1;
   return row < state.gameFileIdentities.size() ? state.gameFileIdentities[row] : FileIdentity{};
 }
 
 // The Game file of a row as spelt on the disk (the program's spelling for a
 // row that the scan did not make).
-std::string nameRead(const ProgramState& state, float number, const std::string& fileName) {
-  auto row = static_cast<std::size_t>(number) - 1;
+std::string nameRead(const ProgramState& state, std::size_t number, const std::string& fileName) {
+  std::size_t row = number - 1;
   return row < state.gameFileNamesOnDisk.size() ? state.gameFileNamesOnDisk[row] : fileName;
 }
 
@@ -69,7 +69,7 @@ void purgeAndRenumber(ProgramState& state) {
   state.platform.screen.print("Time to Delete these finished games! ");
   state.platform.clock.pause(kOneSecondTicks);
   std::string stamp;
-  for (float i = 1; i <= state.gameCount; i += 1) {
+  for (std::size_t i = 1; i <= state.gameCount; ++i) {
     const GameRow& game = row(state.gameList, i);
     if (game.deleteFlag != "Y") continue;
     // Only the very file the scan read as finished goes; one gone or changed
@@ -90,10 +90,10 @@ void purgeAndRenumber(ProgramState& state) {
   state.platform.screen.endLine();
 
   std::vector<std::string> keptOnDisk;
-  for (float i = 1; i <= state.gameCount; i += 1) {
+  for (std::size_t i = 1; i <= state.gameCount; ++i) {
     const GameRow& game = row(state.gameList, i);
     if (game.deleteFlag == "Y") continue;
-    state.keptCount += 1;
+    ++state.keptCount;
     state.keptGames.push_back(game);
     keptOnDisk.push_back(nameRead(state, i, game.fileName));
   }
@@ -104,8 +104,8 @@ void purgeAndRenumber(ProgramState& state) {
   state.platform.clock.pause(kOneSecondTicks);
   // The kept games are in rising order of their old numbers, so each moves to
   // a number no higher than its own, freed by a deletion or an earlier rename.
-  for (float k = 1; k <= state.keptCount; k += 1) {
-    const std::string newName = gameFileName(k);
+  for (std::size_t k = 1; k <= state.keptCount; ++k) {
+    const std::string newName = gameFileName(static_cast<float>(k));
     const GameRow& game = row(state.keptGames, k);
     if (newName != game.fileName) {
       // A vanished file keeps its number, with no file.

@@ -20,7 +20,7 @@ constexpr int kLimitReached = -2;  // an item ended by its length, not by a byte
 [[noreturn]] void failNotOpen(Channel& channel, const char* operation) {
   std::string reason = "file not open";
   if (!channel.failedReason.empty()) reason += " (" + channel.failedReason + ")";
-  fail(52, operation, channel.failedPath, reason);
+  fail(kChannelNotOpen, operation, channel.failedPath, reason);
 }
 
 Channel* writable(ChannelState& state, int number) {
@@ -30,7 +30,7 @@ Channel* writable(ChannelState& state, int number) {
     return nullptr;
   }
   if (channel.mode == ChannelMode::Input) {
-    fail(54, "writing", channel.path, "file open for reading");
+    fail(kWrongChannelMode, "writing", channel.path, "file open for reading");
     return nullptr;
   }
   return &channel;
@@ -43,7 +43,7 @@ Channel* readable(ChannelState& state, int number) {
     return nullptr;
   }
   if (channel.mode == ChannelMode::Output) {
-    fail(54, "reading", channel.path, "file open for writing");
+    fail(kWrongChannelMode, "reading", channel.path, "file open for writing");
     return nullptr;
   }
   return &channel;
@@ -125,7 +125,7 @@ int skipBlanks(ChannelState& state, Channel& channel) {
 }
 
 [[noreturn]] void failPastEnd(Channel& channel) {
-  fail(62, "reading", channel.path, "input past end");
+  fail(kInputPastEnd, "reading", channel.path, "input past end");
 }
 
 // False when a file to read is not there.
@@ -134,13 +134,13 @@ bool openChannel(ChannelState& state, int number, const std::string& path, Chann
   Channel& channel = state.channels[number];
   const char* operation = mode == ChannelMode::Input ? "opening" : "creating";
   if (channel.mode != ChannelMode::Closed) {
-    fail(55, operation, path, "file already open");
+    fail(kChannelInUse, operation, path, "file already open");
   }
   channel.failedPath = path;
   channel.failedReason.clear();
   if (path.empty()) {
     channel.failedReason = "empty file name";
-    fail(64, operation, path, "empty file name");
+    fail(kBadFileName, operation, path, "empty file name");
   }
   FileHandle handle = -1;
   FileSystem& files = state.platform.files;

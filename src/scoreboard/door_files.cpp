@@ -56,7 +56,7 @@ void refuseDoorFile(ProgramState& state, const std::string& bulletinPath) {
       (bulletin.exists && (bulletin.file.sameFile(state.configuration.identity) ||
                            (bulletin.file.links > 1 && linksToDoorFile(state, bulletin.file))));
   if (doorFile)
-    raiseRunTimeError(RunTimeError{64, "creating", bulletinPath,
+    raiseRunTimeError(RunTimeError{kBadFileName, "creating", bulletinPath,
                                    "bad file name: it leads to one of the door's own files"});
 }
 

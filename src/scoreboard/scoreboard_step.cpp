@@ -25,10 +25,10 @@ bool writeBulletin(ProgramState& state, Rendering rendering, const std::string& 
   // a dot for each.
   std::string table;
   const GameRow empty;
-  for (float game = 1; game <= state.keptCount; game += 1) {
+  for (std::size_t game = 1; game <= state.keptCount; ++game) {
     state.platform.screen.print(".");
-    auto row = static_cast<std::size_t>(game) - 1;
-    table += gameRow(state, rendering, game,
+    std::size_t row = game - 1;
+    table += gameRow(state, rendering, static_cast<float>(game),
                      row < state.keptGames.size() ? state.keptGames[row] : empty);
   }
   table += closingRule(state, rendering);

@@ -66,8 +66,8 @@ void checkArchiveDirectory(ProgramState& state) {
   PathPlace place;
   if (HostError e = state.platform.files.locatePath(probe, place))
     raiseRunTimeError(
-        RunTimeError{e.kind == HostErrorKind::FileNotFound ? 76 : errorNumberOf(e.kind), "opening",
-                     directory, e.reason});
+        RunTimeError{e.kind == HostErrorKind::FileNotFound ? kPathNotFound : errorNumberOf(e.kind),
+                     "opening", directory, e.reason});
 }
 
 constexpr std::size_t kBulletinLinesShown = 12;
