@@ -33,7 +33,7 @@ constexpr const char* kBrightMagenta = "[0;35;1m";
 // the bytes of the layout in their order, handed to the host as one text.
 class BulletinLines {
  public:
-  BulletinLines(ProgramState& state, Rendering rendering) : state_(state), rendering_(rendering) {}
+  explicit BulletinLines(Rendering rendering) : rendering_(rendering) {}
 
   void text(std::string_view bytes) { lines_ += bytes; }
   // A name longer than its field gets no pad at all: the next text follows it.
@@ -52,7 +52,6 @@ class BulletinLines {
   std::string take() { return std::move(lines_); }
 
  private:
-  ProgramState& state_;
   Rendering rendering_;
   std::string lines_;
 };
@@ -64,7 +63,7 @@ int length(const std::string& s) {
 }  // namespace
 
 std::string reportHeading(ProgramState& state, Rendering rendering) {
-  BulletinLines out(state, rendering);
+  BulletinLines out(rendering);
   const std::string& boardName = state.configuration.boardName;
   Clock& clock = state.platform.clock;
 
@@ -113,9 +112,9 @@ std::string reportHeading(ProgramState& state, Rendering rendering) {
   return out.take();
 }
 
-std::string gameRow(ProgramState& state, Rendering rendering, float gameNumber,
+std::string gameRow([[maybe_unused]] ProgramState& state, Rendering rendering, float gameNumber,
                     const GameRow& row) {
-  BulletinLines out(state, rendering);
+  BulletinLines out(rendering);
   out.colour(kBrightWhite);
   out.number(3, gameNumber);
   out.text(" ");
@@ -146,8 +145,8 @@ std::string gameRow(ProgramState& state, Rendering rendering, float gameNumber,
   return out.take();
 }
 
-std::string closingRule(ProgramState& state, Rendering rendering) {
-  BulletinLines out(state, rendering);
+std::string closingRule([[maybe_unused]] ProgramState& state, Rendering rendering) {
+  BulletinLines out(rendering);
   out.colour(kNormalWhite);
   out.rule(kDoubleRule);
   out.end();
@@ -155,7 +154,7 @@ std::string closingRule(ProgramState& state, Rendering rendering) {
 }
 
 std::string hallOfFameHeading(ProgramState& state, Rendering rendering) {
-  BulletinLines out(state, rendering);
+  BulletinLines out(rendering);
   const std::string& boardName = state.configuration.boardName;
 
   out.text(" ");
