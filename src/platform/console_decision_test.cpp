@@ -8,11 +8,20 @@ namespace jk {
 namespace {
 
 TEST(ConsoleDecisionTest, OnlyATerminalOfAKnownTypeAndFullSizeDrawsTheScreens) {
+  // Plain texts in the table: GCC 12 takes strings in such a table for
+  // uninitialized when it optimises.
+  struct Facts {
+    bool terminal;
+    bool typeKnown;
+    const char* typeName;
+    int columns;
+    int rows;
+  };
   struct Case {
     const char* what;
-    ConsoleFacts facts;
+    Facts facts;
     bool draws;
-    std::string notice;
+    const char* notice;
   };
   const Case cases[] = {
       {"a file or a pipe", {false, true, "xterm", 80, 25}, false, ""},
@@ -43,7 +52,9 @@ TEST(ConsoleDecisionTest, OnlyATerminalOfAKnownTypeAndFullSizeDrawsTheScreens) {
        "the terminal type 'vt9000' is not known to this system: writing a plain transcript"},
   };
   for (const Case& c : cases) {
-    ConsoleDecision d = decideConsole(c.facts);
+    const Facts& f = c.facts;
+    ConsoleDecision d =
+        decideConsole(ConsoleFacts{f.terminal, f.typeKnown, f.typeName, f.columns, f.rows});
     EXPECT_EQ(d.drawsScreens, c.draws) << c.what;
     EXPECT_EQ(d.notice, c.notice) << c.what;
   }
