@@ -23,8 +23,8 @@ void checkBulletinPath(ProgramState& state, const std::string& bulletinPath);
 
 // Appends JUMPKING.SCR to the closed bulletin: through the command interpreter
 // when one is set, otherwise here, up to the hall-of-fame file's first Ctrl-Z.
-// An interpreter that cannot be found (53) leaves the bulletin unmerged and the
-// file-missing flag clear; every other failure ends the run.
+// An interpreter that cannot be found (53) leaves the bulletin unmerged, noted
+// for the sysop's warning; every other failure ends the run.
 void mergeBulletin(ProgramState& state, const std::string& bulletinPath);
 
 // The warning for the sysop when bulletins were left unmerged because the

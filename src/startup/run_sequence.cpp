@@ -205,7 +205,7 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
     state.programCounter = kTitleStep;
     showTitleScreen(state);
   } catch (const RunTimeError& error) {
-    // Every error other than 53 arrives here; the stages after it do not run.
+    // Every run-time error arrives here; the stages after it do not run.
     result.errors.push_back(error);
     result.errors.insert(result.errors.end(), alsoFailed.begin(), alsoFailed.end());
     int status = showErrorScreen(state, error);
