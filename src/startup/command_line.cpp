@@ -17,38 +17,39 @@ struct Word {
 
 enum class Option { kDirectory, kDryRun, kArchive, kQuiet, kHelp, kVersion };
 
-struct OptionSpec {
+struct OptionEntry {
   Option option;
   char shortName;  // 0: long only
   const char* longName;
   bool takesArgument;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {Option::kDirectory, 'C', "directory", true}, {Option::kDryRun, 'n', "dry-run", false},
     {Option::kArchive, 0, "archive", true},       {Option::kQuiet, 'q', "quiet", false},
     {Option::kHelp, 'h', "help", false},          {Option::kVersion, 'V', "version", false},
 };
 
-const OptionSpec* shortOption(char name) {
-  for (const OptionSpec& spec : kOptions)
-    if (spec.shortName != 0 && spec.shortName == name) return &spec;
+const OptionEntry* shortOption(char name) {
+  for (const OptionEntry& entry : kOptions)
+    if (entry.shortName != 0 && entry.shortName == name) return &entry;
   return nullptr;
 }
 
 // A long option by its name or, as GNU tools allow, by a prefix of exactly one
 // name. Sets the error when there is none or more than one.
-const OptionSpec* longOption(const std::string& name, const std::string& written,
-                             std::string& error) {
-  std::vector<const OptionSpec*> candidates;
-  for (const OptionSpec& spec : kOptions) {
-    if (name == spec.longName) return &spec;
-    if (std::string_view(spec.longName).starts_with(name)) candidates.push_back(&spec);
+const OptionEntry* longOption(const std::string& name, const std::string& written,
+                              std::string& error) {
+  std::vector<const OptionEntry*> candidates;
+  for (const OptionEntry& entry : kOptions) {
+    if (name == entry.longName) return &entry;
+    if (std::string_view(entry.longName).starts_with(name)) candidates.push_back(&entry);
   }
   if (candidates.size() == 1 && !name.empty()) return candidates.front();
   if (candidates.size() > 1 && !name.empty()) {
     error = "jksysop: option '" + written + "' is ambiguous; possibilities:";
-    for (const OptionSpec* spec : candidates) error += std::string(" '--") + spec->longName + "'";
+    for (const OptionEntry* entry : candidates)
+      error += std::string(" '--") + entry->longName + "'";
   } else {
     error = "jksysop: unrecognized option '" + written + "'";
   }
@@ -100,19 +101,19 @@ CommandLine parse(const std::vector<Word>& words) {
     if (word[1] == '-') {
       std::size_t equals = word.find('=');
       std::string name = word.substr(2, equals == std::string::npos ? equals : equals - 2);
-      const OptionSpec* spec = longOption(name, word, line.usageError);
-      if (spec == nullptr) break;
-      std::string spelt = std::string("--") + spec->longName;
-      if (!spec->takesArgument) {
+      const OptionEntry* entry = longOption(name, word, line.usageError);
+      if (entry == nullptr) break;
+      std::string spelt = std::string("--") + entry->longName;
+      if (!entry->takesArgument) {
         if (equals != std::string::npos) {
           line.usageError = "jksysop: option '" + spelt + "' doesn't allow an argument";
           break;
         }
-        apply(line, spec->option, spelt, "");
+        apply(line, entry->option, spelt, "");
       } else if (equals != std::string::npos) {
-        apply(line, spec->option, spelt, word.substr(equals + 1));
+        apply(line, entry->option, spelt, word.substr(equals + 1));
       } else if (i + 1 < words.size()) {
-        apply(line, spec->option, spelt, words[++i].text);
+        apply(line, entry->option, spelt, words[++i].text);
       } else {
         line.usageError = "jksysop: option '" + spelt + "' requires an argument";
       }
@@ -122,23 +123,23 @@ CommandLine parse(const std::vector<Word>& words) {
     // A cluster of short options; one that takes an argument ends it and takes
     // the rest of the word, or else the next word.
     for (std::size_t j = 1; j < word.size() && !done(); ++j) {
-      const OptionSpec* spec = shortOption(word[j]);
-      if (spec == nullptr) {
+      const OptionEntry* entry = shortOption(word[j]);
+      if (entry == nullptr) {
         line.usageError = std::string("jksysop: invalid option -- '") + word[j] + "'";
         break;
       }
-      std::string spelt = std::string("-") + spec->shortName;
-      if (!spec->takesArgument) {
-        apply(line, spec->option, spelt, "");
+      std::string spelt = std::string("-") + entry->shortName;
+      if (!entry->takesArgument) {
+        apply(line, entry->option, spelt, "");
         continue;
       }
       if (j + 1 < word.size())
-        apply(line, spec->option, spelt, word.substr(j + 1));
+        apply(line, entry->option, spelt, word.substr(j + 1));
       else if (i + 1 < words.size())
-        apply(line, spec->option, spelt, words[++i].text);
+        apply(line, entry->option, spelt, words[++i].text);
       else
         line.usageError =
-            std::string("jksysop: option requires an argument -- '") + spec->shortName + "'";
+            std::string("jksysop: option requires an argument -- '") + entry->shortName + "'";
       break;
     }
   }

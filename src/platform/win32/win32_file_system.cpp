@@ -494,12 +494,14 @@ HostError Win32FileSystem::locatePath(const std::string& path, PathPlace& place)
   return hostOk();
 }
 
-HostError Win32FileSystem::deleteFile(const std::string& path, const FileIdentity& expected) {
+// A directory search among ordinary files, as DOS deletes and renames: hidden
+// and system files and directories are not found, a read-only one is refused.
+// Gives the path with the name as the directory spells it.
+namespace {
+
+HostError findOrdinaryFile(const std::string& path, std::wstring& actual, WIN32_FIND_DATAW& found) {
   std::wstring name;
   if (HostError e = windowsPath(path, name)) return e;
-  // A directory search among ordinary files, as DOS deletes: hidden and system
-  // files and directories are not found.
-  WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW(name.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();
@@ -511,7 +513,16 @@ HostError Win32FileSystem::deleteFile(const std::string& path, const FileIdentit
   if ((found.dwFileAttributes & kNotOrdinary) != 0) return failedWith(ERROR_FILE_NOT_FOUND);
   if ((found.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
     return failedWith(ERROR_ACCESS_DENIED);
-  std::wstring actual = directoryPart(name) + found.cFileName;
+  actual = directoryPart(name) + found.cFileName;
+  return hostOk();
+}
+
+}  // namespace
+
+HostError Win32FileSystem::deleteFile(const std::string& path, const FileIdentity& expected) {
+  std::wstring actual;
+  WIN32_FIND_DATAW found;
+  if (HostError e = findOrdinaryFile(path, actual, found)) return e;
   if (!expected.known) {
     if (!DeleteFileW(actual.c_str())) return lastHostError();
     return hostOk();
@@ -554,36 +565,16 @@ HostError Win32FileSystem::renameFile(const std::string& oldPath, const std::str
 // others from writing it or putting another file under its name.
 HostError Win32FileSystem::moveFile(const std::string& path, const FileIdentity& expected,
                                     const std::string& toPath) {
-  std::wstring name;
   std::wstring to;
-  if (HostError e = windowsPath(path, name)) return e;
   if (HostError e = windowsPath(toPath, to)) return e;
+  std::wstring actual;
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(name.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) {
-    DWORD code = GetLastError();
-    return failedWith(code == ERROR_NO_MORE_FILES ? ERROR_FILE_NOT_FOUND : code);
-  }
-  FindClose(search);
-  constexpr DWORD kNotOrdinary =
-      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
-  if ((found.dwFileAttributes & kNotOrdinary) != 0) return failedWith(ERROR_FILE_NOT_FOUND);
-  if ((found.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
-    return failedWith(ERROR_ACCESS_DENIED);
-  std::wstring actual = directoryPart(name) + found.cFileName;
+  if (HostError e = findOrdinaryFile(path, actual, found)) return e;
   HANDLE held = CreateFileW(actual.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (held == INVALID_HANDLE_VALUE) return lastHostError();
-  BY_HANDLE_FILE_INFORMATION info;
-  if (expected.known && GetFileInformationByHandle(held, &info)) {
-    FileIdentity now;
-    now.known = true;
-    now.volume = info.dwVolumeSerialNumber;
-    now.file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    now.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    now.modified = static_cast<std::int64_t>(
-        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-        info.ftLastWriteTime.dwLowDateTime);
+  FileIdentity now;
+  if (expected.known && !identityOf(held, now)) {
     if (!now.unchanged(expected)) {
       CloseHandle(held);
       return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
