@@ -48,8 +48,10 @@ const char* errorName(int number) {
 
 std::string summaryLine(const RunResult& result, const std::string& dateTime) {
   const RunSummary& summary = result.summary;
-  std::string line =
-      dateTime + " jksysop: " + count(summary.gamesFound, "game", "games") + " found";
+  std::string line = dateTime + " jksysop: ";
+  // A log watcher must not take a preview for a night's work.
+  if (!result.dryRunPlan.empty()) line += "dry run, nothing changed: ";
+  line += count(summary.gamesFound, "game", "games") + " found";
   if (summary.gamesFound == 0 && result.errors.empty()) return line + "; nothing changed";
   // After an error only what was done is told: a count still 0 may be a step
   // the run never reached.

@@ -45,6 +45,14 @@ TEST(SummaryLineTest, TellsWhatTheRunDid) {
   EXPECT_EQ(summaryLine(one, kWhen),
             "2026-12-23 04:30:01 jksysop: 1 game found, 0 finished deleted, 0 renumbered, 1 in "
             "play; bulletins A, B and C written; index written");
+
+  // A dry run says so first: nothing it tells was done.
+  RunResult dry = complete();
+  dry.dryRunPlan = "Dry run: nothing was changed. A real run would have:\n";
+  EXPECT_EQ(summaryLine(dry, kWhen),
+            "2026-12-23 04:30:01 jksysop: dry run, nothing changed: 7 games found, 2 finished "
+            "deleted, 3 renumbered, 5 in play; bulletins BLT5.TXT and BLT5.ANS written; index "
+            "written");
 }
 
 TEST(SummaryLineTest, AfterAnErrorTellsWhatWasDoneBeforeIt) {
