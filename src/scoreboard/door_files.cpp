@@ -37,8 +37,11 @@ bool linksToDoorFile(ProgramState& state, const FileIdentity& bulletin) {
 
 bool isDoorFileName(std::string_view name) {
   const std::string n = folded(name);
-  if (n == "jumpking.ndx" || n == "jumpking.scr") return true;
-  if (n.rfind(".jumpking.ndx" + std::string(kReplacementSuffix), 0) == 0) return true;
+  const std::string replacement =
+      folded("." + std::string(kIndexFile) + std::string(kReplacementSuffix));
+  if (n == folded(kIndexFile) || n == folded(kHallOfFameFile) || n.rfind(replacement, 0) == 0)
+    return true;
+  // JUMPKING.001 to JUMPKING.999.
   return n.size() == 12 && n.rfind("jumpking.", 0) == 0 &&
          n.find_first_not_of("0123456789", 9) == std::string::npos && n.substr(9) != "000";
 }

@@ -158,7 +158,10 @@ HostFileSystem::~HostFileSystem() {
 }
 
 std::string HostFileSystem::replacementNameOf(const std::string& targetName) {
-  return "." + targetName + ".new";
+  std::string name = ".";
+  name += targetName;
+  name += kReplacementSuffix;
+  return name;
 }
 
 HostError HostFileSystem::hostPathOf(const std::string& dosPath, std::string& hostPath,
