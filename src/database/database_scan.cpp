@@ -53,8 +53,8 @@ std::string nameOnDisk(ProgramState& state, const std::string& fileName) {
 
 const GameRow* sameFileAs(const ProgramState& state, const FileIdentity& identity) {
   if (!identity.known || identity.links < 2) return nullptr;
-  for (std::size_t i = 0; i < state.gameFileIdentities.size(); ++i)
-    if (state.gameFileIdentities[i].sameFile(identity)) return &state.gameList[i];
+  for (std::size_t i = 0; i < state.gameFilesRead.size(); ++i)
+    if (state.gameFilesRead[i].identity.sameFile(identity)) return &state.gameList[i];
   return nullptr;
 }
 
@@ -84,8 +84,7 @@ bool scanDatabase(ProgramState& state) {
     row.deleteFlag = deleteFlag(record.statusCode);
     row.movesText = numberToText(record.moveCount);
     state.gameList.push_back(row);
-    state.gameFileIdentities.push_back(identity);
-    state.gameFileNamesOnDisk.push_back(onDisk);
+    state.gameFilesRead.push_back(GameFileRead{identity, onDisk});
   }
   state.platform.screen.endLine();
   state.summary.gamesFound = state.gameList.size();

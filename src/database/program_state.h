@@ -31,6 +31,14 @@ enum RunStep {
   kTitleAfterErrorStep = 12,
 };
 
+// A Game file as the scan read it: only that very file may be deleted, and
+// the purge deletes and renames it by its name as spelt on the disk (the rows
+// keep the program's spelling for what is shown).
+struct GameFileRead {
+  FileIdentity identity;
+  std::string nameOnDisk;
+};
+
 // A finished game taken out of the door by the purge.
 struct DeletedGame {
   std::string fileName;
@@ -65,13 +73,8 @@ struct ProgramState : ChannelState {
 
   Configuration configuration;
   std::vector<GameRow> gameList;
-  // Row by row, the Game file as the scan read it: only that very file may be
-  // deleted.
-  std::vector<FileIdentity> gameFileIdentities;
-  // Row by row, the Game file's name as spelt on the disk, which the purge
-  // deletes and renames by (the rows keep the program's spelling for what is
-  // shown).
-  std::vector<std::string> gameFileNamesOnDisk;
+  // Row by row, the Game file as the scan read it.
+  std::vector<GameFileRead> gameFilesRead;
   std::size_t gameCount = 0;
   std::vector<GameRow> keptGames;
   std::size_t keptCount = 0;

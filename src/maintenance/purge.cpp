@@ -16,18 +16,12 @@ const GameRow& row(const std::vector<GameRow>& table, std::size_t number) {
   return table[number - 1];
 }
 
-// The Game file of a row as the scan read it (unknown for a row that the scan
-// did not make).
-FileIdentity identityRead(const ProgramState& state, std::size_t number) {
+// The Game file of a row as the scan read it; for a row that the scan did not
+// make, an unknown identity and the program's spelling.
+GameFileRead fileRead(const ProgramState& state, std::size_t number) {
   std::size_t row = number - 1;
-  return row < state.gameFileIdentities.size() ? state.gameFileIdentities[row] : FileIdentity{};
-}
-
-// The Game file of a row as spelt on the disk (the program's spelling for a
-// row that the scan did not make).
-std::string nameRead(const ProgramState& state, std::size_t number, const std::string& fileName) {
-  std::size_t row = number - 1;
-  return row < state.gameFileNamesOnDisk.size() ? state.gameFileNamesOnDisk[row] : fileName;
+  if (row < state.gameFilesRead.size()) return state.gameFilesRead[row];
+  return GameFileRead{FileIdentity{}, state.gameList[row].fileName};
 }
 
 // A name in the archive that never replaces anything: the run's date and
@@ -75,11 +69,11 @@ void purgeAndRenumber(ProgramState& state) {
     // Only the very file the scan read as finished goes; one gone or changed
     // since is passed by.
     std::string archivedAs;
-    const std::string onDisk = nameRead(state, i, game.fileName);
+    const GameFileRead read = fileRead(state, i);
     const bool gone =
         state.archiveDirectory.empty()
-            ? deleteFile(state, onDisk, identityRead(state, i))
-            : archiveGame(state, game.fileName, onDisk, identityRead(state, i), stamp, archivedAs);
+            ? deleteFile(state, read.nameOnDisk, read.identity)
+            : archiveGame(state, game.fileName, read.nameOnDisk, read.identity, stamp, archivedAs);
     if (gone) {
       ++state.summary.finishedDeleted;
       state.summary.deleted.push_back(
@@ -95,7 +89,7 @@ void purgeAndRenumber(ProgramState& state) {
     if (game.deleteFlag == "Y") continue;
     ++state.keptCount;
     state.keptGames.push_back(game);
-    keptOnDisk.push_back(nameRead(state, i, game.fileName));
+    keptOnDisk.push_back(fileRead(state, i).nameOnDisk);
   }
   state.summary.inPlay = state.keptGames.size();
   state.platform.screen.endLine();
