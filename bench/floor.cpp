@@ -76,7 +76,8 @@ int main() {
   for (const Game& g : games) {
     if (g.finished) continue;
     std::snprintf(name, sizeof name, "JUMPKING.%03d", ++kept);
-    if (g.name != name && renameat2(AT_FDCWD, g.name.c_str(), AT_FDCWD, name, RENAME_NOREPLACE) != 0)
+    if (g.name != name &&
+        renameat2(AT_FDCWD, g.name.c_str(), AT_FDCWD, name, RENAME_NOREPLACE) != 0)
       std::perror(name);
     report += g.lines;
     index += g.lines;

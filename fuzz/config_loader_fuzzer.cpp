@@ -5,7 +5,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   jk::FuzzDoor door("JUMPKING.CFG", data, size);
-  jk::expectOnlyRunTimeErrors([&] { jk::loadConfiguration(door.state, door.state.configuration, ""); });
+  jk::expectOnlyRunTimeErrors(
+      [&] { jk::loadConfiguration(door.state, door.state.configuration, ""); });
   jk::closeAllChannels(door.state);
   return 0;
 }

@@ -25,6 +25,7 @@ if [ "$what" = test ]; then
   command -v tmux >/dev/null 2>&1 || need+=(tmux)
   command -v mandoc >/dev/null 2>&1 || need+=(mandoc)
   command -v clang++ >/dev/null 2>&1 || need+=(clang)
+  command -v clang-format >/dev/null 2>&1 || need+=(clang-format)
 fi
 [ ${#need[@]} -eq 0 ] || install "${need[@]}"
 

@@ -15,19 +15,36 @@
 # tmux, clang and its sanitizer and fuzzer runtime, MinGW-w64 and wine.
 # Every ctest fails when it finds no test, so a build left without tests (as
 # -DJKSYSOP_TESTS=OFF would leave it) cannot pass for a good one.
+#
+# scripts/test.sh --quick is the inner loop: no installs, the layer and format
+# checks, then build/ and its native tests alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh test
+quick=0
+[ "${1:-}" = "--quick" ] && quick=1
+[ "$quick" -eq 1 ] || scripts/install-deps.sh test
 jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "== layers"
 scripts/check-layers.sh
+
+echo "== format"
+# Formatted as .clang-format says, so that a line is never squeezed by hand.
+if command -v clang-format >/dev/null 2>&1; then
+  git ls-files -co --exclude-standard 'src/*.cpp' 'src/*.h' 'fuzz/*.cpp' 'fuzz/*.h' 'bench/*.cpp' |
+    xargs clang-format --dry-run --Werror
+  echo "format: every source as .clang-format has it"
+else
+  echo "format: clang-format is not installed; not checked" >&2
+  [ "$quick" -eq 1 ] || exit 1
+fi
 
 echo "== build and test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJKSYSOP_TESTS=ON -DJKSYSOP_SANITIZE=OFF \
   -DJKSYSOP_FUZZ=OFF -DJKSYSOP_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs"
+[ "$quick" -eq 0 ] || exit 0
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DJKSYSOP_TESTS=ON -DJKSYSOP_SANITIZE=ON \

@@ -14,6 +14,9 @@
 
 namespace jk {
 
+// The three ways of writing a whole file.
+enum class WriteWay { Write, Append, Replace };
+
 template <class World>
 class FileSystemContract : public ::testing::Test {
  protected:
@@ -40,12 +43,11 @@ class FileSystemContract : public ::testing::Test {
   }
 
   // Writes a whole file by one of the three ways of writing; the error number.
-  enum class Way { Write, Append, Replace };
-  int writeAll(Way way, const std::string& path, const std::string& bytes) {
+  int writeAll(WriteWay way, const std::string& path, const std::string& bytes) {
     FileHandle h = -1;
-    HostError e = way == Way::Write    ? files().openForWriting(path, h)
-                  : way == Way::Append ? files().openForAppending(path, h)
-                                       : files().openForReplacing(path, h);
+    HostError e = way == WriteWay::Write    ? files().openForWriting(path, h)
+                  : way == WriteWay::Append ? files().openForAppending(path, h)
+                                            : files().openForReplacing(path, h);
     if (e) return errorNumberOf(e);
     if (HostError w = files().write(h, bytes)) {
       files().discard(h);
@@ -80,20 +82,19 @@ TYPED_TEST_P(FileSystemContract, ReadsFindNamesWithoutRegardToCase) {
 TYPED_TEST_P(FileSystemContract, WhatIsMissingAnswers53OrForItsDirectory76) {
   EXPECT_EQ(this->readAll("JUMPKING.001"), "error 53");
   EXPECT_EQ(this->readAll("NOWHERE/JUMPKING.001"), "error 76");
-  EXPECT_EQ(this->writeAll(TestFixture::Way::Append, "BLT5", "x"), 53);
-  EXPECT_EQ(this->writeAll(TestFixture::Way::Write, "NOWHERE/BLT5", "x"), 76);
+  EXPECT_EQ(this->writeAll(WriteWay::Append, "BLT5", "x"), 53);
+  EXPECT_EQ(this->writeAll(WriteWay::Write, "NOWHERE/BLT5", "x"), 76);
   EXPECT_EQ(errorNumberOf(this->files().deleteFile("JUMPKING.001", {})), 53);
   EXPECT_EQ(errorNumberOf(this->files().renameFile("JUMPKING.001", "JUMPKING.002")), 53);
   EXPECT_EQ(this->world.names(), "");
 }
 
 TYPED_TEST_P(FileSystemContract, WritingCreatesOrTruncatesAndKeepsTheSpellingOnDisk) {
-  using Way = typename TestFixture::Way;
-  EXPECT_EQ(this->writeAll(Way::Write, "BLT5.TXT", "first"), 0);
+  EXPECT_EQ(this->writeAll(WriteWay::Write, "BLT5.TXT", "first"), 0);
   EXPECT_EQ(this->world.contents("BLT5.TXT"), "first");
   this->world.put("blt5.ans", "old and long");
-  EXPECT_EQ(this->writeAll(Way::Write, "BLT5.ANS", "new"), 0);
-  EXPECT_EQ(this->writeAll(Way::Append, "Blt5.Ans", "+more"), 0);
+  EXPECT_EQ(this->writeAll(WriteWay::Write, "BLT5.ANS", "new"), 0);
+  EXPECT_EQ(this->writeAll(WriteWay::Append, "Blt5.Ans", "+more"), 0);
   EXPECT_EQ(this->world.contents("blt5.ans"), "new+more");
   EXPECT_EQ(this->world.names(), "BLT5.TXT blt5.ans");
 }
@@ -115,25 +116,23 @@ TYPED_TEST_P(FileSystemContract, AReplacementTakesThePlaceOnlyWhenClosed) {
 }
 
 TYPED_TEST_P(FileSystemContract, ReadOnlyFilesAreNeitherRewrittenNorDeleted) {
-  using Way = typename TestFixture::Way;
   this->world.put("JUMPKING.NDX", "index");
   this->world.put("JUMPKING.004", "game");
   this->world.makeReadOnly("JUMPKING.NDX");
   this->world.makeReadOnly("JUMPKING.004");
-  EXPECT_EQ(this->writeAll(Way::Write, "JUMPKING.NDX", "x"), 75);
-  EXPECT_EQ(this->writeAll(Way::Append, "JUMPKING.NDX", "x"), 75);
-  EXPECT_EQ(this->writeAll(Way::Replace, "JUMPKING.NDX", "x"), 75);
+  EXPECT_EQ(this->writeAll(WriteWay::Write, "JUMPKING.NDX", "x"), 75);
+  EXPECT_EQ(this->writeAll(WriteWay::Append, "JUMPKING.NDX", "x"), 75);
+  EXPECT_EQ(this->writeAll(WriteWay::Replace, "JUMPKING.NDX", "x"), 75);
   EXPECT_EQ(errorNumberOf(this->files().deleteFile("JUMPKING.004", {})), 75);
   EXPECT_EQ(this->world.contents("JUMPKING.NDX"), "index");
   EXPECT_EQ(this->readAll("JUMPKING.004"), "game");
 }
 
 TYPED_TEST_P(FileSystemContract, ADirectoryIsNeverTakenForAFile) {
-  using Way = typename TestFixture::Way;
   this->world.makeDirectory("JUMPKING.002");
   EXPECT_EQ(this->readAll("JUMPKING.002"), "error 75");
-  EXPECT_EQ(this->writeAll(Way::Write, "JUMPKING.002", "x"), 75);
-  EXPECT_EQ(this->writeAll(Way::Replace, "JUMPKING.002", "x"), 75);
+  EXPECT_EQ(this->writeAll(WriteWay::Write, "JUMPKING.002", "x"), 75);
+  EXPECT_EQ(this->writeAll(WriteWay::Replace, "JUMPKING.002", "x"), 75);
   EXPECT_EQ(errorNumberOf(this->files().deleteFile("JUMPKING.002", {})), 53);
 }
 
@@ -147,7 +146,7 @@ TYPED_TEST_P(FileSystemContract, DeletionTakesOnlyTheFileThatWasRead) {
 
   // The door wrote a new game under the number since it was read.
   const FileIdentity before = this->identityOf("JUMPKING.003");
-  ASSERT_EQ(this->writeAll(TestFixture::Way::Write, "JUMPKING.003", "a new game, longer"), 0);
+  ASSERT_EQ(this->writeAll(WriteWay::Write, "JUMPKING.003", "a new game, longer"), 0);
   EXPECT_EQ(errorNumberOf(this->files().deleteFile("JUMPKING.003", before)), 53);
   EXPECT_EQ(this->world.contents("JUMPKING.003"), "a new game, longer");
 
