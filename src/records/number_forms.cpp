@@ -1,10 +1,11 @@
 #include "records/number_forms.h"
 
-#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace jk {
@@ -123,24 +124,8 @@ std::size_t leadingBlanks(std::string_view text) {
 
 }  // namespace
 
-// A single-precision value is held exactly as a double, so its forms are the
-// same either way.
-std::string printForm(float n) {
-  return printForm(static_cast<double>(n));
-}
-
-std::string numberToText(float n) {
-  return numberToText(static_cast<double>(n));
-}
-
-std::string writeForm(float n) {
-  return writeForm(static_cast<double>(n));
-}
-
-std::string pictureForm(int positions, float n) {
-  return pictureForm(positions, static_cast<double>(n));
-}
-
+// A single-precision value is held exactly as a double, so one set of forms
+// serves both.
 std::string printForm(double n) {
   return numberToText(n) += ' ';
 }
@@ -166,50 +151,65 @@ std::string pictureForm(int positions, double n) {
 
 namespace {
 
-// The common case of the door's files, a whole number of up to 15 digits with
-// an optional sign, converted without the library's general reader; its value
-// is exact in a double, and rounds to a float as the reader would round it.
-// False when the pattern is anything else.
-bool smallWholeNumber(const std::string& pattern, double& value) {
+// The decimal exponent of the leading digit of a number pattern, near enough
+// to tell a value too large for its type from one too small.
+long magnitudeOf(const std::string& pattern) {
   std::size_t i = pattern[0] == '+' || pattern[0] == '-' ? 1 : 0;
-  if (pattern.size() == i || pattern.size() - i > 15) return false;
-  long long whole = 0;
-  for (std::size_t j = i; j < pattern.size(); ++j) {
-    char c = pattern[j];
-    if (c < '0' || c > '9') return false;
-    whole = whole * 10 + (c - '0');
+  long leading = 0;
+  bool seen = false;
+  bool fraction = false;
+  for (; i < pattern.size() && pattern[i] != 'e'; ++i) {
+    if (pattern[i] == '.') {
+      fraction = true;
+      continue;
+    }
+    if (!seen && pattern[i] == '0') {
+      if (fraction) --leading;
+      continue;
+    }
+    if (!seen) {
+      seen = true;
+      if (fraction) --leading;
+    } else if (!fraction) {
+      ++leading;
+    }
   }
-  value = static_cast<double>(pattern[0] == '-' ? -whole : whole);
-  return true;
+  long exponent = 0;
+  if (i < pattern.size())
+    std::from_chars(pattern.data() + i + 1 + (pattern[i + 1] == '+' ? 1 : 0),
+                    pattern.data() + pattern.size(), exponent);
+  return leading + exponent;
+}
+
+// The one numeric reader: the pattern's value rounded once to Number, as
+// the C locale reads it whatever the host's locale; a value beyond the
+// type's range is held as its largest value, one below it as 0.
+template <typename Number>
+Number convertAs(std::string_view field) {
+  if (!field.empty() && field[0] == '&') return convertRadix(field);
+  std::string pattern = numberPattern(field);
+  if (pattern.empty()) return 0;
+  // from_chars takes a "-" but no "+".
+  const char* first = pattern.data() + (pattern[0] == '+' ? 1 : 0);
+  Number value = 0;
+  auto [end, error] = std::from_chars(first, pattern.data() + pattern.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    if (magnitudeOf(pattern) < 0) return 0;
+    value = std::numeric_limits<Number>::max();
+    return pattern[0] == '-' ? -value : value;
+  }
+  if (value == 0) return 0;  // "-0" reads as 0
+  return value;
 }
 
 }  // namespace
 
 float convertNumber(std::string_view field) {
-  if (!field.empty() && field[0] == '&') return convertRadix(field);
-  std::string pattern = numberPattern(field);
-  double whole = 0;
-  if (!pattern.empty() && smallWholeNumber(pattern, whole))
-    return whole == 0 ? 0.0f : static_cast<float>(whole);
-  if (pattern.empty()) return 0;
-  // A value beyond the single-precision range is held as its largest value.
-  double value = std::strtod(pattern.c_str(), nullptr);
-  if (std::isinf(value) || std::fabs(value) > FLT_MAX) return value < 0 ? -FLT_MAX : FLT_MAX;
-  float result = std::strtof(pattern.c_str(), nullptr);
-  if (result == 0) return 0;  // "-0" reads as 0
-  return result;
+  return convertAs<float>(field);
 }
 
 double convertNumberDouble(std::string_view field) {
-  if (!field.empty() && field[0] == '&') return convertRadix(field);
-  std::string pattern = numberPattern(field);
-  if (pattern.empty()) return 0;
-  double whole = 0;
-  if (smallWholeNumber(pattern, whole)) return whole == 0 ? 0.0 : whole;
-  double value = std::strtod(pattern.c_str(), nullptr);
-  if (std::isinf(value)) return value < 0 ? -DBL_MAX : DBL_MAX;
-  if (value == 0) return 0;  // "-0" reads as 0
-  return value;
+  return convertAs<double>(field);
 }
 
 float valueOfText(std::string_view text) {

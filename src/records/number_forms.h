@@ -10,19 +10,16 @@ namespace jk {
 // single-precision number shows it, in seven significant digits with an
 // exponent where plain digits would mislead ("1.234568E+07", "1E+15").
 
+// A single-precision value and a double-precision one (a game's move count)
+// have the same forms.
 // Sign position (blank or "-"), the digits, one trailing blank: " 12 ", "-3 ".
-std::string printForm(float n);
+std::string printForm(double n);
 // The print form without its trailing blank: " 12", "-3".
-std::string numberToText(float n);
+std::string numberToText(double n);
 // The digits, "-" in front when negative, no blanks: "12", "-3".
-std::string writeForm(float n);
+std::string writeForm(double n);
 // Right-aligned in `positions` characters; "%" and the print form without its
 // sign blank when it does not fit ("%1234 ").
-std::string pictureForm(int positions, float n);
-// The same forms for a double-precision value, such as a game's move count.
-std::string printForm(double n);
-std::string numberToText(double n);
-std::string writeForm(double n);
 std::string pictureForm(int positions, double n);
 
 // The numeric conversion of an item's bytes: sign, digits, point, E or D

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace jk {
 namespace {
@@ -136,6 +137,14 @@ TEST(NumberFormsTest, ConversionReadsWhatFitsThePattern) {
   for (const Case& c : cases) EXPECT_EQ(convertNumber(c.field), c.value) << c.field;
   EXPECT_FALSE(std::signbit(convertNumber("-0")));
   EXPECT_EQ(convertNumber("1E99"), convertNumber("1E50"));  // held at the largest value
+  // Beyond the range, by the size of the value rather than of the exponent.
+  EXPECT_EQ(convertNumber("1E40"), std::numeric_limits<float>::max());
+  EXPECT_EQ(convertNumber("-1E40"), -std::numeric_limits<float>::max());
+  EXPECT_EQ(convertNumber("123456E-80"), 0);
+  EXPECT_EQ(convertNumber("0.00001E+45"), std::numeric_limits<float>::max());
+  EXPECT_EQ(convertNumber("100000000000E-60"), 0);
+  EXPECT_EQ(convertNumberDouble("1E-400"), 0);
+  EXPECT_EQ(convertNumberDouble("-1E400"), -std::numeric_limits<double>::max());
 }
 
 TEST(NumberFormsTest, ValueOfTextSkipsLeadingBlanks) {
