@@ -86,6 +86,8 @@ struct ProgramState : ChannelState {
   RunSummary summary;
   // Finished games are moved here instead of deleted, when it is set.
   std::string archiveDirectory;
+  // A finished game whose Game file is younger than this many days is kept.
+  int minimumAgeDays = 0;
   // Locates the step in progress, for the report of an error that strikes
   // while the error screen is shown.
   int programCounter = 0;

@@ -1,6 +1,7 @@
 #include "maintenance/purge.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "database/game_files.h"
@@ -22,6 +23,21 @@ GameFileRead fileRead(const ProgramState& state, std::size_t number) {
   std::size_t row = number - 1;
   if (row < state.gameFilesRead.size()) return state.gameFilesRead[row];
   return GameFileRead{FileIdentity{}, state.gameList[row].fileName};
+}
+
+// With a minimum age, a finished game stays in play until its Game file is
+// that old, so that callers find the result on the bulletins for a while. A
+// file whose time the host could not tell stays too.
+void keepRecentlyFinished(ProgramState& state) {
+  if (state.minimumAgeDays <= 0) return;
+  constexpr std::int64_t kSecondsPerDay = 24 * 60 * 60;
+  const std::int64_t now = state.platform.clock.epochSeconds();
+  for (std::size_t i = 1; i <= state.gameCount; ++i) {
+    const FileIdentity identity = fileRead(state, i).identity;
+    const bool young =
+        !identity.known || now - identity.modifiedSeconds < state.minimumAgeDays * kSecondsPerDay;
+    if (young) state.gameList[i - 1].deleteFlag.clear();
+  }
 }
 
 // A name in the archive that never replaces anything: the run's date and
@@ -60,6 +76,7 @@ bool archiveGame(ProgramState& state, const std::string& fileName, const std::st
 }  // namespace
 
 void purgeAndRenumber(ProgramState& state) {
+  keepRecentlyFinished(state);
   state.platform.screen.print("Time to Delete these finished games! ");
   state.platform.clock.pause(kOneSecondTicks);
   std::string stamp;

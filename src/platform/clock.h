@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace jk {
@@ -19,9 +20,15 @@ class Clock {
   virtual std::string dateText() = 0;
   // HH:MM on the 24-hour clock, local time, read fresh at each call.
   virtual std::string timeText() = 0;
+  // A pause of the screens: skipped where nobody watches them.
   virtual void pause(int ticks) = 0;
+  // A wait that the run needs whoever watches (another run's lock); it ends
+  // early when a signal stops the run.
+  virtual void sleep(int ticks) = 0;
   // YYYYMMDD-HHMMSS, local time, for names that sort by when they were made.
   virtual std::string stamp() = 0;
+  // Seconds since 1970-01-01 00:00 UTC, as a file's age is measured.
+  virtual std::int64_t epochSeconds() = 0;
 };
 
 }  // namespace jk

@@ -20,7 +20,10 @@ struct FileIdentity {
   std::uint64_t file = 0;
   std::uint64_t size = 0;
   std::int64_t modified = 0;  // in the host's own units
-  std::uint32_t links = 0;    // names the file has
+  // The same time in whole seconds since 1970-01-01 00:00 UTC on every host,
+  // to tell a file's age against the Clock's epochSeconds.
+  std::int64_t modifiedSeconds = 0;
+  std::uint32_t links = 0;  // names the file has
 
   bool sameFile(const FileIdentity& other) const {
     return known && other.known && volume == other.volume && file == other.file;
@@ -61,7 +64,8 @@ class FileSystem {
   // it does not exist.
   virtual HostError changeDirectory(const std::string& hostPath) = 0;
   // Takes the current directory (the door's) for this run alone, until the
-  // file system is destroyed; 70 when another run holds it.
+  // file system is destroyed; LockHeld (70) when another run holds it, at
+  // once: waiting for it is the caller's.
   virtual HostError lockDirectory() = 0;
 
   // Opens an existing file for reading; 53 when it does not exist.

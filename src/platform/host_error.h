@@ -13,7 +13,8 @@ enum class HostErrorKind {
   PathNotFound,       // a directory of the path is not there
   FileAlreadyExists,  // a new name is taken
   AccessDenied,       // not allowed, or not a file of the kind asked for
-  PermissionDenied,   // a write-protected medium, a lock held, a link not trusted
+  PermissionDenied,   // a write-protected medium, a link not trusted
+  LockHeld,           // another run holds the door directory: worth waiting for
   DiskFull,
   TooManyFiles,
   BadFileName,

@@ -120,4 +120,10 @@ void InterruptibleClock::pause(int ticks) {
   check();
 }
 
+void InterruptibleClock::sleep(int ticks) {
+  check();
+  clock_.sleep(ticks);
+  check();
+}
+
 }  // namespace jk

@@ -56,7 +56,7 @@ class InterruptibleFileSystem : public FileSystem {
   const volatile std::sig_atomic_t& signal_;
 };
 
-// Checks before and after each pause: a host's pause wakes early when a
+// Checks before and after each pause and wait: a host's pause wakes early when a
 // signal comes, and the run stops there rather than at its next file.
 class InterruptibleClock : public Clock {
  public:
@@ -66,7 +66,9 @@ class InterruptibleClock : public Clock {
   std::string dateText() override { return clock_.dateText(); }
   std::string timeText() override { return clock_.timeText(); }
   void pause(int ticks) override;
+  void sleep(int ticks) override;
   std::string stamp() override { return clock_.stamp(); }
+  std::int64_t epochSeconds() override { return clock_.epochSeconds(); }
 
  private:
   void check() const;

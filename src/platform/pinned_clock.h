@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -8,7 +9,7 @@
 namespace jk {
 
 // A clock stopped at one minute, so that tests can compare bulletins and
-// archive names byte for byte; pauses are still the wrapped clock's.
+// archive names byte for byte; pauses and waits are still the wrapped clock's.
 class PinnedClock : public Clock {
  public:
   // setting: "MM-DD-YYYY HH:MM" (JKSYSOP_FIXED_CLOCK); nothing when it is not
@@ -19,7 +20,10 @@ class PinnedClock : public Clock {
   std::string dateText() override { return date_; }
   std::string timeText() override { return time_; }
   void pause(int ticks) override { clock_->pause(ticks); }
+  void sleep(int ticks) override { clock_->sleep(ticks); }
   std::string stamp() override;
+  // The pinned minute as local time.
+  std::int64_t epochSeconds() override;
 
  private:
   PinnedClock(Clock& clock, std::string date, std::string time)

@@ -19,6 +19,18 @@ TEST(PinnedClockTest, AnswersThePinnedMinuteAndPausesWithTheClockItWraps) {
   pinned->pause(18);
   pinned->pause(91);
   EXPECT_EQ(live.pauses, (std::vector<int>{18, 91}));
+  pinned->sleep(2);
+  EXPECT_EQ(live.sleeps, std::vector<int>{2});
+}
+
+TEST(PinnedClockTest, ItsSecondsAreThePinnedMinutesApart) {
+  FakeClock live;
+  auto now = PinnedClock::pinnedBy(live, "12-22-2026 21:05");
+  auto weekAgo = PinnedClock::pinnedBy(live, "12-15-2026 21:05");
+  auto minuteLater = PinnedClock::pinnedBy(live, "12-22-2026 21:06");
+  ASSERT_TRUE(now && weekAgo && minuteLater);
+  EXPECT_EQ(now->epochSeconds() - weekAgo->epochSeconds(), 7 * 24 * 60 * 60);
+  EXPECT_EQ(minuteLater->epochSeconds() - now->epochSeconds(), 60);
 }
 
 TEST(PinnedClockTest, ASettingOfAnotherShapeLeavesTheClockLive) {

@@ -1,5 +1,7 @@
 #include "records/files.h"
 
+#include <cmath>
+
 #include "records/number_forms.h"
 
 namespace jk {
@@ -351,9 +353,21 @@ std::string readWholeLine(ChannelState& state, int number) {
   return line;
 }
 
-void lockDoorDirectory(ChannelState& state) {
-  if (auto e = state.platform.files.lockDirectory())
-    fail(errorNumberOf(e.kind), "locking", "the door directory", e.reason);
+void lockDoorDirectory(ChannelState& state, int waitSeconds) {
+  // The clock's waits are counted, not timed: the lock is tried after each.
+  constexpr int kTicksBetweenTries = 2;
+  const long tries = std::lround(waitSeconds * kTicksPerSecond / kTicksBetweenTries);
+  for (long tried = 0;; ++tried) {
+    HostError e = state.platform.files.lockDirectory();
+    if (!e) return;
+    if (e.kind != HostErrorKind::LockHeld || tried >= tries) {
+      if (e.kind == HostErrorKind::LockHeld && waitSeconds > 0)
+        e.reason += " after a wait of " + std::to_string(waitSeconds) +
+                    (waitSeconds == 1 ? " second" : " seconds");
+      fail(errorNumberOf(e.kind), "locking", "the door directory", e.reason);
+    }
+    state.platform.clock.sleep(kTicksBetweenTries);
+  }
 }
 
 FileIdentity channelIdentity(ChannelState& state, int number) {

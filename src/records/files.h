@@ -59,8 +59,9 @@ double readNumericItemDouble(ChannelState& state, int channel);
 std::string readTextItem(ChannelState& state, int channel);
 std::string readWholeLine(ChannelState& state, int channel);
 
-// Takes the door directory for this run alone; 70 when another run holds it.
-void lockDoorDirectory(ChannelState& state);
+// Takes the door directory for this run alone; 70 when another run holds it
+// still after waitSeconds (tried again a few times a second meanwhile).
+void lockDoorDirectory(ChannelState& state, int waitSeconds = 0);
 
 // The identity of the file open on a channel (unknown when none is open).
 FileIdentity channelIdentity(ChannelState& state, int channel);

@@ -44,6 +44,7 @@ constexpr int errorNumberOf(HostErrorKind kind) {
     case HostErrorKind::AccessDenied:
       return kAccessDenied;
     case HostErrorKind::PermissionDenied:
+    case HostErrorKind::LockHeld:
       return kWriteProtected;
     case HostErrorKind::DiskFull:
       return kDiskFull;

@@ -15,20 +15,36 @@ struct Word {
   std::string rest;
 };
 
-enum class Option { kDirectory, kDryRun, kArchive, kQuiet, kHelp, kVersion };
+enum class Option { kDirectory, kDryRun, kArchive, kQuiet, kHelp, kVersion, kWait, kMinAge };
 
 struct OptionEntry {
   Option option;
   char shortName;  // 0: long only
   const char* longName;
   bool takesArgument;
+  bool argumentOptional = false;  // given only as --name=VALUE
 };
 
 constexpr OptionEntry kOptions[] = {
     {Option::kDirectory, 'C', "directory", true}, {Option::kDryRun, 'n', "dry-run", false},
     {Option::kArchive, 0, "archive", true},       {Option::kQuiet, 'q', "quiet", false},
     {Option::kHelp, 'h', "help", false},          {Option::kVersion, 'V', "version", false},
+    {Option::kWait, 0, "wait", true, true},       {Option::kMinAge, 0, "min-age", true},
 };
+
+// --wait without a number: long enough for a run at a terminal to end, short
+// enough that a stuck run does not pile up the nights' cron jobs.
+constexpr int kDefaultWaitSeconds = 300;
+constexpr int kLongestWaitSeconds = 86400;
+constexpr int kHighestMinimumAgeDays = 36500;
+
+// A whole number from 0 to highest, digits only.
+bool wholeNumber(const std::string& text, int highest, int& number) {
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  number = std::stoi(text);
+  return number <= highest;
+}
 
 const OptionEntry* shortOption(char name) {
   for (const OptionEntry& entry : kOptions)
@@ -71,6 +87,22 @@ bool apply(CommandLine& line, Option option, const std::string& spelt,
     case Option::kDryRun:
       line.run.dryRun = true;
       return true;
+    case Option::kWait:
+    case Option::kMinAge: {
+      const bool wait = option == Option::kWait;
+      int& number = wait ? line.run.lockWaitSeconds : line.run.minimumAgeDays;
+      if (wait && argument.empty()) {
+        number = kDefaultWaitSeconds;
+        return true;
+      }
+      if (!wholeNumber(argument, wait ? kLongestWaitSeconds : kHighestMinimumAgeDays, number)) {
+        line.usageError = "jksysop: invalid " +
+                          std::string(wait ? "number of seconds" : "number of days") +
+                          " for option '" + spelt + "': '" + argument + "'";
+        return false;
+      }
+      return true;
+    }
     case Option::kQuiet:
       line.quiet = true;
       return true;
@@ -112,6 +144,8 @@ CommandLine parse(const std::vector<Word>& words) {
         apply(line, entry->option, spelt, "");
       } else if (equals != std::string::npos) {
         apply(line, entry->option, spelt, word.substr(equals + 1));
+      } else if (entry->argumentOptional) {
+        apply(line, entry->option, spelt, "");
       } else if (i + 1 < words.size()) {
         apply(line, entry->option, spelt, words[++i].text);
       } else {

@@ -18,6 +18,10 @@ std::string outcome(const CommandLine& line) {
   if (line.run.dryRun) text += "dry-run ";
   if (!line.run.directory.empty()) text += "C=<" + line.run.directory + "> ";
   if (!line.run.archiveDirectory.empty()) text += "archive=<" + line.run.archiveDirectory + "> ";
+  if (line.run.lockWaitSeconds != 0)
+    text += "wait=" + std::to_string(line.run.lockWaitSeconds) + " ";
+  if (line.run.minimumAgeDays != 0)
+    text += "min-age=" + std::to_string(line.run.minimumAgeDays) + " ";
   return text + "path=<" + line.run.commandTail + ">";
 }
 
@@ -47,6 +51,21 @@ TEST(CommandLineTest, ArgumentsGiveOptionsThenThePath) {
       {{"-C", "--"}, "C=<--> path=<>"},
       {{"--archive=/old", "--dry-run"}, "dry-run archive=</old> path=<>"},
       {{"--quiet", "--dry"}, "quiet dry-run path=<>"},
+      // --wait's number only after "=": a bare --wait waits 300 seconds, and
+      // the next word is not taken for its number.
+      {{"--wait"}, "wait=300 path=<>"},
+      {{"--wait", "5"}, "wait=300 path=<5>"},
+      {{"--wait=2", "--min-age", "7"}, "wait=2 min-age=7 path=<>"},
+      {{"--wait=0", "--min-age=0"}, "path=<>"},
+      {{"--wa=86400", "--min=36500"}, "wait=86400 min-age=36500 path=<>"},
+      {{"--wait=86401"}, "error: jksysop: invalid number of seconds for option '--wait': '86401'"},
+      {{"--wait=-1"}, "error: jksysop: invalid number of seconds for option '--wait': '-1'"},
+      {{"--wait=2s"}, "error: jksysop: invalid number of seconds for option '--wait': '2s'"},
+      {{"--min-age"}, "error: jksysop: option '--min-age' requires an argument"},
+      {{"--min-age="}, "error: jksysop: invalid number of days for option '--min-age': ''"},
+      {{"--min-age=1.5"}, "error: jksysop: invalid number of days for option '--min-age': '1.5'"},
+      {{"--min-age=99999999999"},
+       "error: jksysop: invalid number of days for option '--min-age': '99999999999'"},
       // "--" ends the options: a path that begins with "-".
       {{"--", "-odd.cfg"}, "path=<-odd.cfg>"},
       {{"-q", "--", "--", "x"}, "quiet path=<-- x>"},
@@ -99,6 +118,7 @@ TEST(CommandLineTest, AWholeCommandLineKeepsThePathAsWritten) {
       {"-C \"C:\\BBS\\JUMP KING\" -q x  y", "quiet C=<C:\\BBS\\JUMP KING> path=<x  y>"},
       {"--directory=\"C:\\a b\"", "C=<C:\\a b> path=<>"},
       {"-qn -- -odd.cfg", "quiet dry-run path=<-odd.cfg>"},
+      {"--wait --min-age=3 my door.cfg", "wait=300 min-age=3 path=<my door.cfg>"},
       {"--    ", "path=<>"},
       {"--help me", "help path=<>"},
       {"-- --help me", "path=<--help me>"},

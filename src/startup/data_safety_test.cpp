@@ -2,7 +2,10 @@
 // door writing meanwhile, a renumbering cut short, a failed scoreboard.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/error_handler.h"
 #include "database/database_scan.h"
@@ -10,6 +13,7 @@
 #include "database/program_state.h"
 #include "maintenance/purge.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/interruption.h"
 #include "startup/run_sequence.h"
 
 namespace jk {
@@ -45,6 +49,92 @@ TEST_F(DataSafetyTest, ASecondRunEndsWith70BeforeItReadsAnything) {
   EXPECT_NE(fake.screen.printed.find("Write-Protect tab is on your disk!"), std::string::npos);
   EXPECT_EQ(fake.screen.printed.find("Searching"), std::string::npos);
   EXPECT_EQ(fake.files.contents("JUMPKING.002"), gameFileBytes("Cy", "Di", "4", "40"));
+  EXPECT_TRUE(fake.clock.sleeps.empty());  // no wait without --wait
+}
+
+TEST_F(DataSafetyTest, AWaitingRunGoesAheadOnceTheOtherLetsGo) {
+  fake.files.lockedByAnotherRun = true;
+  fake.clock.afterSleep = [this] {
+    if (fake.clock.sleeps.size() == 3) fake.files.lockedByAnotherRun = false;
+  };
+  RunOptions options;
+  options.lockWaitSeconds = 2;
+  RunResult result = run(fake.platform, options);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_TRUE(fake.files.locked());
+  EXPECT_EQ(fake.clock.sleeps, (std::vector<int>{2, 2, 2}));
+  EXPECT_FALSE(fake.files.exists("JUMPKING.004"));
+}
+
+TEST_F(DataSafetyTest, AWaitThatRunsOutEndsWith70BeforeAnythingIsRead) {
+  fake.files.lockedByAnotherRun = true;
+  fake.files.add("JUMPKING.CFG", "too short\r\n");
+  RunOptions options;
+  options.lockWaitSeconds = 2;
+  RunResult result = run(fake.platform, options);
+  EXPECT_EQ(result.exitStatus, 70);
+  ASSERT_FALSE(result.errors.empty());
+  EXPECT_EQ(result.errors[0].reason,
+            "another jksysop run holds the door directory after a wait of 2 seconds");
+  // Two seconds of the clock's ticks, tried after each wait.
+  EXPECT_EQ(fake.clock.sleeps, std::vector<int>(18, 2));
+  EXPECT_FALSE(result.summary.scanned);
+}
+
+TEST_F(DataSafetyTest, ASignalEndsTheWaitAtOnce) {
+  fake.files.lockedByAnotherRun = true;
+  volatile std::sig_atomic_t signal = 0;
+  fake.clock.afterSleep = [&signal] { signal = 15; };
+  InterruptibleClock clock(fake.clock, signal);
+  Platform platform{fake.faults, fake.screen, clock, fake.speaker, fake.commands, fake.environment};
+  RunOptions options;
+  options.lockWaitSeconds = 300;
+  EXPECT_THROW(run(platform, options), Interrupted);
+  EXPECT_EQ(fake.clock.sleeps.size(), 1u);
+  EXPECT_EQ(fake.files.contents("JUMPKING.002"), gameFileBytes("Cy", "Di", "4", "40"));
+}
+
+// Games 2 and 3 are finished; their files are as old as each case says.
+TEST_F(DataSafetyTest, AMinimumAgeKeepsAGameFinishedLatelyAsAnyGame) {
+  constexpr std::int64_t kDay = 24 * 60 * 60;
+  struct Case {
+    int minimumAgeDays;
+    std::int64_t game2Age, game3Age;
+    std::string index;
+  };
+  const std::string both =
+      " 2 \r\n\"Ann\",\"Bob\",\"PL1\",\" 3\"\r\n\"Ed\",\"Flo\",\"PL2\",\" 7\"\r\n";
+  const Case cases[] = {
+      {0, 0, 0, both},  // off: every finished game goes
+      {7, 8 * kDay, 7 * kDay, both},
+      {7, 7 * kDay - 1, 30 * kDay,
+       " 3 \r\n\"Ann\",\"Bob\",\"PL1\",\" 3\"\r\n\"Cy\",\"Di\",\"***\",\" 40\"\r\n"
+       "\"Ed\",\"Flo\",\"PL2\",\" 7\"\r\n"},
+      {1, 0, -kDay,  // written just now, and a clock behind the file's time
+       " 4 \r\n\"Ann\",\"Bob\",\"PL1\",\" 3\"\r\n\"Cy\",\"Di\",\"***\",\" 40\"\r\n"
+       "\"Gus\",\"Hal\",\"***\",\" 9\"\r\n\"Ed\",\"Flo\",\"PL2\",\" 7\"\r\n"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform door;
+    door.files.add("JUMPKING.CFG", configFile());
+    door.files.add("JUMPKING.001", gameFileBytes("Ann", "Bob", "1", "3"));
+    door.files.add("JUMPKING.002", gameFileBytes("Cy", "Di", "4", "40"));
+    door.files.add("JUMPKING.003", gameFileBytes("Gus", "Hal", "4", "9"));
+    door.files.add("JUMPKING.004", gameFileBytes("Ed", "Flo", "2", "7"));
+    door.files.file("JUMPKING.002").modifiedSeconds = door.clock.epoch - c.game2Age;
+    door.files.file("JUMPKING.003").modifiedSeconds = door.clock.epoch - c.game3Age;
+    RunOptions options;
+    options.minimumAgeDays = c.minimumAgeDays;
+    RunResult result = run(door.platform, options);
+    const std::string label = "min age " + std::to_string(c.minimumAgeDays) + ", ages " +
+                              std::to_string(c.game2Age) + " " + std::to_string(c.game3Age);
+    EXPECT_EQ(result.exitStatus, 0) << label;
+    EXPECT_EQ(door.files.contents("JUMPKING.NDX"), c.index) << label;
+    // A kept finished game is in the bulletins as in the Index.
+    EXPECT_EQ(door.files.contents("BLT5.TXT").find("Cy ") != std::string::npos,
+              c.index.find("Cy") != std::string::npos)
+        << label;
+  }
 }
 
 TEST_F(DataSafetyTest, ARunHoldsTheLockFromItsStart) {

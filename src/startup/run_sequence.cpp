@@ -168,6 +168,7 @@ namespace {
 RunResult runStages(Platform& platform, const RunOptions& options) {
   ProgramState state(platform);
   state.archiveDirectory = options.archiveDirectory;
+  state.minimumAgeDays = options.minimumAgeDays;
   RunResult result;
   std::vector<RunTimeError> alsoFailed;
   try {
@@ -178,7 +179,7 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
         raiseRunTimeError(RunTimeError{errorNumberOf(failure.kind), "changing to",
                                        options.directory, failure.reason});
     // Two runs at once would each delete under names the other renumbered.
-    lockDoorDirectory(state);
+    lockDoorDirectory(state, options.lockWaitSeconds);
     state.programCounter = kConfigurationStep;
     loadConfiguration(state, state.configuration, options.commandTail);
     state.programCounter = kCreditsStep;

@@ -16,6 +16,8 @@ struct RunOptions {
   std::string directory;         // the door's directory to change to first, or empty
   bool dryRun = false;           // change nothing on the disk
   std::string archiveDirectory;  // finished games are moved here instead of deleted
+  int lockWaitSeconds = 0;       // how long another run's lock is waited for
+  int minimumAgeDays = 0;        // a finished game younger than this is kept
 };
 
 struct RunResult {

@@ -50,6 +50,7 @@ FileIdentity FakeFileSystem::identityOf(const std::string& key) const {
   identity.file = it->second.id;
   identity.size = it->second.bytes.size();
   identity.modified = it->second.modified;
+  identity.modifiedSeconds = it->second.modifiedSeconds;
   for (const auto& [name, f] : files_)
     if (f.id == it->second.id) ++identity.links;
   return identity;
@@ -236,8 +237,7 @@ HostError FakeFileSystem::changeDirectory(const std::string& hostPath) {
 
 HostError FakeFileSystem::lockDirectory() {
   if (lockedByAnotherRun)
-    return hostFailure(HostErrorKind::PermissionDenied,
-                       "another jksysop run holds the door directory");
+    return hostFailure(HostErrorKind::LockHeld, "another jksysop run holds the door directory");
   locked_ = true;
   return hostOk();
 }

@@ -24,6 +24,7 @@ class FakeFileSystem : public FileSystem {
     bool device = false;     // a character device (/dev/null): a bulletin may be one
     std::uint64_t id = 0;    // its identity; names sharing one are hard links
     std::int64_t modified = 0;
+    std::int64_t modifiedSeconds = 0;  // the time that tells its age
   };
 
   // Sets up a file; its directory must exist (the current one always does).

@@ -45,7 +45,12 @@ class FakeClock : public Clock {
     return time;
   }
   void pause(int ticks) override { pauses.push_back(ticks); }
+  void sleep(int ticks) override {
+    sleeps.push_back(ticks);
+    if (afterSleep) afterSleep();
+  }
   std::string stamp() override { return stampText; }
+  std::int64_t epochSeconds() override { return epoch; }
 
   std::string date = "12-22-2026";
   std::string time = "21:05";
@@ -53,6 +58,10 @@ class FakeClock : public Clock {
   int dateReads = 0;
   int timeReads = 0;
   std::vector<int> pauses;
+  std::vector<int> sleeps;
+  // When set, called after each wait (another run letting go of its lock).
+  std::function<void()> afterSleep;
+  std::int64_t epoch = 1797973507;  // 2026-12-22 21:05:07 UTC
 };
 
 class FakeSpeaker : public Speaker {

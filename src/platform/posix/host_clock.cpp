@@ -36,7 +36,11 @@ std::string HostClock::timeText() {
 }
 
 void HostClock::pause(int ticks) {
-  if (!waits_ || ticks <= 0) return;
+  if (waits_) sleep(ticks);
+}
+
+void HostClock::sleep(int ticks) {
+  if (ticks <= 0) return;
   std::chrono::duration<double> seconds(ticks / kTicksPerSecond);
   sleep_(std::chrono::duration_cast<std::chrono::nanoseconds>(seconds));
 }
@@ -55,6 +59,10 @@ std::string HostClock::stamp() {
   std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1,
                 t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
   return text;
+}
+
+std::int64_t HostClock::epochSeconds() {
+  return static_cast<std::int64_t>(std::time(nullptr));
 }
 
 }  // namespace jk

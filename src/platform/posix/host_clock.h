@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -20,7 +21,9 @@ class HostClock : public Clock {
   std::string dateText() override;
   std::string timeText() override;
   void pause(int ticks) override;
+  void sleep(int ticks) override;
   std::string stamp() override;
+  std::int64_t epochSeconds() override;
 
   // nanosleep, resumed after a signal unless the signal stops the run.
   static void sleepUnlessInterrupted(std::chrono::nanoseconds duration);

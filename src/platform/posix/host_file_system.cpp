@@ -136,6 +136,17 @@ int renameWithoutReplacing(const std::string& from, const std::string& to) {
   return 0;
 }
 
+// A file that a run as root has just made (never one it reached through a
+// link) goes to the owner and group of its directory, as if the door's own
+// account had made it; 0, or the errno that stopped it. A file system that
+// keeps its owners to itself (EPERM) leaves it root's.
+int giveToDirectoryOwner(int fd, const std::string& directory) {
+  struct stat st;
+  if (::stat(directory.empty() ? "." : directory.c_str(), &st) != 0) return errno;
+  if (::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) return errno;
+  return 0;
+}
+
 }  // namespace
 
 std::string HostFileSystem::Place::existingPath() const {
@@ -418,8 +429,20 @@ HostError HostFileSystem::openMatching(const std::string& path, int flags, bool 
       return hostErrorOf(HostErrorKind::FileNotFound, ENOENT);
     return missing(place.spelledPath(), ENOENT);
   }
-  if (auto c = openExisting(place.spelledPath(), flags | O_CREAT, writing, truncate, handle))
-    return c;
+  // Created exclusively, so it is known to be new; a name made meanwhile (or a
+  // dangling link) is opened as it is.
+  const std::string created = place.spelledPath();
+  HostError c = openExisting(created, flags | O_CREAT | O_EXCL, writing, truncate, handle);
+  if (c.kind == HostErrorKind::FileAlreadyExists) {
+    c = openExisting(created, flags | O_CREAT, writing, truncate, handle);
+  } else if (!c && superuser_) {
+    if (int err = giveToDirectoryOwner(handle, place.directory)) {
+      discard(handle);
+      ::unlink(created.c_str());
+      c = hostErrorOf(err);
+    }
+  }
+  if (c) return c;
   remember(place.directory, place.name);
   return hostOk();
 }
@@ -564,16 +587,20 @@ HostError HostFileSystem::openForReplacing(const std::string& path, FileHandle& 
     if (fd < 0 && errno != EEXIST) return missing(temporary, errno);
   }
   if (fd < 0) return hostErrorOf(EEXIST);
+  // The old file's owner, group and mode; a first one made by root goes to
+  // the directory's owner, as any file a root run creates.
+  int err = 0;
   if (exists) {
     // The owner first: a change of owner may clear the set-id bits.
-    int err = 0;
     if (::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) err = errno;
     if (err == 0 && ::fchmod(fd, st.st_mode & 07777) != 0) err = errno;
-    if (err != 0) {
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      return hostErrorOf(err);
-    }
+  } else if (superuser_) {
+    err = giveToDirectoryOwner(fd, directory);
+  }
+  if (err != 0) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return hostErrorOf(err);
   }
   Open replacement;
   replacement.replacing = true;
@@ -672,6 +699,7 @@ FileIdentity identityOf(const struct stat& st) {
   identity.size = static_cast<std::uint64_t>(st.st_size);
   identity.modified =
       static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  identity.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
   identity.links = static_cast<std::uint32_t>(st.st_nlink);
   return identity;
 }
@@ -699,8 +727,7 @@ HostError HostFileSystem::lockDirectory() {
     int err = errno;
     ::close(fd);
     if (err == EWOULDBLOCK)
-      return hostFailure(HostErrorKind::PermissionDenied,
-                         "another jksysop run holds the door directory");
+      return hostFailure(HostErrorKind::LockHeld, "another jksysop run holds the door directory");
     // A file system without locks (some network ones) must not stop the
     // nightly run: it goes on unguarded.
     if (err == ENOLCK || err == EINVAL || err == EOPNOTSUPP || err == EBADF) return hostOk();

@@ -321,6 +321,39 @@ TEST_F(HostSafetyTest, TheNewIndexKeepsTheOldOnesOwnerGroupAndMode) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// A root run's new files go to the directory's owner and group, so that the
+// door's own account can rewrite them; a file it rewrites keeps its owner.
+TEST_F(HostSafetyTest, WhatTheSuperuserCreatesBelongsToTheOwnerOfItsDirectory) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can create a file for another account";
+  constexpr gid_t kGroup = 4343;
+  HostFileSystem superuser(environment, true);
+  fs::create_directory(dir.path() / "door" / "BULL");
+  ASSERT_EQ(::chown((dir / "door").c_str(), kNobody, kGroup), 0);
+  ASSERT_EQ(::chown((dir / "door/BULL").c_str(), 4242, kGroup), 0);
+  dir.put("door/BLT5.ANS", "old bulletin");  // root's
+  auto write = [&](HostFileSystem& with, const std::string& path) {
+    FileHandle h = -1;
+    if (HostError e = with.openForWriting(path, h)) return errorNumberOf(e);
+    return errorNumberOf(with.close(h));
+  };
+  EXPECT_EQ(write(superuser, "C:\\BULL\\BLT5.TXT"), 0);
+  EXPECT_EQ(write(superuser, "C:\\blt5.ans"), 0);
+  EXPECT_EQ(replace(superuser, "C:\\JUMPKING.NDX", "first index"), 0);
+  EXPECT_EQ(write(files, "C:\\OWN.TXT"), 0);  // not a superuser's run: the creator's
+  struct Case {
+    const char* name;
+    uid_t owner;
+    gid_t group;
+  };
+  for (const Case& c : {Case{"door/BULL/BLT5.TXT", 4242, kGroup}, Case{"door/BLT5.ANS", 0, 0},
+                        Case{"door/JUMPKING.NDX", kNobody, kGroup}, Case{"door/OWN.TXT", 0, 0}}) {
+    struct stat st = statOf(c.name);
+    EXPECT_EQ(st.st_uid, c.owner) << c.name;
+    EXPECT_EQ(st.st_gid, c.group) << c.name;
+  }
+  EXPECT_EQ(dir.contents("door/BLT5.ANS"), "");
+}
+
 // The superuser follows a link only when root or the owner of the directory
 // holding it made it; an ordinary account follows every link.
 TEST_F(HostSafetyTest, TheSuperuserFollowsNoLinkPlantedByAnotherAccount) {

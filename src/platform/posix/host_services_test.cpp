@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdint>
+#include <ctime>
 #include <regex>
 #include <vector>
 
@@ -57,6 +59,14 @@ TEST(HostClockTest, PausesOnlyWhenSomeoneWatches) {
   using std::chrono::microseconds;
   EXPECT_EQ(std::chrono::duration_cast<microseconds>(slept[0]).count(), 219780);
   EXPECT_EQ(std::chrono::duration_cast<microseconds>(slept[1]).count(), 989010);
+  // Waiting for a lock is no pause of the screens: it waits unwatched too.
+  unwatched.sleep(2);
+  ASSERT_EQ(slept.size(), 3u);
+  EXPECT_EQ(std::chrono::duration_cast<microseconds>(slept[2]).count(), 109890);
+  const auto before = static_cast<std::int64_t>(std::time(nullptr));
+  const std::int64_t now = unwatched.epochSeconds();
+  EXPECT_GE(now, before);
+  EXPECT_LE(now, static_cast<std::int64_t>(std::time(nullptr)));
 }
 
 TEST(HostCommandInterpreterTest, StartsTheProgramDirectlyAndHandsOverItsOutput) {

@@ -36,7 +36,11 @@ std::string Win32Clock::timeText() {
 }
 
 void Win32Clock::pause(int ticks) {
-  if (!watched_ || ticks <= 0) return;
+  if (watched_) sleep(ticks);
+}
+
+void Win32Clock::sleep(int ticks) {
+  if (ticks <= 0) return;
   auto milliseconds = static_cast<DWORD>(ticks * 1000.0 / kTicksPerSecond + 0.5);
   if (wake_)
     WaitForSingleObject(wake_, milliseconds);
@@ -51,6 +55,20 @@ std::string Win32Clock::stamp() {
   std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", now.wYear % 10000, now.wMonth,
                 now.wDay, now.wHour, now.wMinute, now.wSecond);
   return text;
+}
+
+std::int64_t epochSecondsOf(const FILETIME& time) {
+  constexpr std::int64_t kUnitsPerSecond = 10000000;
+  constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+  const auto units =
+      static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
+  return units / kUnitsPerSecond - kSecondsFrom1601To1970;
+}
+
+std::int64_t Win32Clock::epochSeconds() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return epochSecondsOf(now);
 }
 
 Win32Speaker::~Win32Speaker() {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -21,12 +22,18 @@ class Win32Clock : public Clock {
   std::string dateText() override;
   std::string timeText() override;
   void pause(int ticks) override;
+  void sleep(int ticks) override;
   std::string stamp() override;
+  std::int64_t epochSeconds() override;
 
  private:
   bool watched_;
   HANDLE wake_;
 };
+
+// A Windows file time (100 ns units since 1601, UTC) in seconds since 1970,
+// as the Clock's epochSeconds.
+std::int64_t epochSecondsOf(const FILETIME& time);
 
 // The PC speaker's beep as a tone of its own thread, not waited for by the
 // error screen; only someone at a console hears it. The speaker outlives its

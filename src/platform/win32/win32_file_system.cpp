@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_errors.h"
 #include "platform/win32/win32_text.h"
 
@@ -78,6 +79,7 @@ HostError identityOf(HANDLE handle, FileIdentity& identity, DWORD* attributes = 
   identity.modified =
       static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
                                 info.ftLastWriteTime.dwLowDateTime);
+  identity.modifiedSeconds = epochSecondsOf(info.ftLastWriteTime);
   identity.links = info.nNumberOfLinks;
   if (attributes != nullptr) *attributes = info.dwFileAttributes;
   return hostOk();
@@ -419,8 +421,7 @@ HostError Win32FileSystem::lockDirectory() {
   if (lock == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();
     if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION)
-      return hostFailure(HostErrorKind::PermissionDenied,
-                         "another jksysop run holds the door directory");
+      return hostFailure(HostErrorKind::LockHeld, "another jksysop run holds the door directory");
     return failedWith(code);
   }
   lock_ = lock;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <set>
 #include <string>
@@ -389,6 +391,7 @@ FileIdentity identityOf(Win32FileSystem& files, const std::string& name) {
 }
 
 TEST_F(Win32FileSystemTest, AnOpenFileIsIdentifiedBySizeTimeNamesAndIndex) {
+  const auto before = static_cast<std::int64_t>(std::time(nullptr));
   make("JUMPKING.001", "twelve bytes");
   make("JUMPKING.002", "twelve bytes");
   ASSERT_TRUE(CreateHardLinkW(L"SECOND.001", L"JUMPKING.001", nullptr));
@@ -403,6 +406,8 @@ TEST_F(Win32FileSystemTest, AnOpenFileIsIdentifiedBySizeTimeNamesAndIndex) {
   CloseHandle(h);
   EXPECT_EQ(static_cast<std::uint64_t>(one.modified),
             (std::uint64_t{written.dwHighDateTime} << 32) | written.dwLowDateTime);
+  EXPECT_GE(one.modifiedSeconds, before);  // the same time, in the Clock's seconds
+  EXPECT_LE(one.modifiedSeconds, static_cast<std::int64_t>(std::time(nullptr)));
   EXPECT_TRUE(one.unchanged(identityOf(files, "jumpking.001")));
   EXPECT_TRUE(one.unchanged(identityOf(files, "SECOND.001")));
   EXPECT_FALSE(one.sameFile(identityOf(files, "JUMPKING.002")));

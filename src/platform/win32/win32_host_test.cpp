@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,18 @@ TEST(Win32ClockTest, DateAndTimeHaveTheDosForms) {
   EXPECT_EQ(time[2], ':');
   for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) EXPECT_TRUE(std::isdigit(date[i])) << date;
   for (int i : {0, 1, 3, 4}) EXPECT_TRUE(std::isdigit(time[i])) << time;
+}
+
+TEST(Win32ClockTest, ItsSecondsCountFrom1970InUniversalTime) {
+  auto fileTime = [](std::uint64_t units) {
+    return FILETIME{static_cast<DWORD>(units & 0xffffffffu), static_cast<DWORD>(units >> 32)};
+  };
+  EXPECT_EQ(epochSecondsOf(fileTime(116444736000000000u)), 0);
+  EXPECT_EQ(epochSecondsOf(fileTime(134424471079999999u)), 1797973507);  // 2026-12-22 21:05:07
+  const auto before = static_cast<std::int64_t>(std::time(nullptr));
+  const std::int64_t now = Win32Clock(false).epochSeconds();
+  EXPECT_GE(now, before);
+  EXPECT_LE(now, static_cast<std::int64_t>(std::time(nullptr)));
 }
 
 TEST(Win32ClockTest, PausesAreSkippedWhenNobodyWatches) {
