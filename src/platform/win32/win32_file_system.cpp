@@ -558,6 +558,24 @@ HostError Win32FileSystem::renameFile(const std::string& oldPath, const std::str
   return hostOk();
 }
 
+namespace {
+
+// A Game file that is a symbolic link moves as the link itself: renamed on
+// its own volume, made again with the same target on another, then removed.
+HostError moveLink(const std::wstring& link, const std::wstring& to) {
+  if (MoveFileExW(link.c_str(), to.c_str(), 0)) return hostOk();
+  if (GetLastError() != ERROR_NOT_SAME_DEVICE) return lastHostError();
+  if (!CopyFileExW(link.c_str(), to.c_str(), nullptr, nullptr, nullptr,
+                   COPY_FILE_COPY_SYMLINK | COPY_FILE_FAIL_IF_EXISTS))
+    return lastHostError();
+  if (DeleteFileW(link.c_str())) return hostOk();
+  HostError e = lastHostError();
+  DeleteFileW(to.c_str());
+  return e;
+}
+
+}  // namespace
+
 // MoveFileExW without MOVEFILE_REPLACE_EXISTING never replaces; with
 // MOVEFILE_COPY_ALLOWED it copies to another volume and deletes the original
 // once the copy is complete (MOVEFILE_WRITE_THROUGH: flushed first). It does
@@ -580,9 +598,11 @@ HostError Win32FileSystem::moveFile(const std::string& path, const FileIdentity&
       return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
     }
   }
-  BOOL moved =
-      MoveFileExW(actual.c_str(), to.c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH);
-  HostError e = moved ? hostOk() : lastHostError();
+  HostError e;
+  if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    e = moveLink(actual, to);
+  else if (!MoveFileExW(actual.c_str(), to.c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
+    e = lastHostError();
   CloseHandle(held);
   return e;
 }
