@@ -93,14 +93,6 @@ std::string linkTarget(const std::string& link) {
   return std::string(buffer.data(), static_cast<std::size_t>(n));
 }
 
-// The file a Game file that is a link leads to: the one a scan read through
-// it. A link that leads to no ordinary file is not found.
-HostError linkedFile(const std::string& link, struct stat& file) {
-  if (::stat(link.c_str(), &file) != 0 || !S_ISREG(file.st_mode))
-    return hostFailure(HostErrorKind::FileNotFound, "not an ordinary file");
-  return hostOk();
-}
-
 // "." and ".." taken lexically, as DOS does: ".." at the top stays there.
 std::string normalisedBelowRoot(const std::string& rest) {
   std::vector<std::string> kept;
@@ -559,33 +551,40 @@ bool HostFileSystem::reachedBy(const std::string& path, Judged judged,
          judged.file.st_ino == opened.st_ino;
 }
 
-HostError HostFileSystem::findEntry(const std::string& dosPath, std::string& entry,
-                                    struct stat& st) {
-  std::string hostPath;
+HostError HostFileSystem::spelledPath(const std::string& dosPath, std::string& hostPath) {
   std::size_t fixed = 0;
   if (auto e = hostPathOf(dosPath, hostPath, fixed)) return e;
+  int linksLeft = kLinksFollowed;
+  if (superuser_)
+    if (auto e = judgePath(directoryPartOf(hostPath), linksLeft, nullptr)) return e;
+  return hostOk();
+}
+
+HostError HostFileSystem::findEntry(const std::string& dosPath, std::string& entry,
+                                    struct stat& st) {
   // The name as spelled first; only a miss needs the directory search, which
   // judges the directories as it finds them.
+  if (auto e = spelledPath(dosPath, entry)) return e;
+  if (::lstat(entry.c_str(), &st) == 0) return hostOk();
+  Place place;
+  if (auto e = locate(dosPath, place, true)) return e;
+  if (place.existing.empty()) return missing(place.spelledPath(), ENOENT);
+  entry = place.existingPath();
+  if (::lstat(entry.c_str(), &st) != 0) return missing(entry, errno);
+  return hostOk();
+}
+
+HostError HostFileSystem::linkedFile(const std::string& link, struct stat& file) const {
+  Judged end;
   int linksLeft = kLinksFollowed;
-  bool found = false;
   if (superuser_) {
-    if (auto e = judgePath(directoryPartOf(hostPath), linksLeft, nullptr)) return e;
+    if (auto e = judgePath(link, linksLeft, &end)) return e;
+    if (end.reached) file = end.file;
+  } else {
+    end.reached = ::stat(link.c_str(), &file) == 0;
   }
-  if (::lstat(hostPath.c_str(), &st) == 0) {
-    entry = hostPath;
-    found = true;
-  }
-  if (!found) {
-    Place place;
-    if (auto e = locate(dosPath, place, true)) return e;
-    if (place.existing.empty()) return missing(place.spelledPath(), ENOENT);
-    entry = place.existingPath();
-    if (::lstat(entry.c_str(), &st) != 0) return missing(entry, errno);
-  }
-  if (superuser_ && S_ISLNK(st.st_mode)) {
-    linksLeft = kLinksFollowed;
-    if (auto e = judgeLink(directoryPartOf(entry), entry, st, linksLeft, nullptr)) return e;
-  }
+  if (!end.reached || !S_ISREG(file.st_mode))
+    return hostFailure(HostErrorKind::FileNotFound, "not an ordinary file");
   return hostOk();
 }
 
@@ -884,8 +883,7 @@ HostError HostFileSystem::deleteFile(const std::string& path, const FileIdentity
 
 HostError HostFileSystem::renameFile(const std::string& oldPath, const std::string& newPath) {
   std::string source;
-  std::size_t fixed = 0;
-  if (auto e = hostPathOf(oldPath, source, fixed)) return e;
+  if (auto e = spelledPath(oldPath, source)) return e;
   // The new name as spelled is tested by the rename itself, which never
   // replaces; its other spellings are looked up in the directory listing.
   Place to;
@@ -894,10 +892,11 @@ HostError HostFileSystem::renameFile(const std::string& oldPath, const std::stri
   std::string destination = to.spelledPath();
 
   // The old name as spelled is tried by the rename itself; only a miss needs
-  // the search. The superuser judges the source, a link there included, first.
+  // the search. A rename follows no link at the name: one there is renamed as
+  // it is.
   auto findSource = [&](struct stat& st) { return findEntry(oldPath, source, st); };
   struct stat fromStat;
-  if (superuser_ || !to.existing.empty())
+  if (!to.existing.empty())
     if (auto e = findSource(fromStat)) return e;
 
   // Taken in any case of its letters, unless only by the file being renamed

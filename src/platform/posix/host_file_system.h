@@ -135,11 +135,15 @@ class HostFileSystem : public FileSystem {
   // Whether the file opened through path's final link is the one a judgement
   // of path reaches: a link changed since it was judged proves nothing.
   bool reachedBy(const std::string& path, Judged judged, const struct stat& opened) const;
+  // The host path of a DOS path as spelled, its directories judged.
+  HostError spelledPath(const std::string& dosPath, std::string& hostPath);
   // The entry that a deletion, move or rename acts on, as spelled, else its
   // first case variant: its host path, and its own lstat (a link is not
-  // followed). As the superuser, each link on the way and the entry when it
-  // is a link are judged.
+  // followed), each directory on the way judged.
   HostError findEntry(const std::string& dosPath, std::string& entry, struct stat& st);
+  // The file that an entry which is a link leads to (a Game file read through
+  // it), the link judged; one that leads to no ordinary file is not found.
+  HostError linkedFile(const std::string& link, struct stat& file) const;
   // A link moved to another file system: made again there with the same
   // target, then removed here.
   HostError moveLinkAcross(const std::string& source, const struct stat& link,

@@ -464,6 +464,9 @@ TEST_F(HostSafetyTest, EveryPathARootRunActsOnFollowsOnlyTrustedLinks) {
     bool directory;
     bool keepsData;  // the files behind the links stay as they were
     Operation operation;
+    // A rename acts on the name and follows no link there: another account's
+    // link at it is renamed as it is (the scan that read it judged it).
+    bool followsName = true;
   };
   const Kind kinds[] = {
       {"Config file read", "JUMPKING.CFG", false, true, read},
@@ -493,7 +496,8 @@ TEST_F(HostSafetyTest, EveryPathARootRunActsOnFollowsOnlyTrustedLinks) {
       {"Game file renamed", "JUMPKING.001", false, true,
        [](HostFileSystem& w, const std::string& p) {
          return errorNumberOf(w.renameFile(p, "JUMPKING.009"));
-       }},
+       },
+       false},
       {"door directory changed to", "DOOR", true, true,
        [](HostFileSystem& w, const std::string& p) {
          std::string host = p;
@@ -578,6 +582,8 @@ TEST_F(HostSafetyTest, EveryPathARootRunActsOnFollowsOnlyTrustedLinks) {
   for (const Kind& kind : kinds) {
     for (const Variant& variant : variants) {
       SCOPED_TRACE(std::string(kind.what) + ", " + variant.what);
+      const bool atTheName = variant.link != Link::kOnTheWay;
+      const int number = kind.followsName || !atTheName ? variant.number : 0;
       fs::path door;
       fs::path data;
       std::string path = layout(kind, variant, door, data);
@@ -586,13 +592,13 @@ TEST_F(HostSafetyTest, EveryPathARootRunActsOnFollowsOnlyTrustedLinks) {
       {
         InDirectory in(door);
         HostFileSystem superuser(environment, true);
-        EXPECT_EQ(kind.operation(superuser, path), variant.number);
+        EXPECT_EQ(kind.operation(superuser, path), number);
       }
-      if (variant.number != 0 || kind.keepsData) {
+      if (number != 0 || kind.keepsData) {
         EXPECT_EQ(snapshot(data), before);
       }
       // Refused, nothing was done; an ordinary account follows every link.
-      if (variant.number != 0) {
+      if (number != 0) {
         EXPECT_EQ(snapshot(door), doorBefore);
         path = layout(kind, variant, door, data);
         InDirectory in(door);
