@@ -283,6 +283,11 @@ linked_door() {
 }
 dir="$SCRATCH/linked-games"
 linked_door "$dir"
+# The dry run gives the real run's answer.
+run_limited "$dir" --dry-run
+expect_status 0 "a dry run over Game files behind links"
+grep -q '1 finished deleted, 1 renumbered' "$dir.out" "$dir.err" ||
+  fail "dry run summary: $(cat "$dir.err")"
 run_limited "$dir"
 expect_status 0 "Game files behind root's links"
 expect_index "$dir" "Game files behind links"

@@ -864,8 +864,7 @@ HostError HostFileSystem::deleteFile(const std::string& path, const FileIdentity
   // A Game file that is a link was read through it: the file it leads to is
   // what must be unchanged; the link itself is what goes.
   struct stat file = st;
-  const bool link = S_ISLNK(st.st_mode);
-  if (link)
+  if (S_ISLNK(st.st_mode))
     if (auto e = linkedFile(victim, file)) return e;
   // Only ordinary files are found by the directory search.
   if (!S_ISREG(file.st_mode))
@@ -874,8 +873,8 @@ HostError HostFileSystem::deleteFile(const std::string& path, const FileIdentity
   // was judged finished is no longer what is there.
   if (expected.known && !identityOf(file).unchanged(expected))
     return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
-  // A link has no permissions of its own: only a plain file is read-only.
-  if (!link && readOnly(st)) return readOnlyFile();
+  // Read-only as the door sees it, through a link too.
+  if (readOnly(file)) return readOnlyFile();
   if (::unlink(victim.c_str()) != 0) return missing(victim, errno);
   forget(directoryPartOf(victim), namePartOf(victim));
   return hostOk();
@@ -936,7 +935,7 @@ HostError HostFileSystem::moveFile(const std::string& path, const FileIdentity& 
     return hostFailure(HostErrorKind::FileNotFound, "not an ordinary file");
   if (expected.known && !identityOf(file).unchanged(expected))
     return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
-  if (!link && readOnly(st)) return readOnlyFile();
+  if (readOnly(file)) return readOnlyFile();
 
   Place to;
   if (auto e = locate(toPath, to, true)) return e;

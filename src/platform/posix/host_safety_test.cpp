@@ -420,11 +420,11 @@ TEST_F(HostSafetyTest, AGameFileThatIsALinkGoesAsTheLinkItself) {
     EXPECT_FALSE(files.deleteFile("JUMPKING.001", read[1]));
     EXPECT_FALSE(files.moveFile("JUMPKING.004", read[4], "KEPT\\NIGHT-JUMPKING.004"));
     EXPECT_FALSE(files.renameFile("JUMPKING.003", "JUMPKING.001"));
-    // A link has no permissions of its own: a read-only target does not keep it.
-    EXPECT_FALSE(files.deleteFile("JUMPKING.005", read[5]));
+    // Read-only as the door sees it through the link: kept, as a plain one is.
+    EXPECT_EQ(errorNumberOf(files.deleteFile("JUMPKING.005", read[5])), 75);
 
     EXPECT_EQ(dir.names((door.lexically_relative(dir.path())).string()),
-              "JUMPKING.001 JUMPKING.002 KEPT");
+              "JUMPKING.001 JUMPKING.002 JUMPKING.005 KEPT");
     EXPECT_TRUE(fs::is_symlink(door / "JUMPKING.001"));
     EXPECT_EQ(fs::read_symlink(door / "JUMPKING.001"), fs::path("..") / "data" / "game3");
     EXPECT_TRUE(fs::is_symlink(door / "KEPT" / "NIGHT-JUMPKING.004"));
