@@ -535,9 +535,12 @@ HostError Win32FileSystem::deleteFile(const std::string& path, const FileIdentit
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return lastHostError();
   FileIdentity now;
-  HostError e = identityOf(file, now);
+  DWORD attributes = 0;
+  HostError e = identityOf(file, now, &attributes);
   if (!e && !now.unchanged(expected))
     e = hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+  // Read-only as the door sees it, through a link too.
+  if (!e && (attributes & FILE_ATTRIBUTE_READONLY) != 0) e = failedWith(ERROR_ACCESS_DENIED);
   if (!e && !link) {
     FILE_DISPOSITION_INFO disposition{TRUE};
     if (!SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition))
@@ -592,10 +595,17 @@ HostError Win32FileSystem::moveFile(const std::string& path, const FileIdentity&
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (held == INVALID_HANDLE_VALUE) return lastHostError();
   FileIdentity now;
-  if (expected.known && !identityOf(held, now)) {
-    if (!now.unchanged(expected)) {
+  DWORD attributes = 0;
+  if (!identityOf(held, now, &attributes)) {
+    HostError refused;
+    if (expected.known && !now.unchanged(expected))
+      refused = hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+    // Read-only as the door sees it, through a link too.
+    else if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+      refused = failedWith(ERROR_ACCESS_DENIED);
+    if (refused) {
       CloseHandle(held);
-      return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+      return refused;
     }
   }
   HostError e;

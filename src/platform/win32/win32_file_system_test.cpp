@@ -540,6 +540,8 @@ TEST_F(Win32FileSystemTest, AGameFileThatIsALinkGoesAsTheLinkItself) {
   make("games\\ONE", "game one");
   make("games\\TWO", "game two");
   make("games\\THREE", "game three");
+  make("games\\FOUR", "game four", FILE_ATTRIBUTE_READONLY);
+  CreateSymbolicLinkW(L"JUMPKING.004", L"games\\FOUR", 0);
   CreateSymbolicLinkW(L"JUMPKING.001", L"games\\ONE", 0);
   CreateSymbolicLinkW(L"JUMPKING.002", L"games\\TWO", 0);
   CreateSymbolicLinkW(L"JUMPKING.003", L"games\\THREE", 0);
@@ -560,8 +562,10 @@ TEST_F(Win32FileSystemTest, AGameFileThatIsALinkGoesAsTheLinkItself) {
   EXPECT_FALSE(files.deleteFile("JUMPKING.001", one));
   EXPECT_FALSE(files.moveFile("JUMPKING.002", two, "archive\\NIGHT-JUMPKING.002"));
   EXPECT_FALSE(files.renameFile("JUMPKING.003", "JUMPKING.001"));
+  // Read-only as the door sees it through the link: kept, as a plain one is.
+  EXPECT_EQ(errorNumberOf(files.deleteFile("JUMPKING.004", scanned("JUMPKING.004"))), 75);
   std::set<std::string> names = namesIn();
-  EXPECT_EQ(names.count("JUMPKING.001"), 1u);
+  EXPECT_EQ(names.count("JUMPKING.001") + names.count("JUMPKING.004"), 2u);
   EXPECT_EQ(names.count("JUMPKING.002") + names.count("JUMPKING.003"), 0u);
   EXPECT_NE(GetFileAttributesW(L"JUMPKING.001") & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
   EXPECT_NE(GetFileAttributesW(L"archive\\NIGHT-JUMPKING.002") & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
