@@ -102,7 +102,9 @@ class FileSystem {
   // Deletes the ordinary file of that name, found by a directory search; a name
   // that is not an ordinary file counts as missing (53). When expected is
   // known, the file must still be that file, unchanged: otherwise it is left
-  // alone and counts as missing (53).
+  // alone and counts as missing (53). A symbolic link that leads to an
+  // ordinary file is taken as that file (what was read through it), and the
+  // link itself is what is deleted, moved or renamed, never its target.
   virtual HostError deleteFile(const std::string& path, const FileIdentity& expected) = 0;
   // Gives a file a new name; never replaces: 58 when the new name is taken.
   virtual HostError renameFile(const std::string& oldPath, const std::string& newPath) = 0;

@@ -1,7 +1,9 @@
 # What keeps the door's files safe on a POSIX host: one run at a time in the
 # door directory, no open that waits on a FIFO, an Index replacement that no
 # planted link redirects and that keeps the old file's owner, group and mode,
-# links planted by another account refused to a root run, closed standard
+# links planted by another account refused to a root run wherever it meets
+# them (what it reads, writes, archives or changes to), Game files that are
+# links taken as the links themselves, closed standard
 # descriptors that take no file's place, and a drive root that ".." cannot
 # climb out of.
 source "$(dirname "$0")/lib.sh"
@@ -213,5 +215,129 @@ for link in BLT5.TXT JUMPKING.NDX; do
   run_limited "$dir"
   expect_status 0 "$link a link owned by the directory's owner"
 done
+
+# A link another account planted where the run reads, in a door directory it
+# can write: 70, and the root-only file behind it is published nowhere.
+# The secret reads as a game, so that followed it would show in the bulletins.
+make_game "$SCRATCH/secret" SECRET-ROOT-ONLY SECRET-TOO 1 5
+chmod 600 "$SCRATCH/secret"
+for mode in 1777 0777; do
+  for link in JUMPKING.SCR JUMPKING.002 JUMPKING.CFG; do
+    dir="$SCRATCH/planted-read"
+    small_door "$dir"
+    rm -f "$dir/$link"
+    ln -s "$SCRATCH/secret" "$dir/$link"
+    chown -h nobody "$dir/$link"
+    chmod "$mode" "$dir"
+    before=$(snapshot "$dir")
+    run_limited "$dir"
+    expect_status 70 "$link a link of nobody's in a door of mode $mode"
+    grep -q "^jksysop: error 70 .*symbolic link owned by another account" "$dir.err" ||
+      fail "$link: report line: $(cat "$dir.err")"
+    grep -rq SECRET "$dir" "$dir.out" "$dir.err" && fail "$link: the secret reached the door's files"
+    [ -L "$dir/$link" ] || fail "$link: the planted link is gone"
+    # The Config file and a Game file are read before anything changes.
+    if [ "$link" != JUMPKING.SCR ]; then
+      [ "$(snapshot "$dir")" = "$before" ] || fail "$link: the door changed"
+    fi
+  done
+done
+
+# --archive=DIR where DIR is another account's link: 70 before any game moves.
+dir="$SCRATCH/foreign-archive"
+small_door "$dir"
+mkdir -p "$SCRATCH/elsewhere"
+ln -s "$SCRATCH/elsewhere" "$SCRATCH/archive-link"
+chown -h nobody "$SCRATCH/archive-link"
+before=$(snapshot "$dir")
+run_limited "$dir" "--archive=$SCRATCH/archive-link"
+expect_status 70 "an archive directory behind nobody's link"
+grep -q "^jksysop: error 70 .*symbolic link owned by another account" "$dir.err" ||
+  fail "archive: report line: $(cat "$dir.err")"
+[ "$(snapshot "$dir")" = "$before" ] || fail "archive: the door changed"
+[ -z "$(ls -A "$SCRATCH/elsewhere")" ] || fail "archive: games moved: $(ls -A "$SCRATCH/elsewhere")"
+
+# -C through another account's link: 70, and nothing looked at.
+dir="$SCRATCH/foreign-door"
+small_door "$dir"
+ln -s "$dir" "$SCRATCH/door-link"
+chown -h nobody "$SCRATCH/door-link"
+before=$(snapshot "$dir")
+(cd "$SCRATCH" && timeout 10 "$JKSYSOP" -C "$SCRATCH/door-link" </dev/null >"$dir.out" 2>"$dir.err")
+STATUS=$?
+expect_status 70 "-C through nobody's link"
+[ "$(snapshot "$dir")" = "$before" ] || fail "-C: the door changed"
+
+# Game files that are root's own links: read through them, then the finished
+# one's link deleted and the kept one's renamed, the files behind them as
+# they were; with --archive the finished one's link is what moves.
+# linked_door DIR: the small door with games 3 (finished) and 4 behind links.
+linked_door() {
+  small_door "$1"
+  rm -rf "$1.games"
+  mkdir -p "$1.games"
+  mv "$1/JUMPKING.003" "$1/JUMPKING.004" "$1.games/"
+  ln -s "../$(basename "$1").games/JUMPKING.003" "$1/JUMPKING.003"
+  ln -s "$1.games/JUMPKING.004" "$1/JUMPKING.004"
+  cp -a "$1.games" "$1.games.before"
+}
+dir="$SCRATCH/linked-games"
+linked_door "$dir"
+# The dry run gives the real run's answer.
+run_limited "$dir" --dry-run
+expect_status 0 "a dry run over Game files behind links"
+grep -q '1 finished deleted, 1 renumbered' "$dir.out" "$dir.err" ||
+  fail "dry run summary: $(cat "$dir.err")"
+run_limited "$dir"
+expect_status 0 "Game files behind root's links"
+expect_index "$dir" "Game files behind links"
+expect_tree "$dir.games" "$dir.games.before"
+[ -L "$dir/JUMPKING.003" ] && [ "$(readlink "$dir/JUMPKING.003")" = "$dir.games/JUMPKING.004" ] ||
+  fail "the kept game's link was not renamed to JUMPKING.003: $(ls -l "$dir")"
+[ -e "$dir/JUMPKING.004" ] || [ -L "$dir/JUMPKING.004" ] && fail "JUMPKING.004 is still there"
+[ "$(ls "$dir" | grep -c '^JUMPKING\.00[0-9]$')" = 3 ] || fail "Game files left: $(ls "$dir")"
+grep -q Gus "$dir/BLT5.TXT" && ! grep -q Ed "$dir/BLT5.TXT" ||
+  fail "the bulletin does not list the linked games as they were: $(cat "$dir/BLT5.TXT")"
+# A second night finds the door as the first left it.
+run_limited "$dir"
+expect_status 0 "the night after"
+expect_index "$dir" "the night after"
+
+dir="$SCRATCH/linked-archive"
+linked_door "$dir"
+mkdir -p "$SCRATCH/linked-archive.arc"
+run_limited "$dir" "--archive=$SCRATCH/linked-archive.arc"
+expect_status 0 "a finished Game file behind a link, archived"
+expect_tree "$dir.games" "$dir.games.before"
+moved=$(ls "$SCRATCH/linked-archive.arc")
+[ -L "$SCRATCH/linked-archive.arc/$moved" ] &&
+  [ "$(readlink "$SCRATCH/linked-archive.arc/$moved")" = "../linked-archive.games/JUMPKING.003" ] ||
+  fail "the archive does not hold the link itself: $moved"
+
+# The same across file systems: the link is made again in the archive.
+if ! unshare -m --propagation private true 2>/dev/null; then
+  echo "skipped: no private mount namespace for a linked game archived to another file system"
+else
+  dir="$SCRATCH/linked-across"
+  linked_door "$dir"
+  mkdir -p "$dir.arc"
+  unshare -m --propagation private sh -c '
+    mount -t tmpfs none "$1.arc" || exit 99
+    cd "$1" && timeout 10 "$2" "--archive=$1.arc" </dev/null >"$1.out" 2>"$1.err"
+    status=$?
+    ls -l "$1.arc" >"$1.listing"
+    readlink "$1.arc"/*JUMPKING.003 >"$1.target" || exit 98
+    exit $status' sh "$dir" "$JKSYSOP"
+  STATUS=$?
+  if [ "$STATUS" -eq 99 ]; then
+    echo "skipped: tmpfs could not be mounted"
+  else
+    expect_status 0 "a linked game archived to another file system"
+    [ "$(cat "$dir.target")" = "../linked-across.games/JUMPKING.003" ] ||
+      fail "across file systems the archive holds: $(cat "$dir.listing")"
+    expect_tree "$dir.games" "$dir.games.before"
+    expect_index "$dir" "a linked game archived to another file system"
+  fi
+fi
 
 finish

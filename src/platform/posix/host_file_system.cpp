@@ -231,6 +231,11 @@ HostError HostFileSystem::locateHostPath(const std::string& path, std::size_t fi
   std::string directory = directoryPart.substr(0, std::min(fixed, directoryPart.size()));
   if (directory.empty() && !directoryPart.empty() && directoryPart[0] == '/')
     directory.assign(1, '/');
+  // As the superuser, each directory is judged before anything is looked for
+  // in it.
+  int linksLeft = kLinksFollowed;
+  if (superuser_ && !directory.empty())
+    if (auto e = judgePath(directory, linksLeft, nullptr)) return e;
   std::size_t at = directory.size();
   while (at < directoryPart.size()) {
     std::size_t end = directoryPart.find('/', at);
@@ -239,10 +244,14 @@ HostError HostFileSystem::locateHostPath(const std::string& path, std::size_t fi
     at = end + 1;
     if (component.empty()) continue;
     std::string base = directory.empty() ? "." : directory;
-    std::string found =
-        (component == "." || component == "..") ? component : findName(base, component);
+    const bool dots = component == "." || component == "..";
+    std::string found = dots ? component : findName(base, component);
     if (found.empty()) return hostErrorOf(HostErrorKind::PathNotFound, ENOENT);
-    directory = joined(directory, found);
+    std::string next = joined(directory, found);
+    struct stat st;
+    if (superuser_ && !dots && ::lstat(next.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+      if (auto e = judgeLink(directory, next, st, linksLeft, nullptr)) return e;
+    directory = std::move(next);
   }
   place.directory = directory;
   if (!place.name.empty() && !directoryOnly)
@@ -349,20 +358,37 @@ HostError HostFileSystem::missing(const std::string& path, int hostErrno) const 
 
 HostError HostFileSystem::openExisting(const std::string& path, int flags, bool writing,
                                        bool truncate, FileHandle& handle) {
+  // As the superuser the directories on the way are judged first and the name
+  // is opened without following a link, so that only a link there costs a
+  // judgement of its own; a write judges the whole path before it looks.
+  int linksLeft = kLinksFollowed;
+  Judged judged;
+  bool judgedWhole = false;
+  if (superuser_) {
+    judgedWhole = writing;
+    if (auto e = judgePath(writing ? path : directoryPartOf(path), linksLeft,
+                           writing ? &judged : nullptr))
+      return e;
+  }
   if (writing) {
     struct stat st;
     if (::stat(path.c_str(), &st) == 0) {
       if (S_ISDIR(st.st_mode)) return isDirectory();
       if (readOnly(st)) return readOnlyFile();
     }
-    int linksLeft = kLinksFollowed;
-    if (superuser_)
-      if (auto e = checkLinkOwners(path, linksLeft)) return e;
   }
   // Opened without waiting for a FIFO's other end; what it is decides next.
-  int fd;
-  do fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  while (fd < 0 && errno == EINTR);
+  int fd = -1;
+  for (int attempt = 0;; ++attempt) {
+    const bool follow = !superuser_ || (judgedWhole && judged.finalLink);
+    do fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW), 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || errno != ELOOP || follow || attempt == 2) break;
+    // A link at the name: judged before it is followed.
+    linksLeft = kLinksFollowed;
+    if (auto e = judgePath(path, linksLeft, &judged)) return e;
+    judgedWhole = true;
+  }
   if (fd < 0) {
     int err = errno;
     // A FIFO without a reader, or a socket.
@@ -373,6 +399,9 @@ HostError HostFileSystem::openExisting(const std::string& path, int flags, bool 
   HostError refused;
   if (::fstat(fd, &st) != 0)
     refused = hostErrorOf(errno);
+  else if (superuser_ && judgedWhole && judged.finalLink && !reachedBy(path, judged, st))
+    refused =
+        hostFailure(HostErrorKind::PermissionDenied, "symbolic link changed while it was followed");
   else if (S_ISDIR(st.st_mode))
     refused = isDirectory();
   else if (!S_ISREG(st.st_mode) && !(writing && S_ISCHR(st.st_mode)))
@@ -459,14 +488,14 @@ HostError HostFileSystem::openForAppending(const std::string& path, FileHandle& 
   return openMatching(path, O_WRONLY | O_APPEND, true, false, false, handle);
 }
 
-HostError HostFileSystem::followFinalLinks(Place& place, bool checkOwners) {
+HostError HostFileSystem::followFinalLinks(Place& place) {
   for (int followed = 0;; ++followed) {
     if (place.existing.empty()) return hostOk();
     std::string link = place.existingPath();
     struct stat st;
     if (::lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return hostOk();
     if (followed == kLinksFollowed) return hostErrorOf(ELOOP);
-    if (checkOwners) {
+    if (superuser_) {
       struct stat holder;
       if (::stat(place.directory.empty() ? "." : place.directory.c_str(), &holder) != 0)
         return hostErrorOf(errno);
@@ -475,41 +504,110 @@ HostError HostFileSystem::followFinalLinks(Place& place, bool checkOwners) {
     std::string target = linkTarget(link);
     if (target.empty()) return hostErrorOf(errno == 0 ? EINVAL : errno);
     if (!isAbsolute(target)) target = joined(place.directory, target);
-    if (checkOwners) {
-      int linksLeft = kLinksFollowed - followed;
-      if (auto e = checkLinkOwners(parentOf(target), linksLeft)) return e;
-    }
+    // The target's directories are judged as they are found.
     if (auto e = locateHostPath(target, 0, place)) return e;
   }
 }
 
-HostError HostFileSystem::checkLinkOwners(const std::string& path, int& linksLeft) const {
-  std::string at = isAbsolute(path) ? "/" : "";
+HostError HostFileSystem::judgeLink(const std::string& holder, const std::string& link,
+                                    const struct stat& st, int& linksLeft, Judged* end) const {
+  if (--linksLeft < 0) return hostErrorOf(ELOOP);
+  struct stat directory;
+  if (::stat(holder.empty() ? "." : holder.c_str(), &directory) != 0) return hostErrorOf(errno);
+  if (st.st_uid != 0 && st.st_uid != directory.st_uid) return foreignLink();
+  std::string target = linkTarget(link);
+  // A link that cannot be read leads nowhere: the operation fails on its own.
+  if (target.empty()) return hostOk();
+  if (!isAbsolute(target)) target = joined(holder, target);
+  return judgePath(target, linksLeft, end);
+}
+
+HostError HostFileSystem::judgePath(const std::string& path, int& linksLeft, Judged* end) const {
+  std::vector<std::string> names;
   std::size_t from = 0;
   while (from <= path.size()) {
-    std::size_t end = path.find('/', from);
-    if (end == std::string::npos) end = path.size();
-    std::string component = path.substr(from, end - from);
-    from = end + 1;
-    if (component.empty() || component == ".") continue;
-    std::string next = joined(at, component);
-    struct stat st;
-    // What is missing is the open's own business.
-    if (::lstat(next.c_str(), &st) != 0) return hostOk();
-    if (!S_ISLNK(st.st_mode)) {
-      at = next;
-      continue;
-    }
-    if (--linksLeft < 0) return hostErrorOf(ELOOP);
-    struct stat holder;
-    if (::stat(at.empty() ? "." : at.c_str(), &holder) != 0) return hostErrorOf(errno);
-    if (st.st_uid != 0 && st.st_uid != holder.st_uid) return foreignLink();
-    std::string target = linkTarget(next);
-    if (target.empty()) return hostOk();
-    if (!isAbsolute(target)) target = joined(at, target);
-    if (auto e = checkLinkOwners(target, linksLeft)) return e;
-    at = target;
+    std::size_t stop = path.find('/', from);
+    if (stop == std::string::npos) stop = path.size();
+    if (stop > from && path.compare(from, stop - from, ".") != 0)
+      names.push_back(path.substr(from, stop - from));
+    from = stop + 1;
   }
+  // The path as walked so far; a link in it has been judged, so the kernel
+  // may follow it from here on.
+  std::string at = isAbsolute(path) ? "/" : "";
+  if (names.empty() && end) {
+    end->finalLink = false;
+    end->reached = ::stat(at.empty() ? "." : at.c_str(), &end->file) == 0;
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const bool last = i + 1 == names.size();
+    std::string next = joined(at, names[i]);
+    struct stat st;
+    if (::lstat(next.c_str(), &st) != 0) {
+      if (end) end->reached = false;
+      return hostOk();
+    }
+    if (S_ISLNK(st.st_mode)) {
+      Judged target;
+      if (auto e = judgeLink(at, next, st, linksLeft, last ? &target : nullptr)) return e;
+      if (last && end) {
+        *end = target;
+        end->finalLink = true;
+      }
+    } else if (last && end) {
+      end->reached = true;
+      end->finalLink = false;
+      end->file = st;
+    }
+    at = std::move(next);
+  }
+  return hostOk();
+}
+
+bool HostFileSystem::reachedBy(const std::string& path, Judged judged,
+                               const struct stat& opened) const {
+  // A file made by the open itself, behind a link that led nowhere, is
+  // judged now that it is there.
+  int linksLeft = kLinksFollowed;
+  if (!judged.reached && judgePath(path, linksLeft, &judged)) return false;
+  return judged.reached && judged.file.st_dev == opened.st_dev &&
+         judged.file.st_ino == opened.st_ino;
+}
+
+HostError HostFileSystem::spelledPath(const std::string& dosPath, std::string& hostPath) {
+  std::size_t fixed = 0;
+  if (auto e = hostPathOf(dosPath, hostPath, fixed)) return e;
+  int linksLeft = kLinksFollowed;
+  if (superuser_)
+    if (auto e = judgePath(directoryPartOf(hostPath), linksLeft, nullptr)) return e;
+  return hostOk();
+}
+
+HostError HostFileSystem::findEntry(const std::string& dosPath, std::string& entry,
+                                    struct stat& st) {
+  // The name as spelled first; only a miss needs the directory search, which
+  // judges the directories as it finds them.
+  if (auto e = spelledPath(dosPath, entry)) return e;
+  if (::lstat(entry.c_str(), &st) == 0) return hostOk();
+  Place place;
+  if (auto e = locate(dosPath, place, true)) return e;
+  if (place.existing.empty()) return missing(place.spelledPath(), ENOENT);
+  entry = place.existingPath();
+  if (::lstat(entry.c_str(), &st) != 0) return missing(entry, errno);
+  return hostOk();
+}
+
+HostError HostFileSystem::linkedFile(const std::string& link, struct stat& file) const {
+  Judged end;
+  int linksLeft = kLinksFollowed;
+  if (superuser_) {
+    if (auto e = judgePath(link, linksLeft, &end)) return e;
+    if (end.reached) file = end.file;
+  } else {
+    end.reached = ::stat(link.c_str(), &file) == 0;
+  }
+  if (!end.reached || !S_ISREG(file.st_mode))
+    return hostFailure(HostErrorKind::FileNotFound, "not an ordinary file");
   return hostOk();
 }
 
@@ -541,11 +639,8 @@ HostError HostFileSystem::openForReplacing(const std::string& path, FileHandle& 
   Place place;
   if (auto e = locate(path, place)) return e;
   if (place.name.empty()) return isDirectory();
-  int linksLeft = kLinksFollowed;
-  if (superuser_)
-    if (auto e = checkLinkOwners(place.directory, linksLeft)) return e;
   // A link keeps pointing where it did; the file it leads to is replaced.
-  if (auto e = followFinalLinks(place, superuser_)) return e;
+  if (auto e = followFinalLinks(place)) return e;
   if (place.name.empty()) return isDirectory();
   if (place.existing.empty()) {
     // A new file beside another program's spelling would hide it.
@@ -708,11 +803,24 @@ FileIdentity identityOf(const struct stat& st) {
 
 HostError HostFileSystem::changeDirectory(const std::string& hostPath) {
   if (hostPath.empty()) return hostFailure(HostErrorKind::PathNotFound, "empty directory name");
+  // The sysop's own argument, yet a link on the way to it that another
+  // account planted is refused to the superuser as in any other path: the
+  // door's directory decides where every later name leads.
+  int linksLeft = kLinksFollowed;
+  Judged judged;
+  if (superuser_)
+    if (auto e = judgePath(hostPath, linksLeft, &judged)) return e;
   if (::chdir(hostPath.c_str()) != 0) {
     int err = errno;
     return hostErrorOf(
         err == ENOENT || err == ENOTDIR ? HostErrorKind::PathNotFound : errorKindOf(err), err);
   }
+  struct stat here;
+  if (superuser_ && judged.finalLink &&
+      (::stat(".", &here) != 0 || !judged.reached || here.st_dev != judged.file.st_dev ||
+       here.st_ino != judged.file.st_ino))
+    return hostFailure(HostErrorKind::PermissionDenied,
+                       "symbolic link changed while it was followed");
   listings_.clear();
   return hostOk();
 }
@@ -759,7 +867,7 @@ std::string HostFileSystem::nameOf(FileHandle handle) {
 HostError HostFileSystem::locatePath(const std::string& path, PathPlace& result) {
   Place place;
   if (auto e = locate(path, place)) return e;
-  if (auto e = followFinalLinks(place, false)) return e;
+  if (auto e = followFinalLinks(place)) return e;
   result = PathPlace{};
   struct stat st;
   const std::string directory = place.directory.empty() ? "." : place.directory;
@@ -777,25 +885,23 @@ HostError HostFileSystem::locatePath(const std::string& path, PathPlace& result)
 }
 
 HostError HostFileSystem::deleteFile(const std::string& path, const FileIdentity& expected) {
-  std::string hostPath;
-  std::size_t fixed = 0;
-  if (auto e = hostPathOf(path, hostPath, fixed)) return e;
+  std::string victim;
   struct stat st;
-  std::string victim = hostPath;
-  if (::lstat(hostPath.c_str(), &st) != 0) {
-    Place place;
-    if (auto e = locate(path, place)) return e;
-    if (place.existing.empty()) return missing(place.spelledPath(), ENOENT);
-    victim = place.existingPath();
-    if (::lstat(victim.c_str(), &st) != 0) return missing(victim, errno);
-  }
+  if (auto e = findEntry(path, victim, st)) return e;
+  // A Game file that is a link was read through it: the file it leads to is
+  // what must be unchanged; the link itself is what goes.
+  struct stat file = st;
+  if (S_ISLNK(st.st_mode))
+    if (auto e = linkedFile(victim, file)) return e;
   // Only ordinary files are found by the directory search.
-  if (!S_ISREG(st.st_mode)) return hostFailure(HostErrorKind::FileNotFound, "not an ordinary file");
+  if (!S_ISREG(file.st_mode))
+    return hostFailure(HostErrorKind::FileNotFound, "not an ordinary file");
   // Another program may have written or replaced it since it was read: what
   // was judged finished is no longer what is there.
-  if (expected.known && !identityOf(st).unchanged(expected))
+  if (expected.known && !identityOf(file).unchanged(expected))
     return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
-  if (readOnly(st)) return readOnlyFile();
+  // Read-only as the door sees it, through a link too.
+  if (readOnly(file)) return readOnlyFile();
   if (::unlink(victim.c_str()) != 0) return missing(victim, errno);
   forget(directoryPartOf(victim), namePartOf(victim));
   return hostOk();
@@ -803,8 +909,7 @@ HostError HostFileSystem::deleteFile(const std::string& path, const FileIdentity
 
 HostError HostFileSystem::renameFile(const std::string& oldPath, const std::string& newPath) {
   std::string source;
-  std::size_t fixed = 0;
-  if (auto e = hostPathOf(oldPath, source, fixed)) return e;
+  if (auto e = spelledPath(oldPath, source)) return e;
   // The new name as spelled is tested by the rename itself, which never
   // replaces; its other spellings are looked up in the directory listing.
   Place to;
@@ -812,22 +917,17 @@ HostError HostFileSystem::renameFile(const std::string& oldPath, const std::stri
   if (to.name.empty()) return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
   std::string destination = to.spelledPath();
 
-  // The old name as spelled first; only a miss needs the directory search.
-  auto findSource = [&](struct stat& st) -> HostError {
-    if (::lstat(source.c_str(), &st) == 0) return hostOk();
-    Place from;
-    if (auto e = locate(oldPath, from, true)) return e;
-    if (from.existing.empty()) return missing(from.spelledPath(), ENOENT);
-    source = from.existingPath();
-    if (::lstat(source.c_str(), &st) != 0) return missing(source, errno);
-    return hostOk();
-  };
+  // The old name as spelled is tried by the rename itself; only a miss needs
+  // the search. A rename follows no link at the name: one there is renamed as
+  // it is.
+  auto findSource = [&](struct stat& st) { return findEntry(oldPath, source, st); };
+  struct stat fromStat;
+  if (!to.existing.empty())
+    if (auto e = findSource(fromStat)) return e;
 
   // Taken in any case of its letters, unless only by the file being renamed
   // (a new spelling of the same name).
   if (!to.existing.empty()) {
-    struct stat fromStat;
-    if (auto e = findSource(fromStat)) return e;
     for (const std::string& name : variantsOf(to.directory, to.name, Look::kListing)) {
       struct stat st;
       if (::lstat(joined(to.directory, name).c_str(), &st) != 0) continue;
@@ -837,7 +937,6 @@ HostError HostFileSystem::renameFile(const std::string& oldPath, const std::stri
   }
   int err = renameWithoutReplacing(source, destination);
   if (err == ENOENT) {
-    struct stat fromStat;
     if (auto e = findSource(fromStat)) return e;
     err = renameWithoutReplacing(source, destination);
   }
@@ -850,23 +949,20 @@ HostError HostFileSystem::renameFile(const std::string& oldPath, const std::stri
 
 HostError HostFileSystem::moveFile(const std::string& path, const FileIdentity& expected,
                                    const std::string& toPath) {
-  // The file is found, and refused, as a deletion finds and refuses it.
-  std::string hostPath;
-  std::size_t fixed = 0;
-  if (auto e = hostPathOf(path, hostPath, fixed)) return e;
+  // The file is found, and refused, as a deletion finds and refuses it; a
+  // link is moved as the link itself.
+  std::string source;
   struct stat st;
-  std::string source = hostPath;
-  if (::lstat(hostPath.c_str(), &st) != 0) {
-    Place place;
-    if (auto e = locate(path, place)) return e;
-    if (place.existing.empty()) return missing(place.spelledPath(), ENOENT);
-    source = place.existingPath();
-    if (::lstat(source.c_str(), &st) != 0) return missing(source, errno);
-  }
-  if (!S_ISREG(st.st_mode)) return hostFailure(HostErrorKind::FileNotFound, "not an ordinary file");
-  if (expected.known && !identityOf(st).unchanged(expected))
+  if (auto e = findEntry(path, source, st)) return e;
+  struct stat file = st;
+  const bool link = S_ISLNK(st.st_mode);
+  if (link)
+    if (auto e = linkedFile(source, file)) return e;
+  if (!S_ISREG(file.st_mode))
+    return hostFailure(HostErrorKind::FileNotFound, "not an ordinary file");
+  if (expected.known && !identityOf(file).unchanged(expected))
     return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
-  if (readOnly(st)) return readOnlyFile();
+  if (readOnly(file)) return readOnlyFile();
 
   Place to;
   if (auto e = locate(toPath, to, true)) return e;
@@ -875,7 +971,9 @@ HostError HostFileSystem::moveFile(const std::string& path, const FileIdentity& 
   const std::string destination = to.spelledPath();
   int err = renameWithoutReplacing(source, destination);
   if (err == EEXIST) return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
-  if (err == EXDEV) {
+  if (err == EXDEV && link) {
+    if (auto e = moveLinkAcross(source, st, destination)) return e;
+  } else if (err == EXDEV) {
     if (auto e = copyThenDelete(source, st, destination, to.directory)) return e;
   } else if (err != 0) {
     return missing(source, err);
@@ -947,6 +1045,38 @@ HostError HostFileSystem::copyThenDelete(const std::string& source, const struct
   if (dir >= 0) {
     (void)::fsync(dir);
     ::close(dir);
+  }
+  return hostOk();
+}
+
+HostError HostFileSystem::moveLinkAcross(const std::string& source, const struct stat& link,
+                                         const std::string& destination) {
+  std::string target = linkTarget(source);
+  if (target.empty()) return hostErrorOf(errno == 0 ? EINVAL : errno);
+  // A link is whole the moment it is made, and never replaces a name.
+  if (::symlink(target.c_str(), destination.c_str()) != 0) {
+    int e = errno;
+    return e == EEXIST ? hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST)
+                       : missing(destination, e);
+  }
+  // It keeps its owner and time where the process may set them; a link left
+  // the mover's is still one the superuser's rule trusts.
+  [[maybe_unused]] int owned = ::lchown(destination.c_str(), link.st_uid, link.st_gid);
+  const struct timespec times[2] = {link.st_atim, link.st_mtim};
+  [[maybe_unused]] int timed =
+      ::utimensat(AT_FDCWD, destination.c_str(), times, AT_SYMLINK_NOFOLLOW);
+  // The original goes only if it is still the link that was copied.
+  struct stat now;
+  int err = 0;
+  if (::lstat(source.c_str(), &now) != 0 || now.st_dev != link.st_dev ||
+      now.st_ino != link.st_ino) {
+    ::unlink(destination.c_str());
+    return hostFailure(HostErrorKind::FileNotFound, "changed while it was moved");
+  }
+  if (::unlink(source.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(destination.c_str());
+    return hostErrorOf(err == ENOENT ? HostErrorKind::FileNotFound : errorKindOf(err), err);
   }
   return hostOk();
 }

@@ -228,13 +228,22 @@ TEST_F(HostFileSystemTest, ARenameNeverReplacesAFileInAnyCase) {
   EXPECT_EQ(dir.contents("JUMPKING.007"), "intruder");
 }
 
+// A link is an ordinary file when it leads to one; the link is what goes.
 TEST_F(HostFileSystemTest, DeletionFindsOnlyOrdinaryFiles) {
   dir.put("jumpking.001", "game");
   dir.put("target", "kept");
-  fs::create_symlink(dir / "target", dir.path() / "JUMPKING.002");
-  EXPECT_EQ(errorNumberOf(files.deleteFile("C:\\JUMPKING.002", {})), 53);
+  fs::create_directory(dir.path() / "sub");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0666), 0);
+  fs::create_symlink("sub", dir.path() / "JUMPKING.002");
+  fs::create_symlink("fifo", dir.path() / "JUMPKING.003");
+  fs::create_symlink("gone", dir.path() / "JUMPKING.004");
+  fs::create_symlink(dir / "target", dir.path() / "JUMPKING.005");
+  for (const char* name : {"C:\\JUMPKING.002", "C:\\JUMPKING.003", "C:\\JUMPKING.004", "C:\\SUB"})
+    EXPECT_EQ(errorNumberOf(files.deleteFile(name, {})), 53) << name;
   EXPECT_FALSE(files.deleteFile("C:\\JUMPKING.001", {}));
-  EXPECT_EQ(dir.names(), "JUMPKING.002 target");
+  EXPECT_FALSE(files.deleteFile("C:\\JUMPKING.005", {}));
+  EXPECT_EQ(dir.names(), "JUMPKING.002 JUMPKING.003 JUMPKING.004 fifo sub target");
+  EXPECT_EQ(dir.contents("target"), "kept");
   EXPECT_EQ(errorNumberOf(files.deleteFile("C:\\JUMPKING.001", {})), 53);
 }
 

@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
 
 #include "platform/fake/fake_platform.h"
 #include "platform/host_platform.h"
@@ -409,6 +412,234 @@ TEST_F(HostSafetyTest, TheSuperuserFollowsNoLinkPlantedByAnotherAccount) {
   EXPECT_EQ(superuser.openForReplacing("C:\\JUMPKING.NDX", h).reason,
             "symbolic link owned by another account");
   EXPECT_EQ(dir.names("data"), "blt5.txt real.ndx");
+}
+
+// A Game file that is a link is read through it; it is deleted, archived or
+// renamed as the link itself, never its target, and only while the file it
+// leads to is still the one that was read.
+TEST_F(HostSafetyTest, AGameFileThatIsALinkGoesAsTheLinkItself) {
+  for (bool root : {false, true}) {
+    SCOPED_TRACE(root ? "as the superuser" : "as an ordinary account");
+    const fs::path top = dir.path() / (root ? "root" : "plain");
+    const fs::path door = top / "door";
+    const fs::path data = top / "data";
+    fs::create_directories(door / "KEPT");
+    fs::create_directories(data);
+    for (int n = 1; n <= 5; ++n) {
+      std::string game = "game" + std::to_string(n);
+      std::ofstream(data / game) << "bytes of " << game;
+      fs::create_symlink(n == 2 ? data / game : fs::path("..") / "data" / game,
+                         door / ("JUMPKING.00" + std::to_string(n)));
+    }
+    ASSERT_EQ(::chmod((data / "game5").c_str(), 0444), 0);
+    InDirectory in(door);
+    HostFileSystem files(environment, root);
+    auto scanned = [&](const std::string& name) {
+      FileHandle h = -1;
+      FileIdentity identity;
+      EXPECT_FALSE(files.openForReading(name, h)) << name;
+      EXPECT_FALSE(files.identify(h, identity)) << name;
+      files.discard(h);
+      return identity;
+    };
+    FileIdentity read[6];
+    for (int n = 1; n <= 5; ++n) read[n] = scanned("jumpking.00" + std::to_string(n));
+    // Written since the scan read it through the link: left alone.
+    std::ofstream(data / "game2", std::ios::app) << " and more";
+    HostError changed = files.deleteFile("JUMPKING.002", read[2]);
+    EXPECT_EQ(errorNumberOf(changed), 53);
+    EXPECT_EQ(changed.reason, "changed since the scan read it");
+
+    EXPECT_FALSE(files.deleteFile("JUMPKING.001", read[1]));
+    EXPECT_FALSE(files.moveFile("JUMPKING.004", read[4], "KEPT\\NIGHT-JUMPKING.004"));
+    EXPECT_FALSE(files.renameFile("JUMPKING.003", "JUMPKING.001"));
+    // Read-only as the door sees it through the link: kept, as a plain one is.
+    EXPECT_EQ(errorNumberOf(files.deleteFile("JUMPKING.005", read[5])), 75);
+
+    EXPECT_EQ(dir.names((door.lexically_relative(dir.path())).string()),
+              "JUMPKING.001 JUMPKING.002 JUMPKING.005 KEPT");
+    EXPECT_TRUE(fs::is_symlink(door / "JUMPKING.001"));
+    EXPECT_EQ(fs::read_symlink(door / "JUMPKING.001"), fs::path("..") / "data" / "game3");
+    EXPECT_TRUE(fs::is_symlink(door / "KEPT" / "NIGHT-JUMPKING.004"));
+    EXPECT_EQ(fs::read_symlink(door / "KEPT" / "NIGHT-JUMPKING.004"),
+              fs::path("..") / "data" / "game4");
+    EXPECT_EQ(dir.names((data.lexically_relative(dir.path())).string()),
+              "game1 game2 game3 game4 game5");
+    EXPECT_EQ(HostTestDirectory::read(data / "game1"), "bytes of game1");
+    EXPECT_EQ(HostTestDirectory::read(data / "game4"), "bytes of game4");
+  }
+}
+
+// Every kind of path a run acts on, reached through each kind of link, as
+// the superuser: a link is followed only when root or the owner of the
+// directory holding it made it, wherever on the way it is met.
+TEST_F(HostSafetyTest, EveryPathARootRunActsOnFollowsOnlyTrustedLinks) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another account";
+  auto read = [](HostFileSystem& with, const std::string& path) {
+    FileHandle h = -1;
+    if (auto e = with.openForReading(path, h)) return errorNumberOf(e);
+    char byte;
+    std::size_t got = 0;
+    int number = errorNumberOf(with.read(h, &byte, 1, got));
+    with.discard(h);
+    return number;
+  };
+  auto write = [](HostFileSystem& with, const std::string& path, bool appending) {
+    FileHandle h = -1;
+    HostError e = appending ? with.openForAppending(path, h) : with.openForWriting(path, h);
+    if (e) return errorNumberOf(e);
+    return errorNumberOf(with.close(h));
+  };
+  using Operation = std::function<int(HostFileSystem&, const std::string&)>;
+  struct Kind {
+    const char* what;
+    const char* subject;  // the name that is a link, in the door
+    bool directory;
+    bool keepsData;  // the files behind the links stay as they were
+    Operation operation;
+    // A rename acts on the name and follows no link there: another account's
+    // link at it is renamed as it is (the scan that read it judged it).
+    bool followsName = true;
+  };
+  const Kind kinds[] = {
+      {"Config file read", "JUMPKING.CFG", false, true, read},
+      {"Game file read", "JUMPKING.001", false, true, read},
+      {"hall of fame read", "JUMPKING.SCR", false, true, read},
+      {"Index replaced", "JUMPKING.NDX", false, false,
+       [](HostFileSystem& w, const std::string& p) { return replace(w, p, "new index"); }},
+      {"bulletin written", "BLT5.TXT", false, false,
+       [&](HostFileSystem& w, const std::string& p) { return write(w, p, false); }},
+      {"bulletin appended to", "BLT5.ANS", false, true,
+       [&](HostFileSystem& w, const std::string& p) { return write(w, p, true); }},
+      {"archive directory checked", "ARCHIVE", true, true,
+       [](HostFileSystem& w, const std::string& p) {
+         PathPlace place;
+         return errorNumberOf(w.locatePath(p + "\\JUMPKING.NDX", place));
+       }},
+      {"game archived into it", "ARCHIVE", true, false,
+       [](HostFileSystem& w, const std::string& p) {
+         return errorNumberOf(w.moveFile("JUMPKING.002", {}, p + "\\MOVED.002"));
+       }},
+      {"Game file archived", "JUMPKING.001", false, true,
+       [](HostFileSystem& w, const std::string& p) {
+         return errorNumberOf(w.moveFile(p, {}, "KEPT\\MOVED.001"));
+       }},
+      {"Game file deleted", "JUMPKING.001", false, true,
+       [](HostFileSystem& w, const std::string& p) { return errorNumberOf(w.deleteFile(p, {})); }},
+      {"Game file renamed", "JUMPKING.001", false, true,
+       [](HostFileSystem& w, const std::string& p) {
+         return errorNumberOf(w.renameFile(p, "JUMPKING.009"));
+       },
+       false},
+      {"door directory changed to", "DOOR", true, true,
+       [](HostFileSystem& w, const std::string& p) {
+         std::string host = p;
+         std::replace(host.begin(), host.end(), '\\', '/');
+         fs::path before = fs::current_path();
+         int number = errorNumberOf(w.changeDirectory(host));
+         fs::current_path(before);
+         return number;
+       }},
+  };
+  enum class Link { kDoorAccounts, kRoots, kAnotherAccounts, kOnTheWay, kBehindRoots };
+  struct Variant {
+    const char* what;
+    Link link;
+    int number;
+  };
+  const Variant variants[] = {
+      {"the door account's link in its directory", Link::kDoorAccounts, 0},
+      {"root's link in the door account's directory", Link::kRoots, 0},
+      {"another account's link in root's directory", Link::kAnotherAccounts, 70},
+      {"another account's link to a directory on the way", Link::kOnTheWay, 70},
+      {"another account's link behind root's", Link::kBehindRoots, 70},
+  };
+  auto own = [](const fs::path& path, uid_t uid) {
+    ASSERT_EQ(::lchown(path.c_str(), uid, uid), 0) << path;
+  };
+  // The door and, beside it, the data the links lead to; the path that names
+  // the subject.
+  int made = 0;
+  auto layout = [&](const Kind& kind, const Variant& variant, fs::path& door, fs::path& data) {
+    fs::path top = dir.path() / ("case" + std::to_string(++made));
+    door = top / "door";
+    data = top / "data";
+    fs::create_directories(door / "KEPT");
+    fs::create_directories(data);
+    std::ofstream(door / "JUMPKING.002") << "game two";
+    if (kind.directory)
+      fs::create_directory(data / kind.subject);
+    else
+      std::ofstream(data / kind.subject) << "behind " << kind.subject;
+    std::string subject = kind.subject;
+    switch (variant.link) {
+      case Link::kDoorAccounts:
+      case Link::kRoots:
+        fs::create_symlink(fs::path("..") / "data" / subject, door / subject);
+        own(door, kNobody);
+        if (variant.link == Link::kDoorAccounts) own(door / subject, kNobody);
+        return subject;
+      case Link::kAnotherAccounts:
+        fs::create_symlink(fs::path("..") / "data" / subject, door / subject);
+        own(door / subject, kNobody);
+        return subject;
+      case Link::kOnTheWay:
+        fs::create_directory_symlink(fs::path("..") / "data", door / "WAY");
+        own(door / "WAY", kNobody);
+        return "WAY\\" + subject;
+      case Link::kBehindRoots:
+        fs::create_symlink(fs::path("..") / "data" / "CHAIN" / subject, door / subject);
+        fs::create_directory_symlink(".", data / "CHAIN");
+        own(data / "CHAIN", kNobody);
+        return subject;
+    }
+    return subject;
+  };
+  // Each name under a directory, with what it is or holds.
+  auto snapshot = [](const fs::path& top) {
+    std::string text;
+    std::set<std::string> lines;
+    for (auto it = fs::recursive_directory_iterator(top); it != fs::recursive_directory_iterator();
+         ++it) {
+      std::string line = it->path().lexically_relative(top).string() + " ";
+      if (it->is_symlink())
+        line += "-> " + fs::read_symlink(it->path()).string();
+      else if (it->is_regular_file())
+        line += HostTestDirectory::read(it->path());
+      lines.insert(line);
+    }
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+  };
+
+  for (const Kind& kind : kinds) {
+    for (const Variant& variant : variants) {
+      SCOPED_TRACE(std::string(kind.what) + ", " + variant.what);
+      const bool atTheName = variant.link != Link::kOnTheWay;
+      const int number = kind.followsName || !atTheName ? variant.number : 0;
+      fs::path door;
+      fs::path data;
+      std::string path = layout(kind, variant, door, data);
+      const std::string before = snapshot(data);
+      const std::string doorBefore = snapshot(door);
+      {
+        InDirectory in(door);
+        HostFileSystem superuser(environment, true);
+        EXPECT_EQ(kind.operation(superuser, path), number);
+      }
+      if (number != 0 || kind.keepsData) {
+        EXPECT_EQ(snapshot(data), before);
+      }
+      // Refused, nothing was done; an ordinary account follows every link.
+      if (number != 0) {
+        EXPECT_EQ(snapshot(door), doorBefore);
+        path = layout(kind, variant, door, data);
+        InDirectory in(door);
+        HostFileSystem ordinary(environment, false);
+        EXPECT_EQ(kind.operation(ordinary, path), 0);
+      }
+    }
+  }
 }
 
 // Closed standard descriptors are filled before the run opens a file, which

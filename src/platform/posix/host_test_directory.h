@@ -40,8 +40,9 @@ class HostTestDirectory {
     std::ofstream out(path_ / name, std::ios::binary);
     out << bytes;
   }
-  std::string contents(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
+  std::string contents(const std::string& name) const { return read(path_ / name); }
+  static std::string read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
     if (!in) return "<missing>";
     std::ostringstream text;
     text << in.rdbuf();

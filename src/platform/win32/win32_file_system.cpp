@@ -536,9 +536,12 @@ HostError Win32FileSystem::deleteFile(const std::string& path, const FileIdentit
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return lastHostError();
   FileIdentity now;
-  HostError e = identityOf(file, now);
+  DWORD attributes = 0;
+  HostError e = identityOf(file, now, &attributes);
   if (!e && !now.unchanged(expected))
     e = hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+  // Read-only as the door sees it, through a link too.
+  if (!e && (attributes & FILE_ATTRIBUTE_READONLY) != 0) e = failedWith(ERROR_ACCESS_DENIED);
   if (!e && !link) {
     FILE_DISPOSITION_INFO disposition{TRUE};
     if (!SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition))
@@ -559,6 +562,24 @@ HostError Win32FileSystem::renameFile(const std::string& oldPath, const std::str
   return hostOk();
 }
 
+namespace {
+
+// A Game file that is a symbolic link moves as the link itself: renamed on
+// its own volume, made again with the same target on another, then removed.
+HostError moveLink(const std::wstring& link, const std::wstring& to) {
+  if (MoveFileExW(link.c_str(), to.c_str(), 0)) return hostOk();
+  if (GetLastError() != ERROR_NOT_SAME_DEVICE) return lastHostError();
+  if (!CopyFileExW(link.c_str(), to.c_str(), nullptr, nullptr, nullptr,
+                   COPY_FILE_COPY_SYMLINK | COPY_FILE_FAIL_IF_EXISTS))
+    return lastHostError();
+  if (DeleteFileW(link.c_str())) return hostOk();
+  HostError e = lastHostError();
+  DeleteFileW(to.c_str());
+  return e;
+}
+
+}  // namespace
+
 // MoveFileExW without MOVEFILE_REPLACE_EXISTING never replaces; with
 // MOVEFILE_COPY_ALLOWED it copies to another volume and deletes the original
 // once the copy is complete (MOVEFILE_WRITE_THROUGH: flushed first). It does
@@ -575,15 +596,24 @@ HostError Win32FileSystem::moveFile(const std::string& path, const FileIdentity&
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (held == INVALID_HANDLE_VALUE) return lastHostError();
   FileIdentity now;
-  if (expected.known && !identityOf(held, now)) {
-    if (!now.unchanged(expected)) {
+  DWORD attributes = 0;
+  if (!identityOf(held, now, &attributes)) {
+    HostError refused;
+    if (expected.known && !now.unchanged(expected))
+      refused = hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+    // Read-only as the door sees it, through a link too.
+    else if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+      refused = failedWith(ERROR_ACCESS_DENIED);
+    if (refused) {
       CloseHandle(held);
-      return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+      return refused;
     }
   }
-  BOOL moved =
-      MoveFileExW(actual.c_str(), to.c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH);
-  HostError e = moved ? hostOk() : lastHostError();
+  HostError e;
+  if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    e = moveLink(actual, to);
+  else if (!MoveFileExW(actual.c_str(), to.c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
+    e = lastHostError();
   CloseHandle(held);
   return e;
 }

@@ -537,6 +537,48 @@ TEST_F(Win32FileSystemTest, EveryWayToADoorFileLeadsToTheSamePlace) {
   SetCurrentDirectoryW(root_.c_str());
 }
 
+// A Game file that is a symbolic link is read through it; it is deleted,
+// archived and renamed as the link itself, the file behind it untouched.
+TEST_F(Win32FileSystemTest, AGameFileThatIsALinkGoesAsTheLinkItself) {
+  CreateDirectoryW(L"games", nullptr);
+  CreateDirectoryW(L"archive", nullptr);
+  make("games\\ONE", "game one");
+  make("games\\TWO", "game two");
+  make("games\\THREE", "game three");
+  make("games\\FOUR", "game four", FILE_ATTRIBUTE_READONLY);
+  CreateSymbolicLinkW(L"JUMPKING.004", L"games\\FOUR", 0);
+  CreateSymbolicLinkW(L"JUMPKING.001", L"games\\ONE", 0);
+  CreateSymbolicLinkW(L"JUMPKING.002", L"games\\TWO", 0);
+  CreateSymbolicLinkW(L"JUMPKING.003", L"games\\THREE", 0);
+  for (const wchar_t* name : {L"JUMPKING.001", L"JUMPKING.002", L"JUMPKING.003"})
+    if ((GetFileAttributesW(name) & FILE_ATTRIBUTE_REPARSE_POINT) == 0 ||
+        GetFileAttributesW(name) == INVALID_FILE_ATTRIBUTES)
+      GTEST_SKIP() << "no symbolic links here";
+  auto scanned = [&](const std::string& name) {
+    FileHandle h = -1;
+    FileIdentity identity;
+    EXPECT_FALSE(files.openForReading(name, h)) << name;
+    EXPECT_FALSE(files.identify(h, identity)) << name;
+    EXPECT_FALSE(files.close(h)) << name;
+    return identity;
+  };
+  FileIdentity one = scanned("JUMPKING.001");
+  FileIdentity two = scanned("JUMPKING.002");
+  EXPECT_FALSE(files.deleteFile("JUMPKING.001", one));
+  EXPECT_FALSE(files.moveFile("JUMPKING.002", two, "archive\\NIGHT-JUMPKING.002"));
+  EXPECT_FALSE(files.renameFile("JUMPKING.003", "JUMPKING.001"));
+  // Read-only as the door sees it through the link: kept, as a plain one is.
+  EXPECT_EQ(errorNumberOf(files.deleteFile("JUMPKING.004", scanned("JUMPKING.004"))), 75);
+  std::set<std::string> names = namesIn();
+  EXPECT_EQ(names.count("JUMPKING.001") + names.count("JUMPKING.004"), 2u);
+  EXPECT_EQ(names.count("JUMPKING.002") + names.count("JUMPKING.003"), 0u);
+  EXPECT_NE(GetFileAttributesW(L"JUMPKING.001") & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+  EXPECT_NE(GetFileAttributesW(L"archive\\NIGHT-JUMPKING.002") & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+  EXPECT_EQ(bytesOf("games\\ONE"), "game one");
+  EXPECT_EQ(bytesOf("games\\TWO"), "game two");
+  EXPECT_EQ(bytesOf("JUMPKING.001"), "game three");
+}
+
 TEST_F(Win32FileSystemTest, AboveTheRootOfADriveIsTheRoot) {
   std::string here = narrow(root_);  // "C:\..."
   ASSERT_EQ(here.substr(1, 2), ":\\");
