@@ -433,28 +433,28 @@ TEST_F(HostSafetyTest, AGameFileThatIsALinkGoesAsTheLinkItself) {
     }
     ASSERT_EQ(::chmod((data / "game5").c_str(), 0444), 0);
     InDirectory in(door);
-    HostFileSystem files(environment, root);
+    HostFileSystem rootFiles(environment, root);
     auto scanned = [&](const std::string& name) {
       FileHandle h = -1;
       FileIdentity identity;
-      EXPECT_FALSE(files.openForReading(name, h)) << name;
-      EXPECT_FALSE(files.identify(h, identity)) << name;
-      files.discard(h);
+      EXPECT_FALSE(rootFiles.openForReading(name, h)) << name;
+      EXPECT_FALSE(rootFiles.identify(h, identity)) << name;
+      rootFiles.discard(h);
       return identity;
     };
     FileIdentity read[6];
     for (int n = 1; n <= 5; ++n) read[n] = scanned("jumpking.00" + std::to_string(n));
     // Written since the scan read it through the link: left alone.
     std::ofstream(data / "game2", std::ios::app) << " and more";
-    HostError changed = files.deleteFile("JUMPKING.002", read[2]);
+    HostError changed = rootFiles.deleteFile("JUMPKING.002", read[2]);
     EXPECT_EQ(errorNumberOf(changed), 53);
     EXPECT_EQ(changed.reason, "changed since the scan read it");
 
-    EXPECT_FALSE(files.deleteFile("JUMPKING.001", read[1]));
-    EXPECT_FALSE(files.moveFile("JUMPKING.004", read[4], "KEPT\\NIGHT-JUMPKING.004"));
-    EXPECT_FALSE(files.renameFile("JUMPKING.003", "JUMPKING.001"));
+    EXPECT_FALSE(rootFiles.deleteFile("JUMPKING.001", read[1]));
+    EXPECT_FALSE(rootFiles.moveFile("JUMPKING.004", read[4], "KEPT\\NIGHT-JUMPKING.004"));
+    EXPECT_FALSE(rootFiles.renameFile("JUMPKING.003", "JUMPKING.001"));
     // Read-only as the door sees it through the link: kept, as a plain one is.
-    EXPECT_EQ(errorNumberOf(files.deleteFile("JUMPKING.005", read[5])), 75);
+    EXPECT_EQ(errorNumberOf(rootFiles.deleteFile("JUMPKING.005", read[5])), 75);
 
     EXPECT_EQ(dir.names((door.lexically_relative(dir.path())).string()),
               "JUMPKING.001 JUMPKING.002 JUMPKING.005 KEPT");
