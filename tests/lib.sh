@@ -118,6 +118,45 @@ run_in() {
   STATUS=$?
 }
 
+# run_in_tmux DIR [ARGS...]: runs jksysop ARGS in DIR in a fresh 80 x 25
+# terminal (tmux; on Windows wine's console in it), waits for it and captures
+# the screen: DIR.pane, DIR.pane-colour with the colours' escape sequences,
+# DIR.pane-joined with each row that wrapped joined to the next; sets CURSOR
+# (row,column from 0) and leaves the exit status in DIR.done. Each run has a
+# server of its own, so that no run waits on another's; the cleanup stops every
+# one of them, on a timeout too. The program is given 30 seconds; the session's
+# command then waits for the capture, and for 20 seconds at most, so that it
+# ends by itself even if the test is killed.
+TMUX_SOCKETS=()
+at_exit 'for s in "${TMUX_SOCKETS[@]}"; do tmux -L "$s" kill-server; done'
+run_in_tmux() {
+  local dir=$1 socket program arguments=""
+  shift
+  export TMUX_TMPDIR="$SCRATCH"
+  echo "set -g status off" >"$SCRATCH/tmux.conf"
+  rm -f "$dir.done"
+  socket="jk$$-${#TMUX_SOCKETS[@]}"
+  TMUX_SOCKETS+=("$socket")
+  [ $# -gt 0 ] && arguments=$(printf " %q" "$@")
+  program="timeout 30 '$JKSYSOP'$arguments"
+  on_windows && program="WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all timeout 30 '$WINE' '$JKSYSOP'$arguments"
+  tmux -L "$socket" -f "$SCRATCH/tmux.conf" new-session -d -x 80 -y 25 \
+    "cd '$dir' && TERM=xterm-256color JKSYSOP_FIXED_CLOCK='$JKSYSOP_FIXED_CLOCK' $program; echo \$? >'$dir.done'; timeout 20 tmux wait-for captured" ||
+    fail "tmux could not start"
+  for _ in $(seq 1 400); do
+    [ -s "$dir.done" ] && break
+    sleep 0.1
+  done
+  [ -s "$dir.done" ] || fail "jksysop did not end in the terminal"
+  sleep 0.3
+  tmux -L "$socket" capture-pane -p -t 0 >"$dir.pane"
+  tmux -L "$socket" capture-pane -p -e -t 0 >"$dir.pane-colour"
+  tmux -L "$socket" capture-pane -p -J -t 0 >"$dir.pane-joined"
+  CURSOR=$(tmux -L "$socket" display-message -p -t 0 '#{cursor_y},#{cursor_x}')
+  tmux -L "$socket" wait-for -S captured
+  tmux -L "$socket" kill-server 2>/dev/null
+}
+
 # wine_in DIR COMMAND...: a Windows command (attrib, cmd) in DIR.
 wine_in() {
   local dir=$1

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -31,9 +32,10 @@ class HostPlatform {
   // The local date and time for the log, "2026-12-23 04:30:01"; pinned, like
   // the clock of the screens, by JKSYSOP_FIXED_CLOCK.
   std::string logDateTime() const;
-  // Writes to standard output after the run (the plan of a dry run, the
-  // summary line); a failure is kept, as the transcript's is.
-  void writeOutput(const std::string& text);
+  // Writes one line to standard output after the run (a line of a dry run's
+  // plan, the summary line), shown as writeStandardOutputLine shows it; a
+  // failure is kept, as the transcript's is.
+  void writeOutputLine(std::string_view line);
   // Why standard output failed (the host's words), when it did: the output
   // was lost, and the maintenance went on regardless.
   std::optional<std::string> outputFailure() const;
@@ -59,9 +61,16 @@ struct HostCommandLine {
 };
 HostCommandLine hostCommandLine(int argc, char** argv);
 
-// Writes text to standard output or standard error; false when it could not
-// be written whole (for --help on /dev/full).
-bool writeStandardOutput(const std::string& text);
-bool writeStandardError(const std::string& text);
+// The program's texts are code page 437 bytes, as the door's files and the
+// screens hold them, wherever a text came from: a door's file, a name on the
+// command line or in the environment, the host's own words. A line written to
+// standard output or standard error is shown as the screens show it, every
+// byte as its glyph in UTF-8, control bytes included (ESC as ←, LF as ◙),
+// and then ended by the host's line end: no text can act on a terminal, leave
+// a log that is not UTF-8, or start a line of its own in a log. False when the line could not be
+// written whole (for
+// --help on /dev/full).
+bool writeStandardOutputLine(std::string_view line);
+bool writeStandardErrorLine(std::string_view line);
 
 }  // namespace jk

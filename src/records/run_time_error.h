@@ -96,7 +96,9 @@ inline RunTimeError runTimeErrorOf(const HostError& e, std::string operation, st
 }
 
 // The line for the sysop's mail on standard error:
-// "jksysop: error 61 writing BLT5.ANS: No space left on device".
+// "jksysop: error 61 writing BLT5.ANS: No space left on device". The path is
+// as the program holds it (a bulletin's as the Config file gives it); the
+// host shows its bytes when it writes the line.
 inline std::string errorReport(const RunTimeError& error) {
   std::string line = "jksysop: error " + std::to_string(error.number);
   if (!error.operation.empty()) line += " " + error.operation;

@@ -26,6 +26,13 @@ std::map<std::string, std::string> snapshot(const FakeFileSystem& files) {
   return seen;
 }
 
+// The plan as one text, each line ended by LF.
+std::string planOf(const RunResult& result) {
+  std::string text;
+  for (const std::string& line : result.dryRunPlan) text += line + "\n";
+  return text;
+}
+
 // The lines of a file as the plan shows them.
 std::string shown(const std::string& bytes) {
   std::string text;
@@ -66,7 +73,7 @@ TEST_F(DryRunTest, ChangesNothingAndItsPlanIsWhatTheRealRunThenDoes) {
   EXPECT_EQ(dry.exitStatus, 0);
   EXPECT_EQ(snapshot(fake.files), before);
   EXPECT_TRUE(fake.commands.calls.empty());
-  EXPECT_EQ(dry.dryRunPlan.rfind("Dry run: nothing was changed. A real run would have:\n", 0), 0u);
+  EXPECT_EQ(planOf(dry).rfind("Dry run: nothing was changed. A real run would have:\n", 0), 0u);
 
   RunResult real = runWith(false);
   ASSERT_EQ(real.exitStatus, 0);
@@ -76,19 +83,19 @@ TEST_F(DryRunTest, ChangesNothingAndItsPlanIsWhatTheRealRunThenDoes) {
       "  deleted JUMPKING.005 (Gil and Hal)\n"
       "  renamed JUMPKING.004 to JUMPKING.002\n"
       "  renamed JUMPKING.006 to JUMPKING.003\n";
-  EXPECT_NE(dry.dryRunPlan.find(expected), std::string::npos) << dry.dryRunPlan;
-  EXPECT_NE(dry.dryRunPlan.find("  run C:\\COMMAND.COM /C COPY BLT5.TXT+JUMPKING.SCR BLT5.TXT\n"
-                                "  run C:\\COMMAND.COM /C COPY BLT5.ANS+JUMPKING.SCR BLT5.ANS\n"),
+  EXPECT_NE(planOf(dry).find(expected), std::string::npos) << planOf(dry);
+  EXPECT_NE(planOf(dry).find("  run C:\\COMMAND.COM /C COPY BLT5.TXT+JUMPKING.SCR BLT5.TXT\n"
+                             "  run C:\\COMMAND.COM /C COPY BLT5.ANS+JUMPKING.SCR BLT5.ANS\n"),
             std::string::npos);
-  EXPECT_NE(dry.dryRunPlan.find("  written the Index file JUMPKING.NDX (4 lines):\n" +
-                                shown(fake.files.contents("JUMPKING.NDX"))),
+  EXPECT_NE(planOf(dry).find("  written the Index file JUMPKING.NDX (4 lines):\n" +
+                             shown(fake.files.contents("JUMPKING.NDX"))),
             std::string::npos)
-      << dry.dryRunPlan;
+      << planOf(dry);
   // The bulletin as the real run wrote it, before the merge added to it.
   std::string bulletin = fake.files.contents("BLT5.TXT");
   std::string firstLines = shown(bulletin.substr(0, bulletin.find("\r\n") + 2));
-  EXPECT_NE(dry.dryRunPlan.find("  written the bulletin BLT5.TXT ("), std::string::npos);
-  EXPECT_NE(dry.dryRunPlan.find("beginning:\n" + firstLines), std::string::npos);
+  EXPECT_NE(planOf(dry).find("  written the bulletin BLT5.TXT ("), std::string::npos);
+  EXPECT_NE(planOf(dry).find("beginning:\n" + firstLines), std::string::npos);
   EXPECT_EQ(dry.summary.deleted.size(), real.summary.deleted.size());
 }
 
@@ -133,9 +140,8 @@ TEST_F(DryRunTest, EndsWithTheStatusOfTheRealRun) {
     door.files.remove("JUMPKING.003");  // made during the run, for the case that needs it
     before.erase("JUMPKING.003");
     EXPECT_EQ(snapshot(door.files), before);
-    EXPECT_NE(dry.dryRunPlan.find("  ended with error " + std::to_string(c.status)),
-              std::string::npos)
-        << dry.dryRunPlan;
+    EXPECT_NE(planOf(dry).find("  ended with error " + std::to_string(c.status)), std::string::npos)
+        << planOf(dry);
     options.dryRun = false;
     EXPECT_EQ(dry.exitStatus, run(door.platform, options).exitStatus);
     EXPECT_EQ(dry.exitStatus, c.status);
@@ -155,9 +161,9 @@ TEST_F(DryRunTest, ActsTheMergeOutOnTheOverlayUpToTheCtrlZ) {
   std::size_t lines = 0;
   for (std::size_t at = 0; (at = bulletin.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
   EXPECT_NE(
-      dry.dryRunPlan.find("  written the bulletin BLT5.ANS (" + std::to_string(lines) + " lines)"),
+      planOf(dry).find("  written the bulletin BLT5.ANS (" + std::to_string(lines) + " lines)"),
       std::string::npos)
-      << dry.dryRunPlan;
+      << planOf(dry);
 }
 
 TEST_F(DryRunTest, ArchivesUnderTheRunsTimeWithoutReplacingAnything) {
@@ -168,7 +174,7 @@ TEST_F(DryRunTest, ArchivesUnderTheRunsTimeWithoutReplacingAnything) {
       "  moved JUMPKING.002 (Cy and Di) to ARC/20261222-210507-1-JUMPKING.002\n"
       "  moved JUMPKING.005 (Gil and Hal) to ARC/20261222-210507-JUMPKING.005\n";
   RunResult dry = runWith(true, "ARC");
-  EXPECT_NE(dry.dryRunPlan.find(planned), std::string::npos) << dry.dryRunPlan;
+  EXPECT_NE(planOf(dry).find(planned), std::string::npos) << planOf(dry);
   EXPECT_FALSE(fake.files.exists("ARC/20261222-210507-JUMPKING.005"));
 
   RunResult real = runWith(false, "ARC");

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "console/error_handler.h"
 #include "platform/host_platform.h"
@@ -59,23 +61,33 @@ constexpr const char* kUsage =
     "  NO_COLOR         when set and not empty, no colours on the terminal\n"
     "  JKSYSOP_DRIVE_X  host directory of DOS drive X: in paths\n";
 
+// Every line of a text of the program's own, such as the usage.
+bool writeLines(std::string_view text) {
+  bool whole = true;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = std::min(text.find('\n', at), text.size());
+    whole = jk::writeStandardOutputLine(text.substr(at, end - at)) && whole;
+    at = end + 1;
+  }
+  return whole;
+}
+
 // The run on the host's platform; an interruption passes through it.
 int maintain(const jk::CommandLine& line) {
   jk::HostPlatform host(line.quiet);
-  if (!host.consoleNotice().empty())
-    jk::writeStandardError("jksysop: " + host.consoleNotice() + "\n");
+  if (!host.consoleNotice().empty()) jk::writeStandardErrorLine("jksysop: " + host.consoleNotice());
   jk::RunResult result = jk::run(host.platform(), line.run);
-  if (!result.dryRunPlan.empty()) host.writeOutput(result.dryRunPlan);
+  for (const std::string& planned : result.dryRunPlan) host.writeOutputLine(planned);
   for (const std::string& warning : result.warnings)
-    jk::writeStandardError("jksysop: " + warning + "\n");
+    jk::writeStandardErrorLine("jksysop: " + warning);
   for (const jk::RunTimeError& error : result.errors)
-    jk::writeStandardError(jk::errorReport(error) + "\n");
+    jk::writeStandardErrorLine(jk::errorReport(error));
   // The log's own line, after the transcript; a terminal has the screens.
   if (result.summary.scanned && (line.quiet || !host.drawsScreens()))
-    host.writeOutput(jk::summaryLine(result, host.logDateTime()) + "\n");
+    host.writeOutputLine(jk::summaryLine(result, host.logDateTime()));
   if (auto failure = host.outputFailure())
-    jk::writeStandardError("jksysop: standard output failed (" + *failure + "): the " +
-                           (line.quiet ? "summary line" : "transcript") + " was lost\n");
+    jk::writeStandardErrorLine("jksysop: standard output failed (" + *failure + "): the " +
+                               (line.quiet ? "summary line" : "transcript") + " was lost");
   return result.exitStatus;
 }
 
@@ -87,12 +99,14 @@ int main(int argc, char** argv) {
   const jk::CommandLine line =
       given.whole ? jk::parseWholeCommandLine(*given.whole) : jk::parseCommandLine(given.arguments);
   if (!line.usageError.empty()) {
-    jk::writeStandardError(line.usageError + "\nTry 'jksysop --help' for more information.\n");
+    jk::writeStandardErrorLine(line.usageError);
+    jk::writeStandardErrorLine("Try 'jksysop --help' for more information.");
     return jk::kUsageStatus;
   }
-  if (line.help) return jk::writeStandardOutput(kUsage) ? 0 : 1;
+  if (line.help) return writeLines(kUsage) ? 0 : 1;
   if (line.version)
-    return jk::writeStandardOutput("jksysop " JKSYSOP_VERSION " (Jumpking Ver 3.0 sysop utility)\n")
+    return jk::writeStandardOutputLine("jksysop " JKSYSOP_VERSION
+                                       " (Jumpking Ver 3.0 sysop utility)")
                ? 0
                : 1;
 
@@ -103,6 +117,6 @@ int main(int argc, char** argv) {
     // The platform is gone by now: open files put away, the terminal restored.
     signal = interrupted.signal;
   }
-  jk::writeStandardError("jksysop: " + jk::interruptedNotice(signal) + "\n");
+  jk::writeStandardErrorLine("jksysop: " + jk::interruptedNotice(signal));
   return 128 + signal;
 }

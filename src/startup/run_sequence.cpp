@@ -6,7 +6,6 @@
 #include "database/program_state.h"
 #include "maintenance/index_rebuild.h"
 #include "maintenance/purge.h"
-#include "platform/code_page_437.h"
 #include "platform/overlay_file_system.h"
 #include "records/configuration.h"
 #include "records/files.h"
@@ -72,46 +71,46 @@ void checkArchiveDirectory(ProgramState& state) {
 
 constexpr std::size_t kBulletinLinesShown = 12;
 
-// A file's lines without their CR LF, each shown as the PC shows it.
+// A file's lines without their CR LF.
 std::vector<std::string> linesOf(const std::string& bytes) {
   std::vector<std::string> lines;
   std::size_t at = 0;
   while (at < bytes.size()) {
     std::size_t end = bytes.find("\r\n", at);
     if (end == std::string::npos) end = bytes.size();
-    lines.push_back(toUtf8(std::string_view(bytes).substr(at, end - at)));
+    lines.push_back(bytes.substr(at, end - at));
     at = end + 2;
   }
   return lines;
 }
 
-void planFile(std::string& plan, OverlayFileSystem& overlay, const std::string& path,
+void planFile(std::vector<std::string>& plan, OverlayFileSystem& overlay, const std::string& path,
               const std::string& what, std::size_t shown) {
   std::string bytes;
   if (!overlay.changed(path) || !overlay.contents(path, bytes)) return;
   std::vector<std::string> lines = linesOf(bytes);
-  plan += "  written " + what + " " + toUtf8(path) + " (" + std::to_string(lines.size()) +
-          (lines.size() == 1 ? " line" : " lines") +
-          (lines.size() > shown ? "), beginning:\n" : "):\n");
-  for (std::size_t i = 0; i < lines.size() && i < shown; ++i) plan += "    " + lines[i] + "\n";
+  plan.push_back("  written " + what + " " + path + " (" + std::to_string(lines.size()) +
+                 (lines.size() == 1 ? " line" : " lines") +
+                 (lines.size() > shown ? "), beginning:" : "):"));
+  for (std::size_t i = 0; i < lines.size() && i < shown; ++i) plan.push_back("    " + lines[i]);
 }
 
 // What the run on the overlay did, item by item.
-std::string dryRunPlan(const RunResult& result, OverlayFileSystem& overlay,
-                       const OverlayCommandInterpreter& commands) {
+std::vector<std::string> dryRunPlan(const RunResult& result, OverlayFileSystem& overlay,
+                                    const OverlayCommandInterpreter& commands) {
   const RunSummary& summary = result.summary;
-  std::string plan = "Dry run: nothing was changed. A real run would have:\n";
-  if (summary.scanned && summary.gamesFound == 0) plan += "  found no games and changed nothing\n";
+  std::vector<std::string> plan = {"Dry run: nothing was changed. A real run would have:"};
+  if (summary.scanned && summary.gamesFound == 0)
+    plan.push_back("  found no games and changed nothing");
   for (const DeletedGame& game : summary.deleted) {
-    std::string players = toUtf8(game.playerOneName) + " and " + toUtf8(game.playerTwoName);
+    std::string players = game.playerOneName + " and " + game.playerTwoName;
     if (game.archivedAs.empty())
-      plan += "  deleted " + toUtf8(game.fileName) + " (" + players + ")\n";
+      plan.push_back("  deleted " + game.fileName + " (" + players + ")");
     else
-      plan += "  moved " + toUtf8(game.fileName) + " (" + players + ") to " +
-              toUtf8(game.archivedAs) + "\n";
+      plan.push_back("  moved " + game.fileName + " (" + players + ") to " + game.archivedAs);
   }
   for (const RenamedGame& game : summary.renamed)
-    plan += "  renamed " + toUtf8(game.from) + " to " + toUtf8(game.to) + "\n";
+    plan.push_back("  renamed " + game.from + " to " + game.to);
   std::vector<std::string> shown;
   for (const std::string& bulletin : summary.bulletinsWritten) {
     bool again = false;
@@ -121,20 +120,16 @@ std::string dryRunPlan(const RunResult& result, OverlayFileSystem& overlay,
     planFile(plan, overlay, bulletin, "the bulletin", kBulletinLinesShown);
   }
   for (const OverlayCommandInterpreter::Call& call : commands.calls()) {
-    std::string line = "  run ";
-    line += toUtf8(call.program);
-    for (const std::string& argument : call.arguments) {
-      line += ' ';
-      line += toUtf8(argument);
-    }
-    plan += line + "\n";
+    std::string line = "  run " + call.program;
+    for (const std::string& argument : call.arguments) line += " " + argument;
+    plan.push_back(line);
   }
   if (summary.indexWritten)
     planFile(plan, overlay, kIndexFile, "the Index file", static_cast<std::size_t>(-1));
   if (!result.errors.empty()) {
     const RunTimeError& error = result.errors.front();
-    plan += "  ended with error " + std::to_string(error.number) + " " + error.operation + " " +
-            toUtf8(error.path) + (error.reason.empty() ? "" : ": " + error.reason) + "\n";
+    plan.push_back("  ended with error " + std::to_string(error.number) + " " + error.operation +
+                   " " + error.path + (error.reason.empty() ? "" : ": " + error.reason));
   }
   return plan;
 }

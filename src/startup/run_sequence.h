@@ -28,10 +28,11 @@ struct RunResult {
   // Lines for standard error that do not end the run ("warning: ...").
   std::vector<std::string> warnings;
   RunSummary summary;
-  // After a dry run: what a real run would have done, in UTF-8 lines (the
-  // files' code page 437 shown as the PC shows it), ready to print after the
-  // screens; empty after any other run.
-  std::string dryRunPlan;
+  // After a dry run: what a real run would have done, line by line, ready to
+  // print after the screens; empty after any other run. Like every text of
+  // the program these are code page 437 bytes (a bulletin's lines as the
+  // file holds them), which the host shows as the screens show them.
+  std::vector<std::string> dryRunPlan;
 };
 
 // One whole run, every stage in its order.

@@ -48,7 +48,7 @@ TEST(SummaryLineTest, TellsWhatTheRunDid) {
 
   // A dry run says so first: nothing it tells was done.
   RunResult dry = complete();
-  dry.dryRunPlan = "Dry run: nothing was changed. A real run would have:\n";
+  dry.dryRunPlan = {"Dry run: nothing was changed. A real run would have:"};
   EXPECT_EQ(summaryLine(dry, kWhen),
             "2026-12-23 04:30:01 jksysop: dry run, nothing changed: 7 games found, 2 finished "
             "deleted, 3 renumbered, 5 in play; bulletins BLT5.TXT and BLT5.ANS written; index "

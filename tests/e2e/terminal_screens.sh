@@ -5,42 +5,8 @@
 source "$(dirname "$0")/lib.sh"
 command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 1; }
 
-export TMUX_TMPDIR="$SCRATCH"
-echo "set -g status off" >"$SCRATCH/tmux.conf"
-# A server of its own for each run, so that no run waits on another's; the
-# cleanup stops every one of them, on a timeout too.
-sockets=()
-at_exit 'for s in "${sockets[@]}"; do tmux -L "$s" kill-server; done'
-
 # No games: the run ends on the credits screen with the scan's messages below it.
 terminal_no_games() { make_config "$1/JUMPKING.CFG" BLT5.TXT BLT5.ANS 3 "The Rusty Anchor BBS!"; }
-
-# run_in_tmux DIR: runs jksysop in DIR in a fresh 80 x 25 terminal, waits for
-# it and captures the screen. The program is given 30 seconds; the session's
-# command then waits for the capture, and for 20 seconds at most, so that it
-# ends by itself even if this script is killed.
-run_in_tmux() {
-  local dir=$1 socket program
-  rm -f "$dir.done"
-  socket="jk$$-${#sockets[@]}"
-  sockets+=("$socket")
-  program="timeout 30 '$JKSYSOP'"
-  on_windows && program="WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all timeout 30 '$WINE' '$JKSYSOP'"
-  tmux -L "$socket" -f "$SCRATCH/tmux.conf" new-session -d -x 80 -y 25 \
-    "cd '$dir' && TERM=xterm-256color JKSYSOP_FIXED_CLOCK='$JKSYSOP_FIXED_CLOCK' $program; echo \$? >'$dir.done'; timeout 20 tmux wait-for captured" ||
-    fail "tmux could not start"
-  for _ in $(seq 1 400); do
-    [ -s "$dir.done" ] && break
-    sleep 0.1
-  done
-  [ -s "$dir.done" ] || fail "jksysop did not end in the terminal"
-  sleep 0.3
-  tmux -L "$socket" capture-pane -p -t 0 >"$dir.pane"
-  tmux -L "$socket" capture-pane -p -e -t 0 >"$dir.pane-colour"
-  CURSOR=$(tmux -L "$socket" display-message -p -t 0 '#{cursor_y},#{cursor_x}')
-  tmux -L "$socket" wait-for -S captured
-  tmux -L "$socket" kill-server 2>/dev/null
-}
 
 dir=$(door terminal_no_games)
 run_in_tmux "$dir"

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/code_page_437.h"
 #include "platform/console_decision.h"
 #include "platform/interruption.h"
 #include "platform/pinned_clock.h"
@@ -56,8 +57,16 @@ bool colourWanted(const Environment& environment) {
   return !noColour || noColour->empty();
 }
 
+// Text that is UTF-8 already (the transcript's glyphs) to standard output.
 HostError writeToOutput(std::string_view text) {
   return writeWhole(STDOUT_FILENO, text) ? hostOk() : hostErrorOf(errno);
+}
+
+// The one way a line of the program's text reaches standard output or error.
+HostError writeLine(int fd, std::string_view line) {
+  std::string text = toUtf8(line);
+  text += '\n';
+  return writeWhole(fd, text) ? hostOk() : hostErrorOf(errno);
 }
 
 std::unique_ptr<Screen> makeScreen(const Environment& environment, bool terminal, bool quiet) {
@@ -148,10 +157,10 @@ std::string HostPlatform::logDateTime() const {
   return logDateTimeOf(services_->clock.stamp());
 }
 
-void HostPlatform::writeOutput(const std::string& text) {
+void HostPlatform::writeOutputLine(std::string_view line) {
   // After a failure nothing more is written: what comes later would follow a gap.
   if (outputFailure()) return;
-  if (HostError e = writeToOutput(text)) services_->outputFailure = e.reason;
+  if (HostError e = writeLine(STDOUT_FILENO, line)) services_->outputFailure = e.reason;
 }
 
 std::optional<std::string> HostPlatform::outputFailure() const {
@@ -175,12 +184,12 @@ std::string commandTail(int argc, char** argv) {
   return tail.substr(std::min(tail.find_first_not_of(' '), tail.size()));
 }
 
-bool writeStandardOutput(const std::string& text) {
-  return writeWhole(STDOUT_FILENO, text);
+bool writeStandardOutputLine(std::string_view line) {
+  return !writeLine(STDOUT_FILENO, line);
 }
 
-bool writeStandardError(const std::string& text) {
-  return writeWhole(STDERR_FILENO, text);
+bool writeStandardErrorLine(std::string_view line) {
+  return !writeLine(STDERR_FILENO, line);
 }
 
 }  // namespace jk

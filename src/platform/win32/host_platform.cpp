@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/code_page_437.h"
 #include "platform/console_decision.h"
 #include "platform/interruption.h"
 #include "platform/pinned_clock.h"
@@ -41,23 +42,31 @@ bool writeWhole(HANDLE handle, std::string_view rest) {
   return true;
 }
 
-// Program bytes to a console as their glyphs, to anything else as they are.
-bool writeStandard(DWORD which, const std::string& text) {
+// UTF-8 text to a console as its characters, to a file or a pipe as it is.
+bool writeUtf8(DWORD which, std::string_view text) {
   HANDLE handle = GetStdHandle(which);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
-  if (isConsole(handle)) {
-    std::wstring wide = widen(text);
-    std::wstring_view rest = wide;
-    while (!rest.empty()) {
-      DWORD written = 0;
-      if (!WriteConsoleW(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
-          written == 0)
-        return false;
-      rest.remove_prefix(written);
-    }
-    return true;
+  if (!isConsole(handle)) return writeWhole(handle, text);
+  std::wstring wide = widenUtf8(text);
+  std::wstring_view rest = wide;
+  while (!rest.empty()) {
+    DWORD written = 0;
+    if (!WriteConsoleW(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
+        written == 0)
+      return false;
+    rest.remove_prefix(written);
   }
-  return writeWhole(handle, text);
+  return true;
+}
+
+// The one way a line of the program's text reaches standard output or error.
+// In a file or a pipe the lines of standard output end in CR LF, as Windows's
+// text files (and the transcript) do; a console, and standard error, take LF.
+HostError writeLine(DWORD which, std::string_view line) {
+  std::string text = toUtf8(line);
+  if (which == STD_OUTPUT_HANDLE && !isConsole(GetStdHandle(which))) text += '\r';
+  text += '\n';
+  return writeUtf8(which, text) ? hostOk() : lastHostError();
 }
 
 // The console can show the screens when its window holds all of the PC's
@@ -73,21 +82,9 @@ ConsoleDecision consoleDecision(HANDLE output, bool console) {
   return decideConsole(facts);
 }
 
-// Lines of a file or a pipe end in CR LF, as Windows's text files do; a
-// console takes LF as a new line.
-std::string outputLines(bool console, const std::string& text) {
-  if (console) return text;
-  std::string lines;
-  for (char c : text) {
-    if (c == '\n') lines += '\r';
-    lines += c;
-  }
-  return lines;
-}
-
+// Text that is UTF-8 already (the transcript's glyphs) to standard output.
 HostError writeToOutput(std::string_view text) {
-  if (writeStandard(STD_OUTPUT_HANDLE, std::string(text))) return hostOk();
-  return lastHostError();
+  return writeUtf8(STD_OUTPUT_HANDLE, text) ? hostOk() : lastHostError();
 }
 
 std::unique_ptr<Screen> makeScreen(HANDLE output, bool console, bool draws, bool quiet) {
@@ -175,11 +172,10 @@ std::string HostPlatform::logDateTime() const {
   return logDateTimeOf(services_->clock.stamp());
 }
 
-void HostPlatform::writeOutput(const std::string& text) {
+void HostPlatform::writeOutputLine(std::string_view line) {
   // After a failure nothing more is written: what comes later would follow a gap.
   if (outputFailure()) return;
-  if (HostError e = writeToOutput(outputLines(services_->console, text)))
-    services_->outputFailure = e.reason;
+  if (HostError e = writeLine(STD_OUTPUT_HANDLE, line)) services_->outputFailure = e.reason;
 }
 
 std::optional<std::string> HostPlatform::outputFailure() const {
@@ -200,12 +196,12 @@ std::string commandTail(int, char**) {
   return narrow(commandTailOf(GetCommandLineW()));
 }
 
-bool writeStandardOutput(const std::string& text) {
-  return writeStandard(STD_OUTPUT_HANDLE, text);
+bool writeStandardOutputLine(std::string_view line) {
+  return !writeLine(STD_OUTPUT_HANDLE, line);
 }
 
-bool writeStandardError(const std::string& text) {
-  return writeStandard(STD_ERROR_HANDLE, text);
+bool writeStandardErrorLine(std::string_view line) {
+  return !writeLine(STD_ERROR_HANDLE, line);
 }
 
 }  // namespace jk

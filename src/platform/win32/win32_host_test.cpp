@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page_437.h"
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_command_interpreter.h"
 #include "platform/win32/win32_environment.h"
@@ -26,6 +27,11 @@ TEST(Win32TextTest, EveryPrintableByteSurvivesTheWayToWindowsAndBack) {
   EXPECT_EQ(widen("\xCD"), L"\u2550");                  // a double rule
   EXPECT_EQ(narrow(L"K\u00F6ln \u20AC"), "K\x94ln ?");  // no Euro sign on the PC
   EXPECT_EQ(narrow(L"\U0001F600"), "?");                // one character, one '?'
+}
+
+TEST(Win32TextTest, TheGlyphsOfALineReachAConsoleAsTheirCharacters) {
+  EXPECT_EQ(widenUtf8(toUtf8("\x1b[2J K\x94ln \xdb")), L"\u2190[2J K\u00F6ln \u2588");
+  EXPECT_EQ(widenUtf8(""), L"");
 }
 
 TEST(Win32TextTest, CommandTailIsTheTextAfterTheProgramNameWithoutLeadingBlanks) {

@@ -16,6 +16,15 @@ std::wstring widen(std::string_view bytes) {
   return out;
 }
 
+std::wstring widenUtf8(std::string_view text) {
+  if (text.empty()) return {};
+  int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
+  return out;
+}
+
 std::string narrow(std::wstring_view text) {
   std::string out;
   out.reserve(text.size());

@@ -9,6 +9,8 @@ namespace jk {
 // ASCII (control bytes included) maps to itself, so a control byte in a name
 // still reaches Windows and is refused there as a bad name.
 std::wstring widen(std::string_view bytes);
+// UTF-8 (the glyphs the program shows) as UTF-16, for a console.
+std::wstring widenUtf8(std::string_view text);
 // UTF-16 back to code page 437; a character the PC cannot show becomes '?'.
 std::string narrow(std::wstring_view text);
 
