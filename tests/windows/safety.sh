@@ -35,8 +35,9 @@ run_in "$dir"
 exec 7>&-
 wait "$holder"
 expect_status 70 "a second run"
-grep -qxF "jksysop: error 70 locking the door directory: another jksysop run holds the door directory" \
-  "$dir.err" || fail "report line: $(cat "$dir.err")"
+tr -d '\r' <"$dir.err" |
+  grep -qxF "jksysop: error 70 locking the door directory: another jksysop run holds the door directory" ||
+  fail "report line: $(cat "$dir.err")"
 diff -r "$dir" "$SCRATCH/held.before" >/dev/null || fail "the second run changed the door"
 # Once the other is gone, a run goes ahead and takes its lock file away.
 run_in "$dir"

@@ -41,7 +41,24 @@ bool writeWhole(HANDLE handle, std::string_view rest) {
   return true;
 }
 
-// Program bytes to a console as their glyphs, to anything else as they are.
+// Lines of a file or a pipe end in CR LF, as Windows's text files do: a line
+// end the program writes as LF gets its CR here, where every byte for standard
+// output and standard error passes, so no text (a transcript, --help, an error
+// line) can leave with a bare LF. A CR LF already there stays as it is.
+std::string textFileLines(std::string_view text) {
+  std::string lines;
+  lines.reserve(text.size() + text.size() / 32);
+  char previous = '\0';
+  for (char c : text) {
+    if (c == '\n' && previous != '\r') lines += '\r';
+    lines += c;
+    previous = c;
+  }
+  return lines;
+}
+
+// Program bytes to a console as their glyphs (a console takes LF as a new
+// line), to anything else as the lines of a text file.
 bool writeStandard(DWORD which, const std::string& text) {
   HANDLE handle = GetStdHandle(which);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
@@ -57,7 +74,7 @@ bool writeStandard(DWORD which, const std::string& text) {
     }
     return true;
   }
-  return writeWhole(handle, text);
+  return writeWhole(handle, textFileLines(text));
 }
 
 // The console can show the screens when its window holds all of the PC's
@@ -73,27 +90,15 @@ ConsoleDecision consoleDecision(HANDLE output, bool console) {
   return decideConsole(facts);
 }
 
-// Lines of a file or a pipe end in CR LF, as Windows's text files do; a
-// console takes LF as a new line.
-std::string outputLines(bool console, const std::string& text) {
-  if (console) return text;
-  std::string lines;
-  for (char c : text) {
-    if (c == '\n') lines += '\r';
-    lines += c;
-  }
-  return lines;
-}
-
 HostError writeToOutput(std::string_view text) {
   if (writeStandard(STD_OUTPUT_HANDLE, std::string(text))) return hostOk();
   return lastHostError();
 }
 
-std::unique_ptr<Screen> makeScreen(HANDLE output, bool console, bool draws, bool quiet) {
+std::unique_ptr<Screen> makeScreen(HANDLE output, bool draws, bool quiet) {
   if (quiet) return std::make_unique<QuietScreen>();
   if (draws) return std::make_unique<Win32Screen>(output);
-  return std::make_unique<TranscriptScreen>(writeToOutput, console ? "\n" : "\r\n");
+  return std::make_unique<TranscriptScreen>(writeToOutput);
 }
 
 // Set when the run is interrupted, so that a pause ends at once.
@@ -132,7 +137,7 @@ struct HostPlatform::Services {
   std::optional<std::string> outputFailure;
   // The screen outlives the files: an interrupted run's open files are put
   // away before the console is given back.
-  std::unique_ptr<Screen> screenPart = makeScreen(output, console, decision.drawsScreens, quiet);
+  std::unique_ptr<Screen> screenPart = makeScreen(output, decision.drawsScreens, quiet);
   Screen& screen = *screenPart;
   Win32FileSystem hostFiles;
   InterruptibleFileSystem files{hostFiles, gInterruptingSignal};
@@ -178,8 +183,7 @@ std::string HostPlatform::logDateTime() const {
 void HostPlatform::writeOutput(const std::string& text) {
   // After a failure nothing more is written: what comes later would follow a gap.
   if (outputFailure()) return;
-  if (HostError e = writeToOutput(outputLines(services_->console, text)))
-    services_->outputFailure = e.reason;
+  if (HostError e = writeToOutput(text)) services_->outputFailure = e.reason;
 }
 
 std::optional<std::string> HostPlatform::outputFailure() const {
