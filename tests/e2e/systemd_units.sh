@@ -32,7 +32,10 @@ fi
 # One door's instance, named as systemd-escape --path names its directory.
 instance=$(systemd-escape --path /srv/bbs/doors/jumpking)
 [ "$instance" = srv-bbs-doors-jumpking ] || fail "systemd-escape --path: $instance"
-verified=$(cd "$SCRATCH" && MANPATH="$prefix/share/man" systemd-analyze verify \
+# Documentation=man:jksysop(1) is checked with man, where man is installed.
+man_check=--man=yes
+command -v man >/dev/null || man_check=--man=no
+verified=$(cd "$SCRATCH" && MANPATH="$prefix/share/man" systemd-analyze verify "$man_check" \
   "$units/jksysop@$instance.service" "$units/jksysop@$instance.timer" 2>&1)
 status=$?
 [ "$status" -eq 0 ] && [ -z "$verified" ] || fail "systemd-analyze verify ($status): $verified"
