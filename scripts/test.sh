@@ -2,7 +2,11 @@
 # The test command: builds and runs every test, with every compiler warning an
 # error, in about five minutes on a machine of 15 cores, after checking that
 # every include points down the layers (scripts/check-layers.sh):
-#   build/           unit and end-to-end tests (RelWithDebInfo, g++);
+#   build/           unit and end-to-end tests (RelWithDebInfo, g++), the
+#                    installed systemd units under systemd-analyze;
+#   build-package/   the Debian package's own build (scripts/package.sh deb:
+#                    Debian's flags, the shared C++ runtime): the same tests,
+#                    and the package under lintian;
 #   build-sanitize/  the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #                    (Debug);
 #   build-fuzz/      the fuzz tests (clang, libFuzzer): each target's corpus and
@@ -12,7 +16,8 @@
 #   build-windows/   jksysop.exe cross-built with MinGW-w64, its unit and
 #                    end-to-end tests under wine (scripts/test-windows.sh).
 # Installs with apt-get what the machine lacks: cmake, make, g++, GoogleTest,
-# tmux, clang and its sanitizer and fuzzer runtime, MinGW-w64 and wine.
+# tmux, clang and its sanitizer and fuzzer runtime, MinGW-w64 and wine, and the
+# packaging tools (dpkg-dev, lintian, systemd, groff, unzip, xmllint).
 # Every ctest fails when it finds no test, so a build left without tests (as
 # -DJKSYSOP_TESTS=OFF would leave it) cannot pass for a good one.
 #
@@ -45,6 +50,10 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJKSYSOP_TESTS=ON -DJKSYS
 cmake --build build -j"$jobs"
 ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs"
 [ "$quick" -eq 0 ] || exit 0
+
+echo "== the Debian package: its own build, tested, and lintian on the package"
+scripts/package.sh deb build-package -DJKSYSOP_TESTS=ON -DJKSYSOP_WERROR=ON
+ctest --test-dir build-package --no-tests=error --output-on-failure -j"$jobs"
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DJKSYSOP_TESTS=ON -DJKSYSOP_SANITIZE=ON \

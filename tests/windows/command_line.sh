@@ -11,7 +11,8 @@ dir=$(door db_typical)
 before=$(snapshot "$dir")
 run_in "$dir" --frob
 expect_status 2 "unrecognized option"
-[ "$(cat "$dir.err")" = "jksysop: unrecognized option '--frob'"$'\n'"Try 'jksysop --help' for more information." ] ||
+# Standard error, redirected, ends its lines in CR LF.
+[ "$(tr -d '\r' <"$dir.err")" = "jksysop: unrecognized option '--frob'"$'\n'"Try 'jksysop --help' for more information." ] ||
   fail "--frob: $(cat "$dir.err")"
 expect_tree "$dir" "$before"
 

@@ -33,14 +33,16 @@ done
 cp -a "$dir" "$SCRATCH/held.before"
 run_in "$dir"
 expect_status 70 "a second run"
-grep -qxF "jksysop: error 70 locking the door directory: another jksysop run holds the door directory" \
-  "$dir.err" || fail "report line: $(cat "$dir.err")"
+tr -d '\r' <"$dir.err" |
+  grep -qxF "jksysop: error 70 locking the door directory: another jksysop run holds the door directory" ||
+  fail "report line: $(cat "$dir.err")"
 # --wait: a lock held past the wait is 70 all the same; one let go meanwhile is
 # taken, and the run goes ahead.
 run_in "$dir" --wait=1
 expect_status 70 "a run that waited a second"
-grep -qxF "jksysop: error 70 locking the door directory: another jksysop run holds the door directory after a wait of 1 second" \
-  "$dir.err" || fail "report line after the wait: $(cat "$dir.err")"
+tr -d '\r' <"$dir.err" |
+  grep -qxF "jksysop: error 70 locking the door directory: another jksysop run holds the door directory after a wait of 1 second" ||
+  fail "report line after the wait: $(cat "$dir.err")"
 diff -r "$dir" "$SCRATCH/held.before" >/dev/null || fail "the second run changed the door"
 (cd "$dir" && exec "$WINE" "$JKSYSOP" --wait=60 </dev/null >"$dir.out" 2>"$dir.err" 7>&-) &
 waiter=$!

@@ -42,11 +42,28 @@ bool writeWhole(HANDLE handle, std::string_view rest) {
   return true;
 }
 
-// UTF-8 text to a console as its characters, to a file or a pipe as it is.
+// Lines of a file or a pipe end in CR LF, as Windows's text files do: a line
+// end the program writes as LF gets its CR here, where every byte for standard
+// output and standard error passes, so no text (a transcript, --help, an error
+// line) can leave with a bare LF. A CR LF already there stays as it is.
+std::string textFileLines(std::string_view text) {
+  std::string lines;
+  lines.reserve(text.size() + text.size() / 32);
+  char previous = '\0';
+  for (char c : text) {
+    if (c == '\n' && previous != '\r') lines += '\r';
+    lines += c;
+    previous = c;
+  }
+  return lines;
+}
+
+// UTF-8 text to a console as its characters (a console takes LF as a new
+// line), to anything else as the lines of a text file.
 bool writeUtf8(DWORD which, std::string_view text) {
   HANDLE handle = GetStdHandle(which);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
-  if (!isConsole(handle)) return writeWhole(handle, text);
+  if (!isConsole(handle)) return writeWhole(handle, textFileLines(text));
   std::wstring wide = widenUtf8(text);
   std::wstring_view rest = wide;
   while (!rest.empty()) {
@@ -59,12 +76,10 @@ bool writeUtf8(DWORD which, std::string_view text) {
   return true;
 }
 
-// The one way a line of the program's text reaches standard output or error.
-// In a file or a pipe the lines of standard output end in CR LF, as Windows's
-// text files (and the transcript) do; a console, and standard error, take LF.
+// The one way a line of the program's text reaches standard output or error:
+// its bytes as the PC's glyphs, then the line end.
 HostError writeLine(DWORD which, std::string_view line) {
   std::string text = toUtf8(line);
-  if (which == STD_OUTPUT_HANDLE && !isConsole(GetStdHandle(which))) text += '\r';
   text += '\n';
   return writeUtf8(which, text) ? hostOk() : lastHostError();
 }
@@ -87,10 +102,10 @@ HostError writeToOutput(std::string_view text) {
   return writeUtf8(STD_OUTPUT_HANDLE, text) ? hostOk() : lastHostError();
 }
 
-std::unique_ptr<Screen> makeScreen(HANDLE output, bool console, bool draws, bool quiet) {
+std::unique_ptr<Screen> makeScreen(HANDLE output, bool draws, bool quiet) {
   if (quiet) return std::make_unique<QuietScreen>();
   if (draws) return std::make_unique<Win32Screen>(output);
-  return std::make_unique<TranscriptScreen>(writeToOutput, console ? "\n" : "\r\n");
+  return std::make_unique<TranscriptScreen>(writeToOutput);
 }
 
 // Set when the run is interrupted, so that a pause ends at once.
@@ -129,7 +144,7 @@ struct HostPlatform::Services {
   std::optional<std::string> outputFailure;
   // The screen outlives the files: an interrupted run's open files are put
   // away before the console is given back.
-  std::unique_ptr<Screen> screenPart = makeScreen(output, console, decision.drawsScreens, quiet);
+  std::unique_ptr<Screen> screenPart = makeScreen(output, decision.drawsScreens, quiet);
   Screen& screen = *screenPart;
   Win32FileSystem hostFiles;
   InterruptibleFileSystem files{hostFiles, gInterruptingSignal};
