@@ -86,6 +86,10 @@ struct ProgramState : ChannelState {
   RunSummary summary;
   // Finished games are moved here instead of deleted, when it is set.
   std::string archiveDirectory;
+  // After the bulletins, the web page and the standings are written here,
+  // when set.
+  std::string webPagePath;
+  std::string standingsPath;
   // Locates the step in progress, for the report of an error that strikes
   // while the error screen is shown.
   int programCounter = 0;

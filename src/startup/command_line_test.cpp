@@ -18,6 +18,8 @@ std::string outcome(const CommandLine& line) {
   if (line.run.dryRun) text += "dry-run ";
   if (!line.run.directory.empty()) text += "C=<" + line.run.directory + "> ";
   if (!line.run.archiveDirectory.empty()) text += "archive=<" + line.run.archiveDirectory + "> ";
+  if (!line.run.webPagePath.empty()) text += "html=<" + line.run.webPagePath + "> ";
+  if (!line.run.standingsPath.empty()) text += "json=<" + line.run.standingsPath + "> ";
   return text + "path=<" + line.run.commandTail + ">";
 }
 
@@ -47,6 +49,9 @@ TEST(CommandLineTest, ArgumentsGiveOptionsThenThePath) {
       {{"-C", "--"}, "C=<--> path=<>"},
       {{"--archive=/old", "--dry-run"}, "dry-run archive=</old> path=<>"},
       {{"--quiet", "--dry"}, "quiet dry-run path=<>"},
+      {{"--html=/www/jk page.html", "--json", "s.json", "x.cfg"},
+       "html=</www/jk page.html> json=<s.json> path=<x.cfg>"},
+      {{"--ht=a", "--js=b"}, "html=<a> json=<b> path=<>"},
       // "--" ends the options: a path that begins with "-".
       {{"--", "-odd.cfg"}, "path=<-odd.cfg>"},
       {{"-q", "--", "--", "x"}, "quiet path=<-- x>"},
@@ -74,6 +79,9 @@ TEST(CommandLineTest, ArgumentsGiveOptionsThenThePath) {
       {{"--=x"}, "error: jksysop: unrecognized option '--=x'"},
       {{"-C", ""}, "error: jksysop: empty directory name for option '-C'"},
       {{"--archive="}, "error: jksysop: empty directory name for option '--archive'"},
+      {{"--html="}, "error: jksysop: empty file name for option '--html'"},
+      {{"--json"}, "error: jksysop: option '--json' requires an argument"},
+      {{"--h"}, "error: jksysop: option '--h' is ambiguous; possibilities: '--html' '--help'"},
   };
   for (const ArgumentsCase& c : cases) {
     std::string shown;
@@ -98,6 +106,8 @@ TEST(CommandLineTest, AWholeCommandLineKeepsThePathAsWritten) {
       {"-C C:\\BBS\\DOORS\\JUMPKING", "C=<C:\\BBS\\DOORS\\JUMPKING> path=<>"},
       {"-C \"C:\\BBS\\JUMP KING\" -q x  y", "quiet C=<C:\\BBS\\JUMP KING> path=<x  y>"},
       {"--directory=\"C:\\a b\"", "C=<C:\\a b> path=<>"},
+      {"--html=\"C:\\WWW\\JUMP KING.HTM\" --json C:\\WWW\\JK.JSON",
+       "html=<C:\\WWW\\JUMP KING.HTM> json=<C:\\WWW\\JK.JSON> path=<>"},
       {"-qn -- -odd.cfg", "quiet dry-run path=<-odd.cfg>"},
       {"--    ", "path=<>"},
       {"--help me", "help path=<>"},

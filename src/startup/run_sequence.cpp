@@ -96,9 +96,18 @@ void planFile(std::string& plan, OverlayFileSystem& overlay, const std::string& 
   for (std::size_t i = 0; i < lines.size() && i < shown; ++i) plan += "    " + lines[i] + "\n";
 }
 
+// A web file is told by its size: its lines are no bulletin's.
+void planWebFile(std::string& plan, OverlayFileSystem& overlay, const std::string& path,
+                 const std::string& what) {
+  std::string bytes;
+  if (path.empty() || !overlay.changed(path) || !overlay.contents(path, bytes)) return;
+  plan +=
+      "  written " + what + " " + toUtf8(path) + " (" + std::to_string(bytes.size()) + " bytes)\n";
+}
+
 // What the run on the overlay did, item by item.
-std::string dryRunPlan(const RunResult& result, OverlayFileSystem& overlay,
-                       const OverlayCommandInterpreter& commands) {
+std::string dryRunPlan(const RunResult& result, const RunOptions& options,
+                       OverlayFileSystem& overlay, const OverlayCommandInterpreter& commands) {
   const RunSummary& summary = result.summary;
   std::string plan = "Dry run: nothing was changed. A real run would have:\n";
   if (summary.scanned && summary.gamesFound == 0) plan += "  found no games and changed nothing\n";
@@ -129,6 +138,8 @@ std::string dryRunPlan(const RunResult& result, OverlayFileSystem& overlay,
     }
     plan += line + "\n";
   }
+  planWebFile(plan, overlay, options.webPagePath, "the web page");
+  planWebFile(plan, overlay, options.standingsPath, "the standings");
   if (summary.indexWritten)
     planFile(plan, overlay, kIndexFile, "the Index file", static_cast<std::size_t>(-1));
   if (!result.errors.empty()) {
@@ -159,7 +170,7 @@ RunResult run(Platform& platform, const RunOptions& options) {
   RunOptions real = options;
   real.dryRun = false;
   RunResult result = runStages(dry, real);
-  result.dryRunPlan = dryRunPlan(result, overlay, commands);
+  result.dryRunPlan = dryRunPlan(result, options, overlay, commands);
   return result;
 }
 
@@ -168,6 +179,8 @@ namespace {
 RunResult runStages(Platform& platform, const RunOptions& options) {
   ProgramState state(platform);
   state.archiveDirectory = options.archiveDirectory;
+  state.webPagePath = options.webPagePath;
+  state.standingsPath = options.standingsPath;
   RunResult result;
   std::vector<RunTimeError> alsoFailed;
   try {

@@ -16,6 +16,8 @@ struct RunOptions {
   std::string directory;         // the door's directory to change to first, or empty
   bool dryRun = false;           // change nothing on the disk
   std::string archiveDirectory;  // finished games are moved here instead of deleted
+  std::string webPagePath;       // --html: the ANSI bulletin as a web page
+  std::string standingsPath;     // --json: the standings for the board's scripts
 };
 
 struct RunResult {
