@@ -19,7 +19,7 @@ constexpr const char* kNoOpponent = "**";
 // share their colours, each run exactly as many character widths wide as it
 // has cells (w1 to w80), so that the columns hold in any monospaced font,
 // even where a glyph comes from another one.
-std::string styleSheet() {
+std::string makeStyleSheet() {
   std::string css =
       "html{background:#1a1a1a;color:#ddd}"
       "body{margin:0;padding:24px;font-family:sans-serif}"
@@ -40,6 +40,33 @@ std::string styleSheet() {
   for (int w = 1; w <= kTerminalColumns; ++w)
     css += ".w" + std::to_string(w) + "{width:" + std::to_string(w) + "ch}";
   return css;
+}
+
+const std::string& styleSheet() {
+  static const std::string css = makeStyleSheet();
+  return css;
+}
+
+void appendHtml(std::string& out, unsigned char byte) {
+  switch (byte) {
+    case '<':
+      out += "&lt;";
+      return;
+    case '>':
+      out += "&gt;";
+      return;
+    case '&':
+      out += "&amp;";
+      return;
+    case '"':
+      out += "&quot;";
+      return;
+    case '\'':
+      out += "&#39;";
+      return;
+    default:
+      appendUtf8(out, glyphOf(byte));
+  }
 }
 
 std::string trimmed(const std::string& text) {
@@ -71,8 +98,7 @@ void appendRow(std::string& page, const TerminalRow& cells) {
     page += "<span class=\"f" + std::to_string(first.foreground) + " b" +
             std::to_string(first.background) + (first.blink ? " k" : "") + " w" +
             std::to_string(end - start) + "\">";
-    for (std::size_t i = start; i < end; ++i)
-      page += htmlText(std::string_view(reinterpret_cast<const char*>(&cells[i].character), 1));
+    for (std::size_t i = start; i < end; ++i) appendHtml(page, cells[i].character);
     page += "</span>";
     start = end;
   }
@@ -88,27 +114,7 @@ const char* paletteColour(int colour) {
 std::string htmlText(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (char b : bytes) {
-    switch (b) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        appendUtf8(out, glyphOf(static_cast<unsigned char>(b)));
-    }
-  }
+  for (char b : bytes) appendHtml(out, static_cast<unsigned char>(b));
   return out;
 }
 
@@ -127,7 +133,8 @@ std::string htmlPage(const PageFacts& facts, const AnsiTerminal& bulletin) {
   // Rows follow one another inside one element, with no line break between
   // them: each is a block of its own.
   page += "<div class=\"screen\" aria-label=\"The game-status bulletin\">";
-  for (std::size_t r = 0; r < bulletin.rowCount(); ++r) appendRow(page, bulletin.row(r));
+  const std::size_t rows = bulletin.rowCount();
+  for (std::size_t r = 0; r < rows; ++r) appendRow(page, bulletin.row(r));
   page += "</div>\n";
 
   page += "<table class=\"sr-only\">\n<caption>Games in play";

@@ -87,7 +87,8 @@ void writeStandings(ProgramState& state) {
   facts.purged = state.summary.deleted;
   AnsiTerminal hallOfFame;
   facts.hallOfFame = show(state, kHallOfFameChannel, kHallOfFameFile, hallOfFame);
-  for (std::size_t r = 0; r < hallOfFame.rowCount(); ++r) {
+  const std::size_t rows = hallOfFame.rowCount();
+  for (std::size_t r = 0; r < rows; ++r) {
     std::string row = hallOfFame.rowText(r);
     row.erase(row.find_last_not_of(' ') + 1);
     facts.hallOfFameRows.push_back(row);
