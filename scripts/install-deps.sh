@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, what the build and the tests need and the machine lacks
-# (Debian 12 or newer). Usage: scripts/install-deps.sh [build|test]
+# (Debian 12 or newer); for the tests also, with npm, the browser test's
+# playwright-core into build/browser/ as tests/browser/package-lock.json pins it
+# (it downloads no browser: the test drives Debian's chromium).
+# Usage: scripts/install-deps.sh [build|test]
 set -euo pipefail
+cd "$(dirname "$0")/.."
 what=${1:-test}
 SUDO=
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
@@ -19,12 +23,20 @@ need=()
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v g++ >/dev/null 2>&1 || need+=(g++)
 command -v make >/dev/null 2>&1 || need+=(make)
+[ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 if [ "$what" = test ]; then
   dpkg -s libgtest-dev >/dev/null 2>&1 || need+=(libgtest-dev)
   dpkg -s libgmock-dev >/dev/null 2>&1 || need+=(libgmock-dev)
   command -v tmux >/dev/null 2>&1 || need+=(tmux)
   command -v mandoc >/dev/null 2>&1 || need+=(mandoc)
   command -v clang++ >/dev/null 2>&1 || need+=(clang)
+  # The web page's tests: a strict HTML5 parser, and a real browser with a
+  # monospaced font that has every code page 437 glyph.
+  /usr/bin/python3 -c 'import html5lib' >/dev/null 2>&1 || need+=(python3-html5lib)
+  command -v chromium >/dev/null 2>&1 || need+=(chromium)
+  dpkg -s fonts-dejavu-core >/dev/null 2>&1 || need+=(fonts-dejavu-core)
+  command -v node >/dev/null 2>&1 || need+=(nodejs)
+  command -v npm >/dev/null 2>&1 || need+=(npm)
 fi
 [ ${#need[@]} -eq 0 ] || install "${need[@]}"
 
@@ -40,5 +52,17 @@ if [ "$what" = test ]; then
       updated=yes
     fi
     if available "$runtime"; then install "$runtime"; fi
+  fi
+fi
+
+# playwright-core into the build tree, again only when the lock file changed.
+if [ "$what" = test ]; then
+  prefix=build/browser
+  if ! cmp -s tests/browser/package-lock.json "$prefix/package-lock.json" ||
+    [ ! -d "$prefix/node_modules/playwright-core" ]; then
+    echo "Installing into $prefix: playwright-core (npm ci)"
+    mkdir -p "$prefix"
+    cp tests/browser/package.json tests/browser/package-lock.json "$prefix/"
+    npm ci --prefix "$prefix" --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null
   fi
 fi

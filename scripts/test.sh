@@ -2,7 +2,8 @@
 # The test command: builds and runs every test, with every compiler warning an
 # error, in about five minutes on a machine of 15 cores, after checking that
 # every include points down the layers (scripts/check-layers.sh):
-#   build/           unit and end-to-end tests (RelWithDebInfo, g++);
+#   build/           unit and end-to-end tests (RelWithDebInfo, g++), the web
+#                    page's in headless Chromium among them;
 #   build-sanitize/  the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #                    (Debug);
 #   build-fuzz/      the fuzz tests (clang, libFuzzer): each target's corpus and
@@ -11,8 +12,9 @@
 #                    (scripts/fuzz.sh --gate);
 #   build-windows/   jksysop.exe cross-built with MinGW-w64, its unit and
 #                    end-to-end tests under wine (scripts/test-windows.sh).
-# Installs with apt-get what the machine lacks: cmake, make, g++, GoogleTest,
-# tmux, clang and its sanitizer and fuzzer runtime, MinGW-w64 and wine.
+# Installs with apt-get what the machine lacks: cmake, make, g++, nlohmann/json,
+# GoogleTest, tmux, clang and its sanitizer and fuzzer runtime, MinGW-w64, wine,
+# Chromium and html5lib; and with npm, playwright-core into build/browser/.
 # Every ctest fails when it finds no test, so a build left without tests (as
 # -DJKSYSOP_TESTS=OFF would leave it) cannot pass for a good one.
 set -euo pipefail
