@@ -2,13 +2,14 @@
 # on a table of hostile and odd hall-of-fame texts, and page_test.mjs opens
 # each page in headless Chromium and holds what it renders to the rows that
 # the program's own ANSI terminal draws of the same bulletin.
-#   bash tests/browser/run.sh JKSYSOP
+#   bash tests/browser/run.sh JKSYSOP            (or JKSYSOP.EXE WINE64: the pages
+#                                                 that the Windows build writes)
 # with, from CTest: JK_ANSI_ROWS (the jksysop_ansi_rows tool) and
 # JK_BROWSER_PREFIX (where scripts/install-deps.sh test put playwright-core);
 # JK_CHROMIUM names the browser when it is not chromium on PATH, and
 # JK_BROWSER_SCREENSHOT a file for a screenshot of the example door's page
 # (doc/web-page.png is one).
-source "$(dirname "$0")/../lib.sh" "$1"
+source "$(dirname "$0")/../lib.sh" "$@"
 
 rows_tool=${JK_ANSI_ROWS:?the jksysop_ansi_rows tool}
 prefix=${JK_BROWSER_PREFIX:-$JK_TESTS/../build/browser}
