@@ -23,7 +23,7 @@ std::string makeStyleSheet() {
   std::string css =
       "html{background:#1a1a1a;color:#ddd}"
       "body{margin:0;padding:24px;font-family:sans-serif}"
-      ".screen{display:inline-block;background:#000;padding:8px;"
+      ".screen{display:inline-block;margin:0;background:#000;padding:8px;"
       "font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",Consolas,\"Courier New\",monospace;"
       "font-size:16px;line-height:1.15;font-variant-ligatures:none;overflow-x:auto;"
       "max-width:100%;box-sizing:border-box}"
@@ -132,10 +132,10 @@ std::string htmlPage(const PageFacts& facts, const AnsiTerminal& bulletin) {
 
   // Rows follow one another inside one element, with no line break between
   // them: each is a block of its own.
-  page += "<div class=\"screen\" aria-label=\"The game-status bulletin\">";
+  page += "<figure class=\"screen\" aria-label=\"The game-status bulletin\">";
   const std::size_t rows = bulletin.rowCount();
   for (std::size_t r = 0; r < rows; ++r) appendRow(page, bulletin.row(r));
-  page += "</div>\n";
+  page += "</figure>\n";
 
   page += "<table class=\"sr-only\">\n<caption>Games in play";
   if (!board.empty()) page += " on " + board;
