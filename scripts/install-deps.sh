@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, what the build and the tests need and the machine lacks
 # (Debian 12 or newer). Usage: scripts/install-deps.sh [build|deb|zip|test]
-#   build  cmake, make, g++
+#   build  cmake, make, g++, nlohmann/json
 #   deb    and what scripts/package.sh deb needs: dpkg-dev (dpkg-shlibdeps,
 #          dpkg-buildflags)
 #   zip    and what scripts/package.sh zip needs: MinGW-w64, groff (the
 #          manual as text)
 #   test   all of these, and GoogleTest, tmux, mandoc, clang with its sanitizer
 #          and fuzzer runtime, and the tools that check the packages: lintian,
-#          systemd (systemd-analyze), unzip, xmllint
+#          systemd (systemd-analyze), unzip, xmllint; for the web page's tests
+#          html5lib, Chromium and Node.js, and with npm the browser test's
+#          playwright-core into build/browser/ as tests/browser/package-lock.json
+#          pins it (it downloads no browser: the test drives Debian's chromium)
 set -euo pipefail
+cd "$(dirname "$0")/.."
 what=${1:-test}
 SUDO=
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
@@ -27,6 +31,7 @@ need=()
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v g++ >/dev/null 2>&1 || need+=(g++)
 command -v make >/dev/null 2>&1 || need+=(make)
+[ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 if [ "$what" = deb ] || [ "$what" = test ]; then
   command -v dpkg-shlibdeps >/dev/null 2>&1 || need+=(dpkg-dev)
 fi
@@ -45,6 +50,13 @@ if [ "$what" = test ]; then
   command -v systemd-analyze >/dev/null 2>&1 || need+=(systemd)
   command -v unzip >/dev/null 2>&1 || need+=(unzip)
   command -v xmllint >/dev/null 2>&1 || need+=(libxml2-utils)
+  # The web page's tests: a strict HTML5 parser, and a real browser with a
+  # monospaced font that has every code page 437 glyph.
+  /usr/bin/python3 -c 'import html5lib' >/dev/null 2>&1 || need+=(python3-html5lib)
+  command -v chromium >/dev/null 2>&1 || need+=(chromium)
+  dpkg -s fonts-dejavu-core >/dev/null 2>&1 || need+=(fonts-dejavu-core)
+  command -v node >/dev/null 2>&1 || need+=(nodejs)
+  command -v npm >/dev/null 2>&1 || need+=(npm)
 fi
 [ ${#need[@]} -eq 0 ] || install "${need[@]}"
 
@@ -60,5 +72,17 @@ if [ "$what" = test ]; then
       updated=yes
     fi
     if available "$runtime"; then install "$runtime"; fi
+  fi
+fi
+
+# playwright-core into the build tree, again only when the lock file changed.
+if [ "$what" = test ]; then
+  prefix=build/browser
+  if ! cmp -s tests/browser/package-lock.json "$prefix/package-lock.json" ||
+    [ ! -d "$prefix/node_modules/playwright-core" ]; then
+    echo "Installing into $prefix: playwright-core (npm ci)"
+    mkdir -p "$prefix"
+    cp tests/browser/package.json tests/browser/package-lock.json "$prefix/"
+    npm ci --prefix "$prefix" --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null
   fi
 fi

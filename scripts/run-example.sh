@@ -26,7 +26,8 @@ games
 
 show "The run (its transcript, as cron would mail it)"
 status=0
-(cd "$door" && ../../build-example/jksysop >../transcript.txt 2>../errors.txt) || status=$?
+(cd "$door" && ../../build-example/jksysop --html=../jumpking.html --json=../jumpking.json \
+  >../transcript.txt 2>../errors.txt) || status=$?
 cat out/transcript.txt
 cat out/errors.txt
 echo "exit status: $status"
@@ -40,4 +41,7 @@ iconv -f CP437 -t UTF-8 "$door/BLT5.TXT" | tr -d '\r'
 show "BLT5.ANS, the ANSI bulletin, rendered"
 iconv -f CP437 -t UTF-8 "$door/BLT5.ANS" | tr -d '\r\032'
 printf '\033[0m\n'
-echo "The results are in $door (transcript in out/transcript.txt)."
+show "out/jumpking.json, the standings for the board's scripts"
+cat out/jumpking.json
+echo "The results are in $door (transcript in out/transcript.txt); the bulletin as a web page is"
+echo "out/jumpking.html: open it in a browser."

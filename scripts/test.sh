@@ -3,7 +3,8 @@
 # error, in about five minutes on a machine of 15 cores, after checking that
 # every include points down the layers (scripts/check-layers.sh):
 #   build/           unit and end-to-end tests (RelWithDebInfo, g++), the
-#                    installed systemd units under systemd-analyze;
+#                    installed systemd units under systemd-analyze, the web
+#                    page's in headless Chromium;
 #   build-package/   the Debian package's own build (scripts/package.sh deb:
 #                    Debian's flags, the shared C++ runtime): the same tests,
 #                    and the package under lintian;
@@ -15,9 +16,10 @@
 #                    (scripts/fuzz.sh --gate);
 #   build-windows/   jksysop.exe cross-built with MinGW-w64, its unit and
 #                    end-to-end tests under wine (scripts/test-windows.sh).
-# Installs with apt-get what the machine lacks: cmake, make, g++, GoogleTest,
-# tmux, clang and its sanitizer and fuzzer runtime, MinGW-w64 and wine, and the
-# packaging tools (dpkg-dev, lintian, systemd, groff, unzip, xmllint).
+# Installs with apt-get what the machine lacks: cmake, make, g++, nlohmann/json,
+# GoogleTest, tmux, clang and its sanitizer and fuzzer runtime, MinGW-w64, wine,
+# Chromium and html5lib, and the packaging tools (dpkg-dev, lintian, systemd,
+# groff, unzip, xmllint); and with npm, playwright-core into build/browser/.
 # Every ctest fails when it finds no test, so a build left without tests (as
 # -DJKSYSOP_TESTS=OFF would leave it) cannot pass for a good one.
 #

@@ -83,6 +83,8 @@ bool scanDatabase(ProgramState& state) {
     row.fileName = fileName;
     row.deleteFlag = deleteFlag(record.statusCode);
     row.movesText = numberToText(record.moveCount);
+    row.statusCode = record.statusCode;
+    row.moveCount = record.moveCount;
     state.gameList.push_back(row);
     state.gameFilesRead.push_back(GameFileRead{identity, onDisk});
   }

@@ -15,6 +15,9 @@ struct GameRow {
   std::string fileName;
   std::string deleteFlag;
   std::string movesText;
+  // As the Game file has them, for the standings of the board's scripts.
+  float statusCode = 0;
+  double moveCount = 0;
 };
 
 // The door's Index file, in the current directory.

@@ -88,6 +88,10 @@ struct ProgramState : ChannelState {
   std::string archiveDirectory;
   // A finished game whose Game file is younger than this many days is kept.
   int minimumAgeDays = 0;
+  // After the bulletins, the web page and the standings are written here,
+  // when set.
+  std::string webPagePath;
+  std::string standingsPath;
   // Locates the step in progress, for the report of an error that strikes
   // while the error screen is shown.
   int programCounter = 0;

@@ -353,6 +353,20 @@ std::string readWholeLine(ChannelState& state, int number) {
   return line;
 }
 
+std::string readBytes(ChannelState& state, int number) {
+  Channel* channel = readable(state, number);
+  if (!channel || peek(state, *channel) == kEndOfData) return {};
+  std::string_view held(channel->buffer.data() + channel->position,
+                        channel->length - channel->position);
+  std::size_t end = held.find(static_cast<char>(kCtrlZ));
+  if (end != std::string_view::npos) {
+    held = held.substr(0, end);
+    channel->endOfData = true;
+  }
+  channel->position += held.size();
+  return std::string(held);
+}
+
 void lockDoorDirectory(ChannelState& state, int waitSeconds) {
   // The clock's waits are counted, not timed: the lock is tried after each.
   constexpr int kTicksBetweenTries = 2;

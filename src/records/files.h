@@ -58,6 +58,9 @@ float readNumericItem(ChannelState& state, int channel);
 double readNumericItemDouble(ChannelState& state, int channel);
 std::string readTextItem(ChannelState& state, int channel);
 std::string readWholeLine(ChannelState& state, int channel);
+// The file's bytes from where reading stands, a part at a time, up to its
+// physical end or its first Ctrl-Z; empty at the end.
+std::string readBytes(ChannelState& state, int channel);
 
 // Takes the door directory for this run alone; 70 when another run holds it
 // still after waitSeconds (tried again a few times a second meanwhile).

@@ -118,6 +118,22 @@ TEST_F(FilesTest, ReadsRefillTheLookAheadAcrossBufferEdges) {
   for (int i = 0; i < 200; ++i) ASSERT_EQ(readNumericItem(state, kDataChannel), i);
 }
 
+// The bytes after an item, in parts, as far as the first Ctrl-Z: the picture of
+// a bulletin is made from them.
+TEST_F(FilesTest, BytesAreReadOnToTheFirstCtrlZ) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += std::to_string(i) + "\r\n";
+  fake.files.add("F", "first\r\n" + text + "\x1a" + "after the end");
+  ChannelState state(fake.platform);
+  openForReading(state, kDataChannel, "F");
+  EXPECT_EQ(readWholeLine(state, kDataChannel), "first");
+  std::string read;
+  for (std::string part; !(part = readBytes(state, kDataChannel)).empty();) read += part;
+  EXPECT_EQ(read, text);
+  EXPECT_EQ(readBytes(state, kDataChannel), "");
+  closeChannel(state, kDataChannel);
+}
+
 TEST_F(FilesTest, WritesGoOutItemByItemInTheDoorsForms) {
   ChannelState state(fake.platform);
   openForWriting(state, kBulletinChannel, "OUT");

@@ -8,6 +8,7 @@
 #include "scoreboard/bulletin_merge.h"
 #include "scoreboard/door_files.h"
 #include "scoreboard/report.h"
+#include "scoreboard/web_outputs.h"
 
 namespace jk {
 
@@ -71,6 +72,7 @@ void writeScoreboards(ProgramState& state) {
   } else {
     state.platform.screen.endLine();
   }
+  writeWebOutputs(state);
 }
 
 }  // namespace jk

@@ -15,7 +15,18 @@ struct Word {
   std::string rest;
 };
 
-enum class Option { kDirectory, kDryRun, kArchive, kQuiet, kHelp, kVersion, kWait, kMinAge };
+enum class Option {
+  kDirectory,
+  kDryRun,
+  kArchive,
+  kHtml,
+  kJson,
+  kQuiet,
+  kHelp,
+  kVersion,
+  kWait,
+  kMinAge
+};
 
 struct OptionEntry {
   Option option;
@@ -26,10 +37,16 @@ struct OptionEntry {
 };
 
 constexpr OptionEntry kOptions[] = {
-    {Option::kDirectory, 'C', "directory", true}, {Option::kDryRun, 'n', "dry-run", false},
-    {Option::kArchive, 0, "archive", true},       {Option::kQuiet, 'q', "quiet", false},
-    {Option::kHelp, 'h', "help", false},          {Option::kVersion, 'V', "version", false},
-    {Option::kWait, 0, "wait", true, true},       {Option::kMinAge, 0, "min-age", true},
+    {Option::kDirectory, 'C', "directory", true},
+    {Option::kDryRun, 'n', "dry-run", false},
+    {Option::kArchive, 0, "archive", true},
+    {Option::kHtml, 0, "html", true},
+    {Option::kJson, 0, "json", true},
+    {Option::kQuiet, 'q', "quiet", false},
+    {Option::kHelp, 'h', "help", false},
+    {Option::kVersion, 'V', "version", false},
+    {Option::kWait, 0, "wait", true, true},
+    {Option::kMinAge, 0, "min-age", true},
 };
 
 // --wait without a number: long enough for a run at a terminal to end, short
@@ -83,6 +100,14 @@ bool apply(CommandLine& line, Option option, const std::string& spelt,
         return false;
       }
       (option == Option::kDirectory ? line.run.directory : line.run.archiveDirectory) = argument;
+      return true;
+    case Option::kHtml:
+    case Option::kJson:
+      if (argument.empty()) {
+        line.usageError = "jksysop: empty file name for option '" + spelt + "'";
+        return false;
+      }
+      (option == Option::kHtml ? line.run.webPagePath : line.run.standingsPath) = argument;
       return true;
     case Option::kDryRun:
       line.run.dryRun = true;

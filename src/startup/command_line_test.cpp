@@ -22,6 +22,8 @@ std::string outcome(const CommandLine& line) {
     text += "wait=" + std::to_string(line.run.lockWaitSeconds) + " ";
   if (line.run.minimumAgeDays != 0)
     text += "min-age=" + std::to_string(line.run.minimumAgeDays) + " ";
+  if (!line.run.webPagePath.empty()) text += "html=<" + line.run.webPagePath + "> ";
+  if (!line.run.standingsPath.empty()) text += "json=<" + line.run.standingsPath + "> ";
   return text + "path=<" + line.run.commandTail + ">";
 }
 
@@ -66,6 +68,9 @@ TEST(CommandLineTest, ArgumentsGiveOptionsThenThePath) {
       {{"--min-age=1.5"}, "error: jksysop: invalid number of days for option '--min-age': '1.5'"},
       {{"--min-age=99999999999"},
        "error: jksysop: invalid number of days for option '--min-age': '99999999999'"},
+      {{"--html=/www/jk page.html", "--json", "s.json", "x.cfg"},
+       "html=</www/jk page.html> json=<s.json> path=<x.cfg>"},
+      {{"--ht=a", "--js=b"}, "html=<a> json=<b> path=<>"},
       // "--" ends the options: a path that begins with "-".
       {{"--", "-odd.cfg"}, "path=<-odd.cfg>"},
       {{"-q", "--", "--", "x"}, "quiet path=<-- x>"},
@@ -93,6 +98,9 @@ TEST(CommandLineTest, ArgumentsGiveOptionsThenThePath) {
       {{"--=x"}, "error: jksysop: unrecognized option '--=x'"},
       {{"-C", ""}, "error: jksysop: empty directory name for option '-C'"},
       {{"--archive="}, "error: jksysop: empty directory name for option '--archive'"},
+      {{"--html="}, "error: jksysop: empty file name for option '--html'"},
+      {{"--json"}, "error: jksysop: option '--json' requires an argument"},
+      {{"--h"}, "error: jksysop: option '--h' is ambiguous; possibilities: '--html' '--help'"},
   };
   for (const ArgumentsCase& c : cases) {
     std::string shown;
@@ -117,6 +125,8 @@ TEST(CommandLineTest, AWholeCommandLineKeepsThePathAsWritten) {
       {"-C C:\\BBS\\DOORS\\JUMPKING", "C=<C:\\BBS\\DOORS\\JUMPKING> path=<>"},
       {"-C \"C:\\BBS\\JUMP KING\" -q x  y", "quiet C=<C:\\BBS\\JUMP KING> path=<x  y>"},
       {"--directory=\"C:\\a b\"", "C=<C:\\a b> path=<>"},
+      {"--html=\"C:\\WWW\\JUMP KING.HTM\" --json C:\\WWW\\JK.JSON",
+       "html=<C:\\WWW\\JUMP KING.HTM> json=<C:\\WWW\\JK.JSON> path=<>"},
       {"-qn -- -odd.cfg", "quiet dry-run path=<-odd.cfg>"},
       {"--wait --min-age=3 my door.cfg", "wait=300 min-age=3 path=<my door.cfg>"},
       {"--    ", "path=<>"},

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/game_files.h"
@@ -129,6 +130,18 @@ inline bool isReplacementFile(const std::string& name) {
   return !name.empty() && name[0] == '.' && name.find(kReplacementSuffix) != std::string::npos;
 }
 
+// The web page and the standings that yesterday's run left, for runs that
+// write them anew.
+inline constexpr const char* kOldPage = "<!DOCTYPE html>\n<title>yesterday</title>\n";
+inline constexpr const char* kOldStandings = "{\"runAt\": \"yesterday\"}\n";
+
+inline RunOptions webOptions() {
+  RunOptions options;
+  options.webPagePath = "page.html";
+  options.standingsPath = "standings.json";
+  return options;
+}
+
 // Queries whose failure a stage may pass over, going on without the answer.
 inline bool isQuery(const std::string& operation) {
   return operation.rfind("identify ", 0) == 0 || operation.rfind("locate ", 0) == 0;
@@ -137,9 +150,11 @@ inline bool isQuery(const std::string& operation) {
 // The loops over one door, measured against one clean run on it.
 class RunFaults {
  public:
-  RunFaults(FaultDoor& door, int gameCount) : door_(door), games_(richGames(gameCount)) {
-    FakePlatform& clean = door_.start(doorFiles(games_));
-    RunResult result = run(clean.platform, "");
+  // With the options' web page and standings, each there from yesterday.
+  RunFaults(FaultDoor& door, int gameCount, RunOptions options = {})
+      : door_(door), games_(richGames(gameCount)), options_(std::move(options)) {
+    FakePlatform& clean = door_.start(startFiles());
+    RunResult result = run(clean.platform, options_);
     EXPECT_EQ(result.exitStatus, 0);
     cleanLog_ = clean.faults.log();
     DoorFiles after = door_.contents();
@@ -147,6 +162,10 @@ class RunFaults {
     for (const auto& [name, bytes] : after)
       if (isGameFileName(name)) newNameOf_[bytes] = name;
     cleanFiles_ = gameAndIndexFiles(after);
+    for (const auto& [path, old] : outputs()) {
+      cleanOutputs_[path] = after[path];
+      EXPECT_NE(after[path], old) << path << " was not written";
+    }
   }
 
   int cleanOperations() const { return static_cast<int>(cleanLog_.size()); }
@@ -167,13 +186,13 @@ class RunFaults {
       numbers.push_back(-57);  // 57 from operation k on: the disk went away
 
       for (int number : numbers) {
-        FakePlatform& fake = door_.start(doorFiles(games_));
+        FakePlatform& fake = door_.start(startFiles());
         int error = number < 0 ? -number : number;
         if (number < 0)
           fake.faults.failFrom(k, hostErrorKindNumbered(error));
         else
           fake.faults.failOperation(k, hostErrorKindNumbered(error));
-        RunResult result = run(fake.platform, "");
+        RunResult result = run(fake.platform, options_);
         ++runs;
         std::string what = "operation " + std::to_string(k) + " (" + operation + ") failing " +
                            (number < 0 ? "from then on " : "") + "with " + std::to_string(error);
@@ -192,6 +211,7 @@ class RunFaults {
           EXPECT_EQ(result.exitStatus, fake.faults.faultFired() ? error : 0) << what;
         const std::string& index = files["JUMPKING.NDX"];
         EXPECT_TRUE(index == kOldIndex || index == cleanIndex_) << what;
+        checkOutputs(files, what);
         if (result.exitStatus != 0) {
           EXPECT_NE(
               fake.screen.printed.find("Oops!  Error  " + std::to_string(error) + " Occurred!"),
@@ -215,17 +235,18 @@ class RunFaults {
   // which ends as an uninterrupted run does.
   void crashAfterEachOperation() {
     for (int k = 1; k <= cleanOperations(); ++k) {
-      FakePlatform& fake = door_.start(doorFiles(games_));
+      FakePlatform& fake = door_.start(startFiles());
       fake.faults.crashAfter(k);
-      EXPECT_THROW(run(fake.platform, ""), SimulatedCrash) << k;
+      EXPECT_THROW(run(fake.platform, options_), SimulatedCrash) << k;
       DoorFiles crashed = door_.contents();
       checkGameFiles(crashed, "crash after " + std::to_string(k), true);
       if (::testing::Test::HasFatalFailure()) return;
       const std::string& index = crashed["JUMPKING.NDX"];
       ASSERT_TRUE(index == kOldIndex || index == cleanIndex_) << k;
+      checkOutputs(crashed, "crash after " + std::to_string(k));
 
       FakePlatform& again = door_.start(crashed);
-      ASSERT_EQ(run(again.platform, "").exitStatus, 0) << "after a crash after " << k;
+      ASSERT_EQ(run(again.platform, options_).exitStatus, 0) << "after a crash after " << k;
       ASSERT_EQ(gameAndIndexFiles(door_.contents()), cleanFiles_) << "after a crash after " << k;
     }
   }
@@ -237,7 +258,7 @@ class RunFaults {
     const char* bulletins[] = {kPlainBulletin, kAnsiBulletin};
     for (int start = 1; start <= 2; ++start) {
       for (int number : {53, 7, 51}) {
-        FakePlatform& fake = door_.start(doorFiles(games_));
+        FakePlatform& fake = door_.start(startFiles());
         fake.environment.values["COMSPEC"] = "C:\\COMMAND.COM";
         fake.commands.action = [this](const FakeCommandInterpreter::Call& call) {
           // COPY bulletin+JUMPKING.SCR bulletin, acted out.
@@ -245,7 +266,7 @@ class RunFaults {
           door_.append(line.substr(5, line.find('+') - 5), kHallOfFame);
         };
         fake.commandFaults.failStart(start, hostErrorKindNumbered(number));
-        RunResult result = run(fake.platform, "");
+        RunResult result = run(fake.platform, options_);
         std::string what = "interpreter start " + std::to_string(start) + " failing with " +
                            std::to_string(number);
         EXPECT_TRUE(fake.commandFaults.faultFired()) << what;
@@ -274,6 +295,29 @@ class RunFaults {
   }
 
  private:
+  DoorFiles startFiles() const {
+    DoorFiles files = doorFiles(games_);
+    for (const auto& [path, old] : outputs()) files[path] = old;
+    return files;
+  }
+
+  // The outputs the options ask for, each with yesterday's bytes.
+  std::map<std::string, std::string> outputs() const {
+    std::map<std::string, std::string> files;
+    if (!options_.webPagePath.empty()) files[options_.webPagePath] = kOldPage;
+    if (!options_.standingsPath.empty()) files[options_.standingsPath] = kOldStandings;
+    return files;
+  }
+
+  // Each output is yesterday's or the clean run's, whole.
+  void checkOutputs(DoorFiles& files, const std::string& what) const {
+    for (const auto& [path, old] : outputs()) {
+      const std::string& bytes = files[path];
+      EXPECT_TRUE(bytes == old || bytes == cleanOutputs_.at(path))
+          << what << ": " << path << " is neither yesterday's nor the new one";
+    }
+  }
+
   // Every Game file that existed is deleted only if finished, and otherwise
   // present exactly once, unchanged, under its old or its new number; the ones
   // renamed come first in game order unless a rename was passed by.
@@ -307,6 +351,8 @@ class RunFaults {
 
   FaultDoor& door_;
   std::vector<Game> games_;
+  RunOptions options_;
+  std::map<std::string, std::string> cleanOutputs_;
   std::vector<std::string> cleanLog_;
   std::string cleanIndex_;
   std::map<std::string, std::string> newNameOf_;

@@ -84,5 +84,12 @@ TEST_F(HostRunFaultsTest, AnInterpreterThatCannotStartEndsTheRunUnlessItIsMissin
   faults.failEachInterpreterStart();
 }
 
+TEST(HostRunFaultsWebTest, AFailureAnywhereLeavesThePageAndTheStandingsWhole) {
+  HostDoor door;
+  faults::RunFaults faults{door, 8, faults::webOptions()};
+  faults.failEachOperation();
+  faults.crashAfterEachOperation();
+}
+
 }  // namespace
 }  // namespace jk

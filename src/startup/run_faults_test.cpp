@@ -27,5 +27,14 @@ TEST_F(RunFaultsTest, AnInterpreterThatCannotStartEndsTheRunUnlessItIsMissing) {
   faults.failEachInterpreterStart();
 }
 
+// With the web page and the standings: a failure while writing either leaves
+// yesterday's file whole and ends the run with that failure.
+TEST(RunFaultsWebTest, AFailureAnywhereLeavesThePageAndTheStandingsWhole) {
+  FakeDoor door;
+  faults::RunFaults faults{door, 12, faults::webOptions()};
+  faults.failEachOperation();
+  faults.crashAfterEachOperation();
+}
+
 }  // namespace
 }  // namespace jk

@@ -95,8 +95,18 @@ void planFile(std::vector<std::string>& plan, OverlayFileSystem& overlay, const 
   for (std::size_t i = 0; i < lines.size() && i < shown; ++i) plan.push_back("    " + lines[i]);
 }
 
+// A web file is told by its size: its lines are no bulletin's.
+void planWebFile(std::vector<std::string>& plan, OverlayFileSystem& overlay,
+                 const std::string& path, const std::string& what) {
+  std::string bytes;
+  if (path.empty() || !overlay.changed(path) || !overlay.contents(path, bytes)) return;
+  plan.push_back("  written " + what + " " + path + " (" + std::to_string(bytes.size()) +
+                 " bytes)");
+}
+
 // What the run on the overlay did, item by item.
-std::vector<std::string> dryRunPlan(const RunResult& result, OverlayFileSystem& overlay,
+std::vector<std::string> dryRunPlan(const RunResult& result, const RunOptions& options,
+                                    OverlayFileSystem& overlay,
                                     const OverlayCommandInterpreter& commands) {
   const RunSummary& summary = result.summary;
   std::vector<std::string> plan = {"Dry run: nothing was changed. A real run would have:"};
@@ -124,6 +134,8 @@ std::vector<std::string> dryRunPlan(const RunResult& result, OverlayFileSystem& 
     for (const std::string& argument : call.arguments) line += " " + argument;
     plan.push_back(line);
   }
+  planWebFile(plan, overlay, options.webPagePath, "the web page");
+  planWebFile(plan, overlay, options.standingsPath, "the standings");
   if (summary.indexWritten)
     planFile(plan, overlay, kIndexFile, "the Index file", static_cast<std::size_t>(-1));
   if (!result.errors.empty()) {
@@ -154,7 +166,7 @@ RunResult run(Platform& platform, const RunOptions& options) {
   RunOptions real = options;
   real.dryRun = false;
   RunResult result = runStages(dry, real);
-  result.dryRunPlan = dryRunPlan(result, overlay, commands);
+  result.dryRunPlan = dryRunPlan(result, options, overlay, commands);
   return result;
 }
 
@@ -164,6 +176,8 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
   ProgramState state(platform);
   state.archiveDirectory = options.archiveDirectory;
   state.minimumAgeDays = options.minimumAgeDays;
+  state.webPagePath = options.webPagePath;
+  state.standingsPath = options.standingsPath;
   RunResult result;
   std::vector<RunTimeError> alsoFailed;
   try {

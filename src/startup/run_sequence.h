@@ -18,6 +18,8 @@ struct RunOptions {
   std::string archiveDirectory;  // finished games are moved here instead of deleted
   int lockWaitSeconds = 0;       // how long another run's lock is waited for
   int minimumAgeDays = 0;        // a finished game younger than this is kept
+  std::string webPagePath;       // --html: the ANSI bulletin as a web page
+  std::string standingsPath;     // --json: the standings for the board's scripts
 };
 
 struct RunResult {

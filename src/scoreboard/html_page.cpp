@@ -1,0 +1,158 @@
+#include "scoreboard/html_page.h"
+
+#include <cstddef>
+
+#include "platform/code_page_437.h"
+
+namespace jk {
+
+namespace {
+
+constexpr const char* kPalette[16] = {
+    "#000000", "#AA0000", "#00AA00", "#AA5500", "#0000AA", "#AA00AA", "#00AAAA", "#AAAAAA",
+    "#555555", "#FF5555", "#55FF55", "#FFFF55", "#5555FF", "#FF55FF", "#55FFFF", "#FFFFFF",
+};
+
+constexpr const char* kNoOpponent = "**";
+
+// The picture is one block of rows; each row is a line of runs of cells that
+// share their colours, each run exactly as many character widths wide as it
+// has cells (w1 to w80), so that the columns hold in any monospaced font,
+// even where a glyph comes from another one.
+std::string makeStyleSheet() {
+  std::string css =
+      "html{background:#1a1a1a;color:#ddd}"
+      "body{margin:0;padding:24px;font-family:sans-serif}"
+      ".screen{display:inline-block;margin:0;background:#000;padding:8px;"
+      "font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",Consolas,\"Courier New\",monospace;"
+      "font-size:16px;line-height:1.15;font-variant-ligatures:none;overflow-x:auto;"
+      "max-width:100%;box-sizing:border-box}"
+      ".l{display:block;width:80ch;white-space:pre}"
+      ".l span{display:inline-block;overflow:visible}"
+      "@keyframes blink{50%{color:transparent}}"
+      ".k{animation:blink 1.07s step-end infinite}"
+      "@media (prefers-reduced-motion:reduce){.k{animation:none}}"
+      ".sr-only{position:absolute;width:1px;height:1px;padding:0;margin:-1px;overflow:hidden;"
+      "clip:rect(0,0,0,0);white-space:nowrap;border:0}";
+  for (int c = 0; c < 16; ++c) css += ".f" + std::to_string(c) + "{color:" + kPalette[c] + "}";
+  for (int c = 0; c < 8; ++c)
+    css += ".b" + std::to_string(c) + "{background-color:" + kPalette[c] + "}";
+  for (int w = 1; w <= kTerminalColumns; ++w)
+    css += ".w" + std::to_string(w) + "{width:" + std::to_string(w) + "ch}";
+  return css;
+}
+
+const std::string& styleSheet() {
+  static const std::string css = makeStyleSheet();
+  return css;
+}
+
+void appendHtml(std::string& out, unsigned char byte) {
+  switch (byte) {
+    case '<':
+      out += "&lt;";
+      return;
+    case '>':
+      out += "&gt;";
+      return;
+    case '&':
+      out += "&amp;";
+      return;
+    case '"':
+      out += "&quot;";
+      return;
+    case '\'':
+      out += "&#39;";
+      return;
+    default:
+      appendUtf8(out, glyphOf(byte));
+  }
+}
+
+std::string trimmed(const std::string& text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string playerTwo(const GameRow& game) {
+  return game.playerTwoName == kNoOpponent ? "(needs an opponent)" : htmlText(game.playerTwoName);
+}
+
+std::string whoseTurn(const GameRow& game) {
+  if (game.statusMarker == "PL1") return htmlText(game.playerOneName);
+  if (game.statusMarker == "PL2") return playerTwo(game);
+  if (game.statusMarker == "---") return "no one";
+  return {};
+}
+
+void appendRow(std::string& page, const TerminalRow& cells) {
+  page += "<span class=\"l\">";
+  std::size_t start = 0;
+  while (start < cells.size()) {
+    const TerminalCell& first = cells[start];
+    std::size_t end = start + 1;
+    while (end < cells.size() && cells[end].foreground == first.foreground &&
+           cells[end].background == first.background && cells[end].blink == first.blink)
+      ++end;
+    page += "<span class=\"f" + std::to_string(first.foreground) + " b" +
+            std::to_string(first.background) + (first.blink ? " k" : "") + " w" +
+            std::to_string(end - start) + "\">";
+    for (std::size_t i = start; i < end; ++i) appendHtml(page, cells[i].character);
+    page += "</span>";
+    start = end;
+  }
+  page += "</span>";
+}
+
+}  // namespace
+
+const char* paletteColour(int colour) {
+  return colour >= 0 && colour < 16 ? kPalette[colour] : kPalette[7];
+}
+
+std::string htmlText(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char b : bytes) appendHtml(out, static_cast<unsigned char>(b));
+  return out;
+}
+
+std::string htmlPage(const PageFacts& facts, const AnsiTerminal& bulletin) {
+  std::string board = htmlText(trimmed(facts.boardName));
+  std::string title = board.empty() ? "Jumpking games in play" : board;
+  std::string when = htmlText(facts.date + " " + facts.time);
+
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<meta name=\"generator\" content=\"jksysop " JKSYSOP_VERSION "\">\n<title>";
+  page += title + "</title>\n<style>" + styleSheet() + "</style>\n</head>\n<body>\n<main>\n";
+  page += "<h1 class=\"sr-only\">" + title + ": Jumpking draughts games</h1>\n";
+
+  // Rows follow one another inside one element, with no line break between
+  // them: each is a block of its own.
+  page += "<figure class=\"screen\" aria-label=\"The game-status bulletin\">";
+  const std::size_t rows = bulletin.rowCount();
+  for (std::size_t r = 0; r < rows; ++r) appendRow(page, bulletin.row(r));
+  page += "</figure>\n";
+
+  page += "<table class=\"sr-only\">\n<caption>Games in play";
+  if (!board.empty()) page += " on " + board;
+  page += ", " + when + "</caption>\n";
+  page +=
+      "<thead><tr><th scope=\"col\">Game</th><th scope=\"col\">Player one</th>"
+      "<th scope=\"col\">Player two</th><th scope=\"col\">Whose turn</th>"
+      "<th scope=\"col\">Moves</th></tr></thead>\n<tbody>\n";
+  for (std::size_t i = 0; i < facts.games.size(); ++i) {
+    const GameRow& game = facts.games[i];
+    page += "<tr><td>" + std::to_string(i + 1) + "</td><td>" + htmlText(game.playerOneName) +
+            "</td><td>" + playerTwo(game) + "</td><td>" + whoseTurn(game) + "</td><td>" +
+            htmlText(trimmed(game.movesText)) + "</td></tr>\n";
+  }
+  if (facts.games.empty()) page += "<tr><td colspan=\"5\">No game is in play.</td></tr>\n";
+  page += "</tbody>\n</table>\n</main>\n</body>\n</html>\n";
+  return page;
+}
+
+}  // namespace jk

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/game_files.h"
+#include "scoreboard/ansi_terminal.h"
+
+namespace jk {
+
+// The 16 PC colours of the VGA palette by their ANSI numbers (as in
+// TerminalCell), as CSS writes them: "#AA0000" for 1, red.
+const char* paletteColour(int colour);
+
+// Code page 437 text as UTF-8 HTML text: every byte its glyph, and <, >, &
+// and both quotes as character references, so that nothing a caller typed can
+// become markup.
+std::string htmlText(std::string_view bytes);
+
+// What the page says beside the picture.
+struct PageFacts {
+  std::string boardName;       // code page 437, as in the Config file
+  std::string date;            // MM-DD-YYYY
+  std::string time;            // HH:MM
+  std::vector<GameRow> games;  // in play, in table order
+};
+
+// A standalone HTML5 page in UTF-8, with no script and nothing loaded from
+// elsewhere: the bulletin's picture, every cell at its row and column in a
+// monospaced grid of 80 columns in the PC's colours (blink as an animation
+// that a reader who asks for reduced motion does not get), and the games in
+// play as a table for screen readers and search engines.
+std::string htmlPage(const PageFacts& facts, const AnsiTerminal& bulletin);
+
+}  // namespace jk
