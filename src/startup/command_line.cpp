@@ -15,7 +15,7 @@ struct Word {
   std::string rest;
 };
 
-enum class Option { kDirectory, kDryRun, kArchive, kQuiet, kHelp, kVersion };
+enum class Option { kDirectory, kDryRun, kArchive, kQuiet, kVerbose, kHelp, kVersion };
 
 struct OptionEntry {
   Option option;
@@ -27,7 +27,8 @@ struct OptionEntry {
 constexpr OptionEntry kOptions[] = {
     {Option::kDirectory, 'C', "directory", true}, {Option::kDryRun, 'n', "dry-run", false},
     {Option::kArchive, 0, "archive", true},       {Option::kQuiet, 'q', "quiet", false},
-    {Option::kHelp, 'h', "help", false},          {Option::kVersion, 'V', "version", false},
+    {Option::kVerbose, 'v', "verbose", false},    {Option::kHelp, 'h', "help", false},
+    {Option::kVersion, 'V', "version", false},
 };
 
 const OptionEntry* shortOption(char name) {
@@ -73,6 +74,9 @@ bool apply(CommandLine& line, Option option, const std::string& spelt,
       return true;
     case Option::kQuiet:
       line.quiet = true;
+      return true;
+    case Option::kVerbose:
+      line.verbose = true;
       return true;
     case Option::kHelp:
       line.help = true;

@@ -10,6 +10,7 @@
 #include "database/program_state.h"
 #include "maintenance/purge.h"
 #include "platform/fake/fake_platform.h"
+#include "startup/change_list.h"
 #include "startup/run_sequence.h"
 
 namespace jk {
@@ -99,7 +100,8 @@ TEST_F(DataSafetyTest, AFailedScoreboardStillRebuildsTheIndexOnALineOfItsOwn) {
   EXPECT_NE(fake.screen.printed.find(" .\nCreating new index file ..\n<clear>Oops!  Error  76 "),
             std::string::npos)
       << fake.screen.printed;
-  EXPECT_TRUE(result.summary.indexWritten);
+  ASSERT_FALSE(result.summary.changes.empty());
+  EXPECT_EQ(result.summary.changes.back().kind, RunChange::Kind::kIndexWritten);
 }
 
 TEST_F(DataSafetyTest, WhenTheRebuildFailsTooTheOldIndexStaysAndBothErrorsAreReported) {
@@ -114,15 +116,17 @@ TEST_F(DataSafetyTest, WhenTheRebuildFailsTooTheOldIndexStaysAndBothErrorsAreRep
   EXPECT_EQ(fake.files.openHandles(), 0);
 }
 
-TEST_F(DataSafetyTest, TheSummaryCountsWhatTheRunDid) {
+TEST_F(DataSafetyTest, TheSummaryRecordsEveryChangeInTheOrderMade) {
   RunResult result = run(fake.platform, "");
   EXPECT_TRUE(result.summary.scanned);
   EXPECT_EQ(result.summary.gamesFound, 3u);
-  EXPECT_EQ(result.summary.finishedDeleted, 1u);
-  EXPECT_EQ(result.summary.renumbered, 1u);
   EXPECT_EQ(result.summary.inPlay, 2u);
-  EXPECT_EQ(result.summary.bulletinsWritten, (std::vector<std::string>{"BLT5.TXT", "BLT5.ANS"}));
-  EXPECT_TRUE(result.summary.indexWritten);
+  EXPECT_EQ(changesDone(result.summary.changes),
+            "deleted JUMPKING.002 (Cy and Di)\n"
+            "renamed JUMPKING.004 to JUMPKING.002\n"
+            "wrote the bulletin BLT5.TXT\n"
+            "wrote the bulletin BLT5.ANS\n"
+            "wrote the Index file JUMPKING.NDX\n");
 }
 
 TEST(DoorFilesAsBulletinsTest, TheRefusalShowsTheBadFileNameHintAndTheIndexIsStillRebuilt) {

@@ -8,6 +8,7 @@
 
 #include "database/game_file_fixture.h"
 #include "platform/fake/fake_platform.h"
+#include "startup/change_list.h"
 #include "startup/run_sequence.h"
 
 namespace jk {
@@ -66,30 +67,37 @@ TEST_F(DryRunTest, ChangesNothingAndItsPlanIsWhatTheRealRunThenDoes) {
   EXPECT_EQ(dry.exitStatus, 0);
   EXPECT_EQ(snapshot(fake.files), before);
   EXPECT_TRUE(fake.commands.calls.empty());
-  EXPECT_EQ(dry.dryRunPlan.rfind("Dry run: nothing was changed. A real run would have:\n", 0), 0u);
+  EXPECT_EQ(dry.dryRunPlan.rfind("Dry run: nothing was changed. What a real run would do:\n", 0),
+            0u);
 
   RunResult real = runWith(false);
   ASSERT_EQ(real.exitStatus, 0);
   EXPECT_TRUE(real.dryRunPlan.empty());
+  // The plan is the real run's own list of changes, each told as to come.
+  EXPECT_EQ(changesDone(dry.summary.changes), changesDone(real.summary.changes));
   const std::string expected =
-      "  deleted JUMPKING.002 (Cy and Di)\n"
-      "  deleted JUMPKING.005 (Gil and Hal)\n"
-      "  renamed JUMPKING.004 to JUMPKING.002\n"
-      "  renamed JUMPKING.006 to JUMPKING.003\n";
+      "  would delete JUMPKING.002 (Cy and Di)\n"
+      "  would delete JUMPKING.005 (Gil and Hal)\n"
+      "  would rename JUMPKING.004 to JUMPKING.002\n"
+      "  would rename JUMPKING.006 to JUMPKING.003\n"
+      "  would write the bulletin BLT5.TXT (";
   EXPECT_NE(dry.dryRunPlan.find(expected), std::string::npos) << dry.dryRunPlan;
-  EXPECT_NE(dry.dryRunPlan.find("  run C:\\COMMAND.COM /C COPY BLT5.TXT+JUMPKING.SCR BLT5.TXT\n"
-                                "  run C:\\COMMAND.COM /C COPY BLT5.ANS+JUMPKING.SCR BLT5.ANS\n"),
-            std::string::npos);
-  EXPECT_NE(dry.dryRunPlan.find("  written the Index file JUMPKING.NDX (4 lines):\n" +
-                                shown(fake.files.contents("JUMPKING.NDX"))),
-            std::string::npos)
-      << dry.dryRunPlan;
-  // The bulletin as the real run wrote it, before the merge added to it.
+  // The bulletin as the real run wrote it, the merge's hall of fame in it
+  // (acted out on the overlay); the command that merges it comes next.
   std::string bulletin = fake.files.contents("BLT5.TXT");
   std::string firstLines = shown(bulletin.substr(0, bulletin.find("\r\n") + 2));
-  EXPECT_NE(dry.dryRunPlan.find("  written the bulletin BLT5.TXT ("), std::string::npos);
   EXPECT_NE(dry.dryRunPlan.find("beginning:\n" + firstLines), std::string::npos);
-  EXPECT_EQ(dry.summary.deleted.size(), real.summary.deleted.size());
+  EXPECT_NE(
+      dry.dryRunPlan.find("  would run C:\\COMMAND.COM /C COPY BLT5.TXT+JUMPKING.SCR BLT5.TXT\n"
+                          "  would write the bulletin BLT5.ANS ("),
+      std::string::npos)
+      << dry.dryRunPlan;
+  EXPECT_NE(
+      dry.dryRunPlan.find("  would run C:\\COMMAND.COM /C COPY BLT5.ANS+JUMPKING.SCR BLT5.ANS\n"
+                          "  would write the Index file JUMPKING.NDX (4 lines):\n" +
+                          shown(fake.files.contents("JUMPKING.NDX"))),
+      std::string::npos)
+      << dry.dryRunPlan;
 }
 
 TEST_F(DryRunTest, EndsWithTheStatusOfTheRealRun) {
@@ -133,7 +141,7 @@ TEST_F(DryRunTest, EndsWithTheStatusOfTheRealRun) {
     door.files.remove("JUMPKING.003");  // made during the run, for the case that needs it
     before.erase("JUMPKING.003");
     EXPECT_EQ(snapshot(door.files), before);
-    EXPECT_NE(dry.dryRunPlan.find("  ended with error " + std::to_string(c.status)),
+    EXPECT_NE(dry.dryRunPlan.find("  would end with error " + std::to_string(c.status)),
               std::string::npos)
         << dry.dryRunPlan;
     options.dryRun = false;
@@ -154,9 +162,9 @@ TEST_F(DryRunTest, ActsTheMergeOutOnTheOverlayUpToTheCtrlZ) {
   ASSERT_EQ(bulletin.substr(bulletin.size() - 11), "Champions\r\n");
   std::size_t lines = 0;
   for (std::size_t at = 0; (at = bulletin.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
-  EXPECT_NE(
-      dry.dryRunPlan.find("  written the bulletin BLT5.ANS (" + std::to_string(lines) + " lines)"),
-      std::string::npos)
+  EXPECT_NE(dry.dryRunPlan.find("  would write the bulletin BLT5.ANS (" + std::to_string(lines) +
+                                " lines)"),
+            std::string::npos)
       << dry.dryRunPlan;
 }
 
@@ -165,8 +173,8 @@ TEST_F(DryRunTest, ArchivesUnderTheRunsTimeWithoutReplacingAnything) {
   const std::string game2 = fake.files.contents("JUMPKING.002");
   const std::string game5 = fake.files.contents("JUMPKING.005");
   const std::string planned =
-      "  moved JUMPKING.002 (Cy and Di) to ARC/20261222-210507-1-JUMPKING.002\n"
-      "  moved JUMPKING.005 (Gil and Hal) to ARC/20261222-210507-JUMPKING.005\n";
+      "  would move JUMPKING.002 (Cy and Di) to ARC/20261222-210507-1-JUMPKING.002\n"
+      "  would move JUMPKING.005 (Gil and Hal) to ARC/20261222-210507-JUMPKING.005\n";
   RunResult dry = runWith(true, "ARC");
   EXPECT_NE(dry.dryRunPlan.find(planned), std::string::npos) << dry.dryRunPlan;
   EXPECT_FALSE(fake.files.exists("ARC/20261222-210507-JUMPKING.005"));
@@ -176,8 +184,11 @@ TEST_F(DryRunTest, ArchivesUnderTheRunsTimeWithoutReplacingAnything) {
   EXPECT_EQ(fake.files.contents("ARC/20261222-210507-JUMPKING.002"), "an earlier night's");
   EXPECT_EQ(fake.files.contents("ARC/20261222-210507-1-JUMPKING.002"), game2);
   EXPECT_EQ(fake.files.contents("ARC/20261222-210507-JUMPKING.005"), game5);
-  ASSERT_EQ(real.summary.deleted.size(), 2u);
-  EXPECT_EQ(real.summary.deleted[1].archivedAs, "ARC/20261222-210507-JUMPKING.005");
+  EXPECT_EQ(changesDone(real.summary.changes)
+                .rfind("moved JUMPKING.002 (Cy and Di) to ARC/20261222-210507-1-JUMPKING.002\n"
+                       "moved JUMPKING.005 (Gil and Hal) to ARC/20261222-210507-JUMPKING.005\n",
+                       0),
+            0u);
 }
 
 TEST_F(DryRunTest, ACopyToAnotherVolumeThatFailsAnywhereLeavesTheGameInPlace) {
