@@ -15,6 +15,7 @@ std::string outcome(const CommandLine& line) {
   if (line.help) text += "help ";
   if (line.version) text += "version ";
   if (line.quiet) text += "quiet ";
+  if (line.verbose) text += "verbose ";
   if (line.run.dryRun) text += "dry-run ";
   if (!line.run.directory.empty()) text += "C=<" + line.run.directory + "> ";
   if (!line.run.archiveDirectory.empty()) text += "archive=<" + line.run.archiveDirectory + "> ";
@@ -47,6 +48,8 @@ TEST(CommandLineTest, ArgumentsGiveOptionsThenThePath) {
       {{"-C", "--"}, "C=<--> path=<>"},
       {{"--archive=/old", "--dry-run"}, "dry-run archive=</old> path=<>"},
       {{"--quiet", "--dry"}, "quiet dry-run path=<>"},
+      {{"-v", "-qv"}, "quiet verbose path=<>"},
+      {{"--verbose", "--verb", "x.cfg"}, "verbose path=<x.cfg>"},
       // "--" ends the options: a path that begins with "-".
       {{"--", "-odd.cfg"}, "path=<-odd.cfg>"},
       {{"-q", "--", "--", "x"}, "quiet path=<-- x>"},
@@ -71,6 +74,8 @@ TEST(CommandLineTest, ArgumentsGiveOptionsThenThePath) {
       {{"--quiet=yes"}, "error: jksysop: option '--quiet' doesn't allow an argument"},
       {{"--d"},
        "error: jksysop: option '--d' is ambiguous; possibilities: '--directory' '--dry-run'"},
+      {{"--ver"},
+       "error: jksysop: option '--ver' is ambiguous; possibilities: '--verbose' '--version'"},
       {{"--=x"}, "error: jksysop: unrecognized option '--=x'"},
       {{"-C", ""}, "error: jksysop: empty directory name for option '-C'"},
       {{"--archive="}, "error: jksysop: empty directory name for option '--archive'"},

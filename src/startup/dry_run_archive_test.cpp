@@ -150,6 +150,85 @@ TEST_F(DryRunTest, EndsWithTheStatusOfTheRealRun) {
   }
 }
 
+TEST_F(DryRunTest, ItsPlanIsTheRealRunsListOfChangesOnDoorsThatDifferFromTheUsual) {
+  struct Case {
+    const char* what;
+    std::function<void(FakePlatform&)> arrange;
+    int status;
+    const char* listed;  // what the real run lists, in the order done
+  };
+  const Case cases[] = {
+      {"one Game number in two spellings: found by the scan, nothing changed",
+       [](FakePlatform& p) { p.files.add("jumpking.004", gameFileBytes("Kit", "Lu", "1", "2")); },
+       58, ""},
+      {"JUMPKING.SCR a directory: the first bulletin is left in part, the Index rebuilt",
+       [](FakePlatform& p) { p.files.file("JUMPKING.SCR").directory = true; }, 75,
+       "deleted JUMPKING.002 (Cy and Di)\n"
+       "deleted JUMPKING.005 (Gil and Hal)\n"
+       "renamed JUMPKING.004 to JUMPKING.002\n"
+       "renamed JUMPKING.006 to JUMPKING.003\n"
+       "wrote the bulletin BLT5.TXT only in part\n"
+       "wrote the Index file JUMPKING.NDX\n"},
+      {"a game under two numbers: the second name removed by the scan",
+       [](FakePlatform& p) {
+         p.files.remove("JUMPKING.006");
+         p.files.link("JUMPKING.004", "JUMPKING.006");
+       },
+       0,
+       "removed JUMPKING.006, a second name of JUMPKING.004\n"
+       "deleted JUMPKING.002 (Cy and Di)\n"
+       "deleted JUMPKING.005 (Gil and Hal)\n"
+       "renamed JUMPKING.004 to JUMPKING.002\n"
+       "wrote the bulletin BLT5.TXT\n"
+       "wrote the bulletin BLT5.ANS\n"
+       "wrote the Index file JUMPKING.NDX\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePlatform door;
+    door.files = fake.files;
+    c.arrange(door);
+    const auto before = snapshot(door.files);
+    RunOptions options;
+    options.dryRun = true;
+    RunResult dry = run(door.platform, options);
+    EXPECT_EQ(snapshot(door.files), before);
+    const std::string dryScreen = door.screen.printed;
+    door.screen.printed.clear();
+    options.dryRun = false;
+    RunResult real = run(door.platform, options);
+    EXPECT_EQ(dry.exitStatus, c.status);
+    EXPECT_EQ(real.exitStatus, c.status);
+    EXPECT_EQ(changesDone(real.summary.changes), c.listed);
+    EXPECT_EQ(changesDone(dry.summary.changes), c.listed);
+    // Each planned change, as the plan tells it.
+    for (const RunChange& change : dry.summary.changes)
+      EXPECT_NE(dry.dryRunPlan.find("  " + changeLine(change, Tense::kWould)), std::string::npos)
+          << dry.dryRunPlan;
+    if (c.status == 58) {
+      EXPECT_EQ(snapshot(door.files), before);
+      ASSERT_FALSE(real.errors.empty());
+      EXPECT_EQ(errorReport(real.errors[0]),
+                "jksysop: error 58 reading JUMPKING.004: two files for one Game number, "
+                "JUMPKING.004 and jumpking.004; keep one of them and run jksysop again");
+      EXPECT_NE(dry.dryRunPlan.find("  would change nothing\n  would end with error 58 "),
+                std::string::npos)
+          << dry.dryRunPlan;
+      EXPECT_EQ(dryScreen.find("Searching the Database  ."), std::string::npos);
+    }
+    // The dry run's console does not claim what it did not do.
+    if (c.status == 0) {
+      EXPECT_NE(dryScreen.find("JUMPKING.006 was a second name of JUMPKING.004: a real run "
+                               "removes it\n"),
+                std::string::npos)
+          << dryScreen;
+      EXPECT_NE(
+          door.screen.printed.find("JUMPKING.006 was a second name of JUMPKING.004: removed\n"),
+          std::string::npos);
+    }
+  }
+}
+
 TEST_F(DryRunTest, ActsTheMergeOutOnTheOverlayUpToTheCtrlZ) {
   fake.environment.values["COMSPEC"] = "C:\\COMMAND.COM";
   fake.files.add("JUMPKING.CFG", configFile("BLT5.ANS"));  // the ANSI one shows the merge
