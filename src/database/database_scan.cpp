@@ -1,5 +1,9 @@
 #include "database/database_scan.h"
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "database/game_files.h"
 #include "database/program_state.h"
 #include "platform/clock.h"
@@ -36,11 +40,36 @@ void removeSecondName(ProgramState& state, const std::string& fileName, const st
                       const GameRow& earlier, const FileIdentity& identity) {
   closeChannel(state, kDataChannel);
   if (!deleteFile(state, onDisk, identity)) return;  // changed or gone meanwhile
-  const std::string said = fileName + " was a second name of " + earlier.fileName + ": removed";
+  RunChange change;
+  change.kind = RunChange::Kind::kSecondNameRemoved;
+  change.file = fileName;
+  change.target = earlier.fileName;
+  state.summary.changes.push_back(change);
+  // A dry run removed it from the overlay only.
+  const std::string said = fileName + " was a second name of " + earlier.fileName +
+                           (state.dryRun ? ": a real run removes it" : ": removed");
   state.platform.screen.endLine();
   state.platform.screen.print(said);
   state.platform.screen.endLine();
   state.warnings.push_back("warning: " + said + " (left by an interrupted renumbering)");
+}
+
+// Two files whose names differ only in case (jumpking.004 beside
+// JUMPKING.004) are two games under one number: the renumbering would meet
+// the other one under a name it needs. Found before anything is changed, so
+// the run ends on it with the door as it was.
+void refuseTwoSpellings(ProgramState& state, float maximumGames) {
+  for (float number = 1; number <= maximumGames && number <= kHighestGameNumber; number += 1) {
+    const std::string fileName = gameFileName(number);
+    const std::vector<std::string> names = state.platform.files.spellingsOf(fileName);
+    if (names.size() < 2) continue;
+    std::string listed;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      listed += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    raiseRunTimeError(RunTimeError{
+        kFileExists, "reading", fileName,
+        "two files for one Game number, " + listed + "; keep one of them and run jksysop again"});
+  }
 }
 
 // The open Game file's name as the host holds it; the program's spelling where
@@ -64,6 +93,7 @@ bool scanDatabase(ProgramState& state) {
   // From here on the run has something to tell the log, whatever follows.
   state.summary.scanned = true;
   const float maximumGames = state.configuration.maximumGames;
+  refuseTwoSpellings(state, maximumGames);
   for (float number = 1; number <= maximumGames && number <= kHighestGameNumber; number += 1) {
     state.platform.screen.print(".");
     const std::string fileName = gameFileName(number);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "database/game_files.h"
+#include "database/run_changes.h"
 #include "platform/platform.h"
 #include "records/configuration.h"
 #include "records/files.h"
@@ -39,31 +40,13 @@ struct GameFileRead {
   std::string nameOnDisk;
 };
 
-// A finished game taken out of the door by the purge.
-struct DeletedGame {
-  std::string fileName;
-  std::string playerOneName;
-  std::string playerTwoName;
-  std::string archivedAs;  // where it was moved, or empty when it was deleted
-};
-
-struct RenamedGame {
-  std::string from;
-  std::string to;
-};
-
-// What a run did, for the one line of the log.
+// What a run did, for the log's summary line and the list of its changes.
 struct RunSummary {
   bool scanned = false;  // the run got as far as the scan
   std::size_t gamesFound = 0;
-  std::size_t finishedDeleted = 0;
-  std::size_t renumbered = 0;
   std::size_t inPlay = 0;
-  std::vector<std::string> bulletinsWritten;
-  bool indexWritten = false;
-  // In the order they happened.
-  std::vector<DeletedGame> deleted;
-  std::vector<RenamedGame> renamed;
+  // Every change to the disk, in the order it was made.
+  RunChanges changes;
 };
 
 // The state that every stage shares, owned by the run sequence: the channels
@@ -92,6 +75,9 @@ struct ProgramState : ChannelState {
   // when set.
   std::string webPagePath;
   std::string standingsPath;
+  // The run goes to an overlay that stands for the disk: what the console
+  // says must not claim that anything was changed.
+  bool dryRun = false;
   // Locates the step in progress, for the report of an error that strikes
   // while the error screen is shown.
   int programCounter = 0;

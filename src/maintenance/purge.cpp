@@ -92,9 +92,14 @@ void purgeAndRenumber(ProgramState& state) {
             ? deleteFile(state, read.nameOnDisk, read.identity)
             : archiveGame(state, game.fileName, read.nameOnDisk, read.identity, stamp, archivedAs);
     if (gone) {
-      ++state.summary.finishedDeleted;
-      state.summary.deleted.push_back(
-          DeletedGame{game.fileName, game.playerOneName, game.playerTwoName, archivedAs});
+      RunChange change;
+      change.kind =
+          archivedAs.empty() ? RunChange::Kind::kGameDeleted : RunChange::Kind::kGameArchived;
+      change.file = game.fileName;
+      change.target = archivedAs;
+      change.playerOne = game.playerOneName;
+      change.playerTwo = game.playerTwoName;
+      state.summary.changes.push_back(change);
     }
     state.platform.screen.print(".");
   }
@@ -121,8 +126,11 @@ void purgeAndRenumber(ProgramState& state) {
     if (newName != game.fileName) {
       // A vanished file keeps its number, with no file.
       if (renameFile(state, keptOnDisk[static_cast<std::size_t>(k) - 1], newName)) {
-        ++state.summary.renumbered;
-        state.summary.renamed.push_back(RenamedGame{game.fileName, newName});
+        RunChange change;
+        change.kind = RunChange::Kind::kGameRenamed;
+        change.file = game.fileName;
+        change.target = newName;
+        state.summary.changes.push_back(change);
       }
     }
     state.platform.screen.print(".");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host_error.h"
 
@@ -98,6 +99,12 @@ class FileSystem {
   virtual std::string nameOf(FileHandle handle) = 0;
   // Where a path leads; 76 when its directory does not exist.
   virtual HostError locatePath(const std::string& path, PathPlace& place) = 0;
+  // Every name in the path's directory that is the path's name without regard
+  // to case, as the host holds them (jumpking.004 and JUMPKING.004): more than
+  // one is two files where the door means one. Empty where the host itself
+  // matches names without regard to case, and so holds one at most, and when
+  // the directory cannot be listed.
+  virtual std::vector<std::string> spellingsOf(const std::string& path) = 0;
 
   // Deletes the ordinary file of that name, found by a directory search; a name
   // that is not an ordinary file counts as missing (53). When expected is

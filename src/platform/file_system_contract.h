@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "records/run_time_error.h"
@@ -184,12 +185,26 @@ TYPED_TEST_P(FileSystemContract, APathIsLocatedInItsDirectoryWithTheNameOnDisk) 
   EXPECT_EQ(errorNumberOf(this->files().locatePath("NOWHERE/JUMPKING.002", elsewhere)), 76);
 }
 
+TYPED_TEST_P(FileSystemContract, ANamesSpellingsAreTheOnesItsDirectoryHolds) {
+  this->world.makeDirectory("BULL");
+  this->world.put("jumpking.004", "game");
+  this->world.put("BULL/Blt5.txt", "bulletin");
+  // A host that matches names itself answers nothing: it holds one at most.
+  const std::vector<std::string> game = this->files().spellingsOf("JUMPKING.004");
+  EXPECT_TRUE(game.empty() || game == std::vector<std::string>{"jumpking.004"});
+  const std::vector<std::string> bulletin = this->files().spellingsOf("bull\\BLT5.TXT");
+  EXPECT_TRUE(bulletin.empty() || bulletin == std::vector<std::string>{"Blt5.txt"});
+  EXPECT_TRUE(this->files().spellingsOf("JUMPKING.005").empty());
+  EXPECT_TRUE(this->files().spellingsOf("NOWHERE/JUMPKING.004").empty());
+}
+
 REGISTER_TYPED_TEST_SUITE_P(FileSystemContract, ReadsFindNamesWithoutRegardToCase,
                             WhatIsMissingAnswers53OrForItsDirectory76,
                             WritingCreatesOrTruncatesAndKeepsTheSpellingOnDisk,
                             AReplacementTakesThePlaceOnlyWhenClosed,
                             ReadOnlyFilesAreNeitherRewrittenNorDeleted,
                             ADirectoryIsNeverTakenForAFile, DeletionTakesOnlyTheFileThatWasRead,
-                            RenamesNeverReplace, APathIsLocatedInItsDirectoryWithTheNameOnDisk);
+                            RenamesNeverReplace, APathIsLocatedInItsDirectoryWithTheNameOnDisk,
+                            ANamesSpellingsAreTheOnesItsDirectoryHolds);
 
 }  // namespace jk

@@ -9,26 +9,27 @@ void noteInterruption(int signal) {
   if (gInterruptingSignal == 0) gInterruptingSignal = signal;
 }
 
-std::string interruptedNotice(int signal) {
+std::string signalName(int signal) {
   // The numbers are the same on every POSIX system; Windows's console events
   // are given the numbers of their nearest signals.
-  std::string name;
   switch (signal) {
     case 1:
-      name = "SIGHUP";
-      break;
+      return "HUP";
     case 2:
-      name = "SIGINT";
-      break;
+      return "INT";
     case 15:
-      name = "SIGTERM";
-      break;
+      return "TERM";
     case 21:
-      name = "SIGBREAK";
-      break;
+      return "BREAK";
     default:
-      name = "signal " + std::to_string(signal);
+      return std::to_string(signal);
   }
+}
+
+std::string interruptedNotice(int signal) {
+  std::string name = signalName(signal);
+  name =
+      name.find_first_not_of("0123456789") == std::string::npos ? "signal " + name : "SIG" + name;
   return "interrupted by " + name + "; the door is consistent: run jksysop again";
 }
 
@@ -85,6 +86,11 @@ HostError InterruptibleFileSystem::identify(FileHandle handle, FileIdentity& ide
 HostError InterruptibleFileSystem::locatePath(const std::string& path, PathPlace& place) {
   check();
   return files_.locatePath(path, place);
+}
+
+std::vector<std::string> InterruptibleFileSystem::spellingsOf(const std::string& path) {
+  check();
+  return files_.spellingsOf(path);
 }
 
 HostError InterruptibleFileSystem::deleteFile(const std::string& path,

@@ -21,6 +21,8 @@ struct Interrupted {
 extern volatile std::sig_atomic_t gInterruptingSignal;
 void noteInterruption(int signal);
 
+// The signal's name without "SIG" ("TERM"), or its number.
+std::string signalName(int signal);
 // The line for standard error, without "jksysop: " and the line end.
 std::string interruptedNotice(int signal);
 
@@ -43,6 +45,7 @@ class InterruptibleFileSystem : public FileSystem {
   void discard(FileHandle handle) override { files_.discard(handle); }
   HostError identify(FileHandle handle, FileIdentity& identity) override;
   HostError locatePath(const std::string& path, PathPlace& place) override;
+  std::vector<std::string> spellingsOf(const std::string& path) override;
   HostError deleteFile(const std::string& path, const FileIdentity& expected) override;
   HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
   std::string nameOf(FileHandle handle) override;

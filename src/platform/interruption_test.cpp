@@ -117,7 +117,8 @@ TEST(InterruptionTest, ARunStoppedAfterAnyFileOperationLeavesTheIndexWhole) {
   };
   FakePlatform clean;
   door(clean.files);
-  ASSERT_EQ(run(clean.platform, "").exitStatus, 0);
+  const RunResult done = run(clean.platform, "");
+  ASSERT_EQ(done.exitStatus, 0);
   const std::string newIndex = clean.files.contents("JUMPKING.NDX");
   ASSERT_NE(newIndex, oldIndex);
   // Closing is let through, so a signal after the last other operation is too
@@ -136,10 +137,21 @@ TEST(InterruptionTest, ARunStoppedAfterAnyFileOperationLeavesTheIndexWhole) {
     Platform platform{files,        fake.screen,   fake.clock,
                       fake.speaker, fake.commands, fake.environment};
     // Not a run-time error: the run neither shows an error screen nor goes on.
-    EXPECT_THROW(run(platform, ""), Interrupted) << "after operation " << k;
+    const RunResult stopped = run(platform, "");
+    EXPECT_EQ(stopped.signal, 1) << "after operation " << k;
+    EXPECT_EQ(stopped.exitStatus, 129) << "after operation " << k;
+    EXPECT_TRUE(stopped.errors.empty()) << "after operation " << k;
     std::string index = fake.files.contents("JUMPKING.NDX");
     EXPECT_TRUE(index == oldIndex || index == newIndex) << "after operation " << k;
     EXPECT_EQ(fake.screen.finished, 0) << "after operation " << k;
+    EXPECT_EQ(fake.screen.printed.find("Oops"), std::string::npos) << "after operation " << k;
+    // What it tells the log it did is what a whole run does first.
+    const RunChanges& told = stopped.summary.changes;
+    ASSERT_LE(told.size(), done.summary.changes.size()) << "after operation " << k;
+    for (std::size_t i = 0; i < told.size(); ++i) {
+      EXPECT_EQ(told[i].kind, done.summary.changes[i].kind) << "after operation " << k;
+      EXPECT_EQ(told[i].file, done.summary.changes[i].file) << "after operation " << k;
+    }
   }
 }
 

@@ -310,6 +310,10 @@ HostError OverlayFileSystem::locatePath(const std::string& path, PathPlace& plac
   return hostOk();
 }
 
+std::vector<std::string> OverlayFileSystem::spellingsOf(const std::string& path) {
+  return lower_.spellingsOf(path);
+}
+
 HostError OverlayFileSystem::takeEntry(const Where& from, const std::string& path,
                                        const FileIdentity& expected, Entry& taken) {
   const Entry* entry = entryOf(from.key);

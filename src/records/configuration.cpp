@@ -9,7 +9,9 @@ namespace jk {
 namespace {
 
 // A missing Config file is almost always a run in the wrong directory: the
-// sysop's mail says where the program looked and how to point it elsewhere.
+// sysop's mail says where the program looked and how to point it at the door.
+// A Config file's path alone would not do: the Game files are looked for in
+// the current directory, wherever the Config file is.
 [[noreturn]] void sayWhereTheConfigFileWasSought(ChannelState& state, const std::string& path) {
   PathPlace place;
   std::string where = locatePath(state, path, place) && !place.directoryName.empty()
@@ -17,8 +19,8 @@ namespace {
                           : std::string();
   raiseRunTimeError(RunTimeError{kChannelNotOpen, "reading", path,
                                  "file not open (No such file or directory)" + where +
-                                     ": give the Config file's path (jksysop PATH) or the "
-                                     "door's directory (jksysop -C DIR)"});
+                                     ": run in the door's directory, or give it with -C "
+                                     "(jksysop -C DIR)"});
 }
 
 }  // namespace

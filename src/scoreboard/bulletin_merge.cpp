@@ -32,10 +32,18 @@ bool operatorOrQuote(unsigned char c) {
 void runInterpreter(ProgramState& state, const std::string& program,
                     const std::string& bulletinPath) {
   Screen& screen = state.platform.screen;
+  const std::string commandLine = mergeCommandLine(bulletinPath);
   HostError e = state.platform.commands.run(
-      program, {"/C", mergeCommandLine(bulletinPath)},
+      program, {"/C", commandLine},
       [&screen](std::string_view bytes) { screen.printProgramOutput(bytes); });
-  if (!e) return;
+  if (!e) {
+    RunChange change;
+    change.kind = RunChange::Kind::kCommandRun;
+    change.file = program;
+    change.target = "/C " + commandLine;
+    state.summary.changes.push_back(change);
+    return;
+  }
   // A missing interpreter (53) leaves this bulletin unmerged and the run
   // going; any other failure ends it.
   if (e.kind != HostErrorKind::FileNotFound)

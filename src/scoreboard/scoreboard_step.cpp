@@ -16,11 +16,13 @@ namespace {
 
 // Writes one rendering of the report with a console dot per game and, when the
 // door has a hall-of-fame file, its heading. Both files are closed on return,
-// before any merge starts. True when the hall-of-fame file exists.
+// before any merge starts. True when the hall-of-fame file exists: the bulletin
+// is whole only once it is merged.
 bool writeBulletin(ProgramState& state, Rendering rendering, const std::string& path) {
   checkBulletinPath(state, path);
   refuseDoorFile(state, path);
   openForWriting(state, kBulletinChannel, path);
+  noteBulletinBegun(state.summary.changes, path);
   writeText(state, kBulletinChannel, reportHeading(state, rendering));
   // The rows go out with the closing rule in one write, once the console has
   // a dot for each.
@@ -37,13 +39,12 @@ bool writeBulletin(ProgramState& state, Rendering rendering, const std::string& 
 
   if (!openForReading(state, kHallOfFameChannel, kHallOfFameFile)) {
     closeChannel(state, kBulletinChannel);
-    state.summary.bulletinsWritten.push_back(path);
+    noteBulletinWhole(state.summary.changes, path);
     return false;
   }
   writeText(state, kBulletinChannel, hallOfFameHeading(state, rendering));
   closeChannel(state, kBulletinChannel);
   closeChannel(state, kHallOfFameChannel);
-  state.summary.bulletinsWritten.push_back(path);
   return true;
 }
 
@@ -59,6 +60,7 @@ void writeScoreboards(ProgramState& state) {
   if (writeBulletin(state, Rendering::Plain, configuration.plainBulletinPath)) {
     state.platform.screen.endLine();
     mergeBulletin(state, configuration.plainBulletinPath);
+    noteBulletinWhole(state.summary.changes, configuration.plainBulletinPath);
     state.platform.screen.endLine();
     state.platform.screen.endLine();
   }
@@ -66,6 +68,7 @@ void writeScoreboards(ProgramState& state) {
   if (writeBulletin(state, Rendering::Ansi, configuration.ansiBulletinPath)) {
     state.platform.screen.endLine();
     mergeBulletin(state, configuration.ansiBulletinPath);
+    noteBulletinWhole(state.summary.changes, configuration.ansiBulletinPath);
     state.platform.screen.endLine();
     state.platform.screen.endLine();
     state.platform.screen.endLine();

@@ -50,13 +50,15 @@ std::string standingsJson(const StandingsFacts& facts) {
   standings["gamesInPlay"] = std::move(games);
 
   Json purged = Json::array();
-  for (const DeletedGame& deleted : facts.purged) {
+  for (const RunChange& taken : facts.purged) {
+    if (taken.kind != RunChange::Kind::kGameDeleted && taken.kind != RunChange::Kind::kGameArchived)
+      continue;
     Json game = Json::object();
-    game["file"] = toUtf8(deleted.fileName);
-    game["playerOne"] = toUtf8(deleted.playerOneName);
-    game["playerTwo"] = toUtf8(deleted.playerTwoName);
+    game["file"] = toUtf8(taken.file);
+    game["playerOne"] = toUtf8(taken.playerOne);
+    game["playerTwo"] = toUtf8(taken.playerTwo);
     game["archivedAs"] =
-        deleted.archivedAs.empty() ? Json(nullptr) : Json(toUtf8(deleted.archivedAs));
+        taken.kind == RunChange::Kind::kGameDeleted ? Json(nullptr) : Json(toUtf8(taken.target));
     purged.push_back(std::move(game));
   }
   standings["purged"] = std::move(purged);

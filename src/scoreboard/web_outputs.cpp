@@ -58,10 +58,16 @@ bool show(ProgramState& state, int channel, const std::string& path, AnsiTermina
   return true;
 }
 
-void replaceWith(ProgramState& state, const std::string& path, const std::string& bytes) {
+void replaceWith(ProgramState& state, const std::string& path, const std::string& bytes,
+                 const char* what) {
   openForReplacing(state, kBulletinChannel, path);
   writeText(state, kBulletinChannel, bytes);
   closeChannel(state, kBulletinChannel);
+  RunChange change;
+  change.kind = RunChange::Kind::kWebFileWritten;
+  change.file = path;
+  change.target = what;
+  state.summary.changes.push_back(change);
 }
 
 void writeWebPage(ProgramState& state) {
@@ -74,7 +80,7 @@ void writeWebPage(ProgramState& state) {
   facts.date = state.platform.clock.dateText();
   facts.time = state.platform.clock.timeText();
   facts.games = state.keptGames;
-  replaceWith(state, path, htmlPage(facts, bulletin));
+  replaceWith(state, path, htmlPage(facts, bulletin), "the web page");
 }
 
 void writeStandings(ProgramState& state) {
@@ -84,7 +90,7 @@ void writeStandings(ProgramState& state) {
   facts.stamp = state.platform.clock.stamp();
   facts.boardName = state.configuration.boardName;
   facts.games = state.keptGames;
-  facts.purged = state.summary.deleted;
+  facts.purged = state.summary.changes;
   AnsiTerminal hallOfFame;
   facts.hallOfFame = show(state, kHallOfFameChannel, kHallOfFameFile, hallOfFame);
   const std::size_t rows = hallOfFame.rowCount();
@@ -93,7 +99,7 @@ void writeStandings(ProgramState& state) {
     row.erase(row.find_last_not_of(' ') + 1);
     facts.hallOfFameRows.push_back(row);
   }
-  replaceWith(state, path, standingsJson(facts));
+  replaceWith(state, path, standingsJson(facts), "the standings");
 }
 
 }  // namespace

@@ -76,8 +76,18 @@ struct WebOutputsTest : ::testing::Test {
     state.keptGames[2].statusCode = 2.5f;
     state.keptGames[2].moveCount = 16777217;
     state.keptCount = 3;
-    state.summary.deleted = {{"JUMPKING.004", "Ed", "Flo", ""},
-                             {"JUMPKING.007", "Gil", "Hal", "ARC/20261222-210507-JUMPKING.007"}};
+    RunChange deleted;
+    deleted.kind = RunChange::Kind::kGameDeleted;
+    deleted.file = "JUMPKING.004";
+    deleted.playerOne = "Ed";
+    deleted.playerTwo = "Flo";
+    RunChange archived = deleted;
+    archived.kind = RunChange::Kind::kGameArchived;
+    archived.file = "JUMPKING.007";
+    archived.playerOne = "Gil";
+    archived.playerTwo = "Hal";
+    archived.target = "ARC/20261222-210507-JUMPKING.007";
+    state.summary.changes = {deleted, archived};
     fake.files.add("JUMPKING.SCR", "\x1b[1;33mChampions\x1b[0m\r\n\x01 Ann\t3 wins \r\n\x1a junk");
     fake.files.addDirectory("WWW");
     state.webPagePath = "WWW\\JK.HTM";
@@ -218,11 +228,11 @@ TEST_F(WebOutputsRunTest, ADryRunListsBothAndWritesNeither) {
 
   RunResult real = runWith(false, "page.html", "standings.json");
   ASSERT_EQ(real.exitStatus, 0);
-  const std::string listed = "  written the web page page.html (" +
+  const std::string listed = "  would write the web page page.html (" +
                              std::to_string(fake.files.contents("page.html").size()) +
-                             " bytes)\n  written the standings standings.json (" +
+                             " bytes)\n  would write the standings standings.json (" +
                              std::to_string(fake.files.contents("standings.json").size()) +
-                             " bytes)\n  written the Index file";
+                             " bytes)\n  would write the Index file";
   std::string plan;
   for (const std::string& line : dry.dryRunPlan) plan += line + "\n";
   EXPECT_NE(plan.find(listed), std::string::npos) << plan;
@@ -231,7 +241,7 @@ TEST_F(WebOutputsRunTest, ADryRunListsBothAndWritesNeither) {
 TEST_F(WebOutputsRunTest, ARefusedPageEndsTheRunWith64AfterTheIndexIsRebuilt) {
   RunResult result = runWith(false, "JUMPKING.002", "");
   EXPECT_EQ(result.exitStatus, kBadFileName);
-  EXPECT_TRUE(result.summary.indexWritten);
+  EXPECT_EQ(countOf(result.summary.changes, RunChange::Kind::kIndexWritten), 1u);
   EXPECT_NE(fake.files.contents("JUMPKING.NDX"), "old index\r\n");
   // JUMPKING.003 became game 2; nothing was written over it.
   EXPECT_EQ(fake.files.contents("JUMPKING.002"), gameFileBytes("Ed", "Flo", "2", "7"));

@@ -22,6 +22,7 @@ enum class Option {
   kHtml,
   kJson,
   kQuiet,
+  kVerbose,
   kHelp,
   kVersion,
   kWait,
@@ -43,6 +44,7 @@ constexpr OptionEntry kOptions[] = {
     {Option::kHtml, 0, "html", true},
     {Option::kJson, 0, "json", true},
     {Option::kQuiet, 'q', "quiet", false},
+    {Option::kVerbose, 'v', "verbose", false},
     {Option::kHelp, 'h', "help", false},
     {Option::kVersion, 'V', "version", false},
     {Option::kWait, 0, "wait", true, true},
@@ -130,6 +132,9 @@ bool apply(CommandLine& line, Option option, const std::string& spelt,
     }
     case Option::kQuiet:
       line.quiet = true;
+      return true;
+    case Option::kVerbose:
+      line.verbose = true;
       return true;
     case Option::kHelp:
       line.help = true;

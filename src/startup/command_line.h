@@ -14,7 +14,8 @@ struct CommandLine {
   RunOptions run;
   bool help = false;
   bool version = false;
-  bool quiet = false;  // no screens and no transcript: the summary line and errors only
+  bool quiet = false;    // no screens and no transcript: the summary line and errors only
+  bool verbose = false;  // each change made, one line apiece, before the summary line
   // The first line of a usage error ("jksysop: unrecognized option '--frob'"),
   // empty when the command line is good.
   std::string usageError;

@@ -15,6 +15,7 @@ std::string outcome(const CommandLine& line) {
   if (line.help) text += "help ";
   if (line.version) text += "version ";
   if (line.quiet) text += "quiet ";
+  if (line.verbose) text += "verbose ";
   if (line.run.dryRun) text += "dry-run ";
   if (!line.run.directory.empty()) text += "C=<" + line.run.directory + "> ";
   if (!line.run.archiveDirectory.empty()) text += "archive=<" + line.run.archiveDirectory + "> ";
@@ -71,6 +72,8 @@ TEST(CommandLineTest, ArgumentsGiveOptionsThenThePath) {
       {{"--html=/www/jk page.html", "--json", "s.json", "x.cfg"},
        "html=</www/jk page.html> json=<s.json> path=<x.cfg>"},
       {{"--ht=a", "--js=b"}, "html=<a> json=<b> path=<>"},
+      {{"-v", "-qv"}, "quiet verbose path=<>"},
+      {{"--verbose", "--verb", "x.cfg"}, "verbose path=<x.cfg>"},
       // "--" ends the options: a path that begins with "-".
       {{"--", "-odd.cfg"}, "path=<-odd.cfg>"},
       {{"-q", "--", "--", "x"}, "quiet path=<-- x>"},
@@ -95,6 +98,8 @@ TEST(CommandLineTest, ArgumentsGiveOptionsThenThePath) {
       {{"--quiet=yes"}, "error: jksysop: option '--quiet' doesn't allow an argument"},
       {{"--d"},
        "error: jksysop: option '--d' is ambiguous; possibilities: '--directory' '--dry-run'"},
+      {{"--ver"},
+       "error: jksysop: option '--ver' is ambiguous; possibilities: '--verbose' '--version'"},
       {{"--=x"}, "error: jksysop: unrecognized option '--=x'"},
       {{"-C", ""}, "error: jksysop: empty directory name for option '-C'"},
       {{"--archive="}, "error: jksysop: empty directory name for option '--archive'"},

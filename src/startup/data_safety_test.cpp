@@ -14,10 +14,18 @@
 #include "maintenance/purge.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/interruption.h"
+#include "startup/change_list.h"
 #include "startup/run_sequence.h"
 
 namespace jk {
 namespace {
+
+// The -v list as it is printed, a line each.
+std::string doneText(const RunChanges& changes) {
+  std::string text;
+  for (const std::string& line : changesDone(changes)) text += line + "\n";
+  return text;
+}
 
 std::string configFile(const std::string& plainBulletin = "BLT5.TXT") {
   std::string text = "Sysop\r\nBoard\r\nf3\r\nf4\r\n9\r\n" + plainBulletin + "\r\nBLT5.ANS\r\n";
@@ -89,7 +97,9 @@ TEST_F(DataSafetyTest, ASignalEndsTheWaitAtOnce) {
   Platform platform{fake.faults, fake.screen, clock, fake.speaker, fake.commands, fake.environment};
   RunOptions options;
   options.lockWaitSeconds = 300;
-  EXPECT_THROW(run(platform, options), Interrupted);
+  RunResult result = run(platform, options);
+  EXPECT_EQ(result.signal, 15);
+  EXPECT_EQ(result.exitStatus, 128 + 15);
   EXPECT_EQ(fake.clock.sleeps.size(), 1u);
   EXPECT_EQ(fake.files.contents("JUMPKING.002"), gameFileBytes("Cy", "Di", "4", "40"));
 }
@@ -189,7 +199,8 @@ TEST_F(DataSafetyTest, AFailedScoreboardStillRebuildsTheIndexOnALineOfItsOwn) {
   EXPECT_NE(fake.screen.printed.find(" .\nCreating new index file ..\n<clear>Oops!  Error  76 "),
             std::string::npos)
       << fake.screen.printed;
-  EXPECT_TRUE(result.summary.indexWritten);
+  ASSERT_FALSE(result.summary.changes.empty());
+  EXPECT_EQ(result.summary.changes.back().kind, RunChange::Kind::kIndexWritten);
 }
 
 TEST_F(DataSafetyTest, WhenTheRebuildFailsTooTheOldIndexStaysAndBothErrorsAreReported) {
@@ -204,15 +215,17 @@ TEST_F(DataSafetyTest, WhenTheRebuildFailsTooTheOldIndexStaysAndBothErrorsAreRep
   EXPECT_EQ(fake.files.openHandles(), 0);
 }
 
-TEST_F(DataSafetyTest, TheSummaryCountsWhatTheRunDid) {
+TEST_F(DataSafetyTest, TheSummaryRecordsEveryChangeInTheOrderMade) {
   RunResult result = run(fake.platform, "");
   EXPECT_TRUE(result.summary.scanned);
   EXPECT_EQ(result.summary.gamesFound, 3u);
-  EXPECT_EQ(result.summary.finishedDeleted, 1u);
-  EXPECT_EQ(result.summary.renumbered, 1u);
   EXPECT_EQ(result.summary.inPlay, 2u);
-  EXPECT_EQ(result.summary.bulletinsWritten, (std::vector<std::string>{"BLT5.TXT", "BLT5.ANS"}));
-  EXPECT_TRUE(result.summary.indexWritten);
+  EXPECT_EQ(doneText(result.summary.changes),
+            "deleted JUMPKING.002 (Cy and Di)\n"
+            "renamed JUMPKING.004 to JUMPKING.002\n"
+            "wrote the bulletin BLT5.TXT\n"
+            "wrote the bulletin BLT5.ANS\n"
+            "wrote the Index file JUMPKING.NDX\n");
 }
 
 TEST(DoorFilesAsBulletinsTest, TheRefusalShowsTheBadFileNameHintAndTheIndexIsStillRebuilt) {

@@ -8,10 +8,18 @@
 
 #include "database/game_file_fixture.h"
 #include "platform/fake/fake_platform.h"
+#include "startup/change_list.h"
 #include "startup/run_sequence.h"
 
 namespace jk {
 namespace {
+
+// The -v list as it is printed, a line each.
+std::string doneText(const RunChanges& changes) {
+  std::string text;
+  for (const std::string& line : changesDone(changes)) text += line + "\n";
+  return text;
+}
 
 std::string configFile(const std::string& plainBulletin = "BLT5.TXT") {
   std::string text = "Sysop\r\nBoard\r\nf3\r\nf4\r\n9\r\n" + plainBulletin + "\r\nBLT5.ANS\r\n";
@@ -73,30 +81,34 @@ TEST_F(DryRunTest, ChangesNothingAndItsPlanIsWhatTheRealRunThenDoes) {
   EXPECT_EQ(dry.exitStatus, 0);
   EXPECT_EQ(snapshot(fake.files), before);
   EXPECT_TRUE(fake.commands.calls.empty());
-  EXPECT_EQ(planOf(dry).rfind("Dry run: nothing was changed. A real run would have:\n", 0), 0u);
+  EXPECT_EQ(planOf(dry).rfind("Dry run: nothing was changed. What a real run would do:\n", 0), 0u);
 
   RunResult real = runWith(false);
   ASSERT_EQ(real.exitStatus, 0);
   EXPECT_TRUE(real.dryRunPlan.empty());
+  // The plan is the real run's own list of changes, each told as to come.
+  EXPECT_EQ(doneText(dry.summary.changes), doneText(real.summary.changes));
   const std::string expected =
-      "  deleted JUMPKING.002 (Cy and Di)\n"
-      "  deleted JUMPKING.005 (Gil and Hal)\n"
-      "  renamed JUMPKING.004 to JUMPKING.002\n"
-      "  renamed JUMPKING.006 to JUMPKING.003\n";
+      "  would delete JUMPKING.002 (Cy and Di)\n"
+      "  would delete JUMPKING.005 (Gil and Hal)\n"
+      "  would rename JUMPKING.004 to JUMPKING.002\n"
+      "  would rename JUMPKING.006 to JUMPKING.003\n"
+      "  would write the bulletin BLT5.TXT (";
   EXPECT_NE(planOf(dry).find(expected), std::string::npos) << planOf(dry);
-  EXPECT_NE(planOf(dry).find("  run C:\\COMMAND.COM /C COPY BLT5.TXT+JUMPKING.SCR BLT5.TXT\n"
-                             "  run C:\\COMMAND.COM /C COPY BLT5.ANS+JUMPKING.SCR BLT5.ANS\n"),
-            std::string::npos);
-  EXPECT_NE(planOf(dry).find("  written the Index file JUMPKING.NDX (4 lines):\n" +
+  // The bulletin as the real run wrote it, the merge's hall of fame in it
+  // (acted out on the overlay); the command that merges it comes next.
+  std::string bulletin = fake.files.contents("BLT5.TXT");
+  std::string firstLines = shown(bulletin.substr(0, bulletin.find("\r\n") + 2));
+  EXPECT_NE(planOf(dry).find("beginning:\n" + firstLines), std::string::npos);
+  EXPECT_NE(planOf(dry).find("  would run C:\\COMMAND.COM /C COPY BLT5.TXT+JUMPKING.SCR BLT5.TXT\n"
+                             "  would write the bulletin BLT5.ANS ("),
+            std::string::npos)
+      << planOf(dry);
+  EXPECT_NE(planOf(dry).find("  would run C:\\COMMAND.COM /C COPY BLT5.ANS+JUMPKING.SCR BLT5.ANS\n"
+                             "  would write the Index file JUMPKING.NDX (4 lines):\n" +
                              shown(fake.files.contents("JUMPKING.NDX"))),
             std::string::npos)
       << planOf(dry);
-  // The bulletin as the real run wrote it, before the merge added to it.
-  std::string bulletin = fake.files.contents("BLT5.TXT");
-  std::string firstLines = shown(bulletin.substr(0, bulletin.find("\r\n") + 2));
-  EXPECT_NE(planOf(dry).find("  written the bulletin BLT5.TXT ("), std::string::npos);
-  EXPECT_NE(planOf(dry).find("beginning:\n" + firstLines), std::string::npos);
-  EXPECT_EQ(dry.summary.deleted.size(), real.summary.deleted.size());
 }
 
 TEST_F(DryRunTest, EndsWithTheStatusOfTheRealRun) {
@@ -140,11 +152,91 @@ TEST_F(DryRunTest, EndsWithTheStatusOfTheRealRun) {
     door.files.remove("JUMPKING.003");  // made during the run, for the case that needs it
     before.erase("JUMPKING.003");
     EXPECT_EQ(snapshot(door.files), before);
-    EXPECT_NE(planOf(dry).find("  ended with error " + std::to_string(c.status)), std::string::npos)
+    EXPECT_NE(planOf(dry).find("  would end with error " + std::to_string(c.status)),
+              std::string::npos)
         << planOf(dry);
     options.dryRun = false;
     EXPECT_EQ(dry.exitStatus, run(door.platform, options).exitStatus);
     EXPECT_EQ(dry.exitStatus, c.status);
+  }
+}
+
+TEST_F(DryRunTest, ItsPlanIsTheRealRunsListOfChangesOnDoorsThatDifferFromTheUsual) {
+  struct Case {
+    const char* what;
+    std::function<void(FakePlatform&)> arrange;
+    int status;
+    const char* listed;  // what the real run lists, in the order done
+  };
+  const Case cases[] = {
+      {"one Game number in two spellings: found by the scan, nothing changed",
+       [](FakePlatform& p) { p.files.add("jumpking.004", gameFileBytes("Kit", "Lu", "1", "2")); },
+       58, ""},
+      {"JUMPKING.SCR a directory: the first bulletin is left in part, the Index rebuilt",
+       [](FakePlatform& p) { p.files.file("JUMPKING.SCR").directory = true; }, 75,
+       "deleted JUMPKING.002 (Cy and Di)\n"
+       "deleted JUMPKING.005 (Gil and Hal)\n"
+       "renamed JUMPKING.004 to JUMPKING.002\n"
+       "renamed JUMPKING.006 to JUMPKING.003\n"
+       "wrote the bulletin BLT5.TXT only in part\n"
+       "wrote the Index file JUMPKING.NDX\n"},
+      {"a game under two numbers: the second name removed by the scan",
+       [](FakePlatform& p) {
+         p.files.remove("JUMPKING.006");
+         p.files.link("JUMPKING.004", "JUMPKING.006");
+       },
+       0,
+       "removed JUMPKING.006, a second name of JUMPKING.004\n"
+       "deleted JUMPKING.002 (Cy and Di)\n"
+       "deleted JUMPKING.005 (Gil and Hal)\n"
+       "renamed JUMPKING.004 to JUMPKING.002\n"
+       "wrote the bulletin BLT5.TXT\n"
+       "wrote the bulletin BLT5.ANS\n"
+       "wrote the Index file JUMPKING.NDX\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePlatform door;
+    door.files = fake.files;
+    c.arrange(door);
+    const auto before = snapshot(door.files);
+    RunOptions options;
+    options.dryRun = true;
+    RunResult dry = run(door.platform, options);
+    EXPECT_EQ(snapshot(door.files), before);
+    const std::string dryScreen = door.screen.printed;
+    door.screen.printed.clear();
+    options.dryRun = false;
+    RunResult real = run(door.platform, options);
+    EXPECT_EQ(dry.exitStatus, c.status);
+    EXPECT_EQ(real.exitStatus, c.status);
+    EXPECT_EQ(doneText(real.summary.changes), c.listed);
+    EXPECT_EQ(doneText(dry.summary.changes), c.listed);
+    // Each planned change, as the plan tells it.
+    for (const RunChange& change : dry.summary.changes)
+      EXPECT_NE(planOf(dry).find("  " + changeLine(change, Tense::kWould)), std::string::npos)
+          << planOf(dry);
+    if (c.status == 58) {
+      EXPECT_EQ(snapshot(door.files), before);
+      ASSERT_FALSE(real.errors.empty());
+      EXPECT_EQ(errorReport(real.errors[0]),
+                "jksysop: error 58 reading JUMPKING.004: two files for one Game number, "
+                "JUMPKING.004 and jumpking.004; keep one of them and run jksysop again");
+      EXPECT_NE(planOf(dry).find("  would change nothing\n  would end with error 58 "),
+                std::string::npos)
+          << planOf(dry);
+      EXPECT_EQ(dryScreen.find("Searching the Database  ."), std::string::npos);
+    }
+    // The dry run's console does not claim what it did not do.
+    if (c.status == 0) {
+      EXPECT_NE(dryScreen.find("JUMPKING.006 was a second name of JUMPKING.004: a real run "
+                               "removes it\n"),
+                std::string::npos)
+          << dryScreen;
+      EXPECT_NE(
+          door.screen.printed.find("JUMPKING.006 was a second name of JUMPKING.004: removed\n"),
+          std::string::npos);
+    }
   }
 }
 
@@ -161,7 +253,7 @@ TEST_F(DryRunTest, ActsTheMergeOutOnTheOverlayUpToTheCtrlZ) {
   std::size_t lines = 0;
   for (std::size_t at = 0; (at = bulletin.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
   EXPECT_NE(
-      planOf(dry).find("  written the bulletin BLT5.ANS (" + std::to_string(lines) + " lines)"),
+      planOf(dry).find("  would write the bulletin BLT5.ANS (" + std::to_string(lines) + " lines)"),
       std::string::npos)
       << planOf(dry);
 }
@@ -171,8 +263,8 @@ TEST_F(DryRunTest, ArchivesUnderTheRunsTimeWithoutReplacingAnything) {
   const std::string game2 = fake.files.contents("JUMPKING.002");
   const std::string game5 = fake.files.contents("JUMPKING.005");
   const std::string planned =
-      "  moved JUMPKING.002 (Cy and Di) to ARC/20261222-210507-1-JUMPKING.002\n"
-      "  moved JUMPKING.005 (Gil and Hal) to ARC/20261222-210507-JUMPKING.005\n";
+      "  would move JUMPKING.002 (Cy and Di) to ARC/20261222-210507-1-JUMPKING.002\n"
+      "  would move JUMPKING.005 (Gil and Hal) to ARC/20261222-210507-JUMPKING.005\n";
   RunResult dry = runWith(true, "ARC");
   EXPECT_NE(planOf(dry).find(planned), std::string::npos) << planOf(dry);
   EXPECT_FALSE(fake.files.exists("ARC/20261222-210507-JUMPKING.005"));
@@ -182,8 +274,11 @@ TEST_F(DryRunTest, ArchivesUnderTheRunsTimeWithoutReplacingAnything) {
   EXPECT_EQ(fake.files.contents("ARC/20261222-210507-JUMPKING.002"), "an earlier night's");
   EXPECT_EQ(fake.files.contents("ARC/20261222-210507-1-JUMPKING.002"), game2);
   EXPECT_EQ(fake.files.contents("ARC/20261222-210507-JUMPKING.005"), game5);
-  ASSERT_EQ(real.summary.deleted.size(), 2u);
-  EXPECT_EQ(real.summary.deleted[1].archivedAs, "ARC/20261222-210507-JUMPKING.005");
+  EXPECT_EQ(doneText(real.summary.changes)
+                .rfind("moved JUMPKING.002 (Cy and Di) to ARC/20261222-210507-1-JUMPKING.002\n"
+                       "moved JUMPKING.005 (Gil and Hal) to ARC/20261222-210507-JUMPKING.005\n",
+                       0),
+            0u);
 }
 
 TEST_F(DryRunTest, ACopyToAnotherVolumeThatFailsAnywhereLeavesTheGameInPlace) {

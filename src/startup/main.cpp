@@ -5,6 +5,7 @@
 #include "console/error_handler.h"
 #include "platform/host_platform.h"
 #include "platform/interruption.h"
+#include "startup/change_list.h"
 #include "startup/command_line.h"
 #include "startup/run_sequence.h"
 #include "startup/summary_line.h"
@@ -24,8 +25,11 @@ constexpr const char* kUsage =
     "  -C, --directory=DIR  change to the door's directory DIR before anything else\n"
     "  -q, --quiet          no screens and no transcript: only the summary line and\n"
     "                       error lines are written\n"
+    "  -v, --verbose        after the screens, one line for each change made, in the\n"
+    "                       order made (each Game file deleted, moved or renamed,\n"
+    "                       each bulletin and the Index file written)\n"
     "  -n, --dry-run        do the whole run but change nothing on the disk, then\n"
-    "                       list what a real run would have done\n"
+    "                       list what a real run would do, change by change\n"
     "      --archive=DIR    move finished games into DIR (as\n"
     "                       DIR/YYYYMMDD-HHMMSS-JUMPKING.nnn) instead of deleting\n"
     "                       them\n"
@@ -44,17 +48,21 @@ constexpr const char* kUsage =
     "Options come first. Everything after them is the Config file's path, blanks\n"
     "included; without one it reads JUMPKING.CFG. A path that begins with '-' needs\n"
     "'--' before it (jksysop -- -door.cfg). The Game files, JUMPKING.NDX and\n"
-    "JUMPKING.SCR are looked for in the current directory; the bulletins are where\n"
-    "the Config file says, and a relative --html, --json or --archive path is taken\n"
-    "from the door's directory. Names are matched without regard to case; a backslash in\n"
-    "a path is a directory separator, and a drive letter (C:\\BBS\\BLT5) is mapped\n"
-    "through JKSYSOP_DRIVE_C. A bulletin that a run as root creates belongs to the\n"
-    "owner and group of its directory.\n"
+    "JUMPKING.SCR are looked for in the current directory, whatever the Config\n"
+    "file's path: run it in the door's directory, or give that with -C. The\n"
+    "bulletins are where the Config file says, and a relative --html, --json or\n"
+    "--archive path is taken from the door's directory. Names are matched without\n"
+    "regard to case; a backslash in a path is a directory separator, and a drive\n"
+    "letter (C:\\BBS\\BLT5) is mapped through JKSYSOP_DRIVE_C. A bulletin that a run\n"
+    "as root creates belongs to the owner and group of its directory.\n"
     "\n"
-    "When standard output is not a terminal, and always with --quiet, a run that\n"
-    "reached the scan ends its output with one summary line:\n"
-    "  2026-12-23 04:30:01 jksysop: 7 games found, 2 finished deleted, 3 renumbered,\n"
-    "  5 in play; bulletins BLT5.TXT and BLT5.ANS written; index written\n"
+    "Every run ends its standard output with one summary line of key=value fields\n"
+    "in a fixed order (the manual lists every key), for example (folded here):\n"
+    "  2026-12-23 04:30:01 jksysop: door=/srv/bbs/doors/jumpking result=ok found=7\n"
+    "  deleted=2 archived=0 renumbered=3 second_names=0 in_play=5 bulletins=2\n"
+    "  index=written\n"
+    "result is ok, no-games, dry-run, error (with error=, reason= and step=) or\n"
+    "interrupted (with step= and signal=).\n"
     "\n"
     "Exit status: 0 after a complete run and when there were no games; 2 for a\n"
     "command line that is not understood; otherwise the number of the run-time error\n"
@@ -78,22 +86,51 @@ bool writeLines(std::string_view text) {
   return whole;
 }
 
-// The run on the host's platform; an interruption passes through it.
+// What goes to standard output after the run's screens: the plan of a dry
+// run, or with -v the list of the changes made.
+std::vector<std::string> afterTheScreens(const jk::CommandLine& line, const jk::RunResult& result) {
+  if (result.dryRun) return result.dryRunPlan;
+  return line.verbose ? jk::changesDone(result.summary.changes) : std::vector<std::string>{};
+}
+
+// The run on the host's platform. A run stopped by a signal is told once the
+// platform is gone, with its open files put away and the terminal restored.
 int maintain(const jk::CommandLine& line) {
-  jk::HostPlatform host(line.quiet);
-  if (!host.consoleNotice().empty()) jk::writeStandardErrorLine("jksysop: " + host.consoleNotice());
-  jk::RunResult result = jk::run(host.platform(), line.run);
-  for (const std::string& planned : result.dryRunPlan) host.writeOutputLine(planned);
+  jk::RunResult result;
+  std::string when;
+  {
+    jk::HostPlatform host(line.quiet);
+    if (!host.consoleNotice().empty())
+      jk::writeStandardErrorLine("jksysop: " + host.consoleNotice());
+    // A transcript says at once that this is only a preview.
+    if (line.run.dryRun && !line.quiet && !host.drawsScreens())
+      host.writeOutputLine("Dry run: nothing will be changed on the disk.");
+    result = jk::run(host.platform(), line.run);
+    when = host.logDateTime();
+    if (result.signal == 0) {
+      for (const std::string& text : afterTheScreens(line, result)) host.writeOutputLine(text);
+      for (const std::string& warning : result.warnings)
+        jk::writeStandardErrorLine("jksysop: " + warning);
+      for (const jk::RunTimeError& error : result.errors)
+        jk::writeStandardErrorLine(jk::errorReport(error));
+      // The log's own line, always the last one of standard output.
+      host.writeOutputLine(jk::summaryLine(result, when));
+      if (auto failure = host.outputFailure())
+        jk::writeStandardErrorLine("jksysop: standard output failed (" + *failure + "): the " +
+                                   (line.quiet ? "summary line" : "transcript") + " was lost");
+      return result.exitStatus;
+    }
+  }
   for (const std::string& warning : result.warnings)
     jk::writeStandardErrorLine("jksysop: " + warning);
   for (const jk::RunTimeError& error : result.errors)
     jk::writeStandardErrorLine(jk::errorReport(error));
-  // The log's own line, after the transcript; a terminal has the screens.
-  if (result.summary.scanned && (line.quiet || !host.drawsScreens()))
-    host.writeOutputLine(jk::summaryLine(result, host.logDateTime()));
-  if (auto failure = host.outputFailure())
-    jk::writeStandardErrorLine("jksysop: standard output failed (" + *failure + "): the " +
-                               (line.quiet ? "summary line" : "transcript") + " was lost");
+  jk::writeStandardErrorLine("jksysop: " + jk::interruptedNotice(result.signal));
+  bool whole = true;
+  for (const std::string& text : afterTheScreens(line, result))
+    whole = jk::writeStandardOutputLine(text) && whole;
+  if (!jk::writeStandardOutputLine(jk::summaryLine(result, when)) || !whole)
+    jk::writeStandardErrorLine("jksysop: standard output failed: the summary line was lost");
   return result.exitStatus;
 }
 
@@ -106,7 +143,7 @@ int main(int argc, char** argv) {
       given.whole ? jk::parseWholeCommandLine(*given.whole) : jk::parseCommandLine(given.arguments);
   if (!line.usageError.empty()) {
     jk::writeStandardErrorLine(line.usageError);
-    jk::writeStandardErrorLine("Try 'jksysop --help' for more information.");
+    jk::writeStandardErrorLine("jksysop: Try 'jksysop --help' for more information.");
     return jk::kUsageStatus;
   }
   if (line.help) return writeLines(kUsage) ? 0 : 1;

@@ -6,24 +6,44 @@
 #include "database/program_state.h"
 #include "maintenance/index_rebuild.h"
 #include "maintenance/purge.h"
+#include "platform/interruption.h"
 #include "platform/overlay_file_system.h"
 #include "records/configuration.h"
 #include "records/files.h"
 #include "scoreboard/bulletin_merge.h"
 #include "scoreboard/scoreboard_step.h"
+#include "startup/change_list.h"
 
 namespace jk {
 
 namespace {
 
+// What the run did and has to say, into its result.
+void collect(const ProgramState& state, RunResult& result) {
+  result.warnings = state.warnings;
+  std::string unmerged = unmergedWarning(state);
+  if (!unmerged.empty()) result.warnings.push_back(unmerged);
+  result.summary = state.summary;
+}
+
 // Ending the program closes whatever is still open and shows what is left.
 void endProgram(ProgramState& state, RunResult& result) {
   closeAllChannels(state);
   state.platform.screen.finish();
-  std::string unmerged = unmergedWarning(state);
-  if (!unmerged.empty()) state.warnings.push_back(unmerged);
-  result.warnings = state.warnings;
-  result.summary = state.summary;
+  collect(state, result);
+}
+
+// A name in the door's directory that is no door file and that the program
+// never follows as a link (on Windows the lock's own file): where it is, is
+// the door, even when the Index is a link into another directory.
+constexpr const char* kDoorProbe = ".jksysop.lock";
+
+// The door's directory as the host names it, for the log.
+std::string doorDirectory(ProgramState& state, const std::string& otherwise) {
+  PathPlace place;
+  if (locatePath(state, kDoorProbe, place) && !place.directoryName.empty())
+    return place.directoryName;
+  return otherwise;
 }
 
 // No game and no Index here, but a Config file elsewhere: the run was most
@@ -40,6 +60,13 @@ void warnOfConfigurationElsewhere(ProgramState& state) {
                            configuration.directoryName + ")");
 }
 
+void noteIndexWritten(ProgramState& state) {
+  RunChange change;
+  change.kind = RunChange::Kind::kIndexWritten;
+  change.file = kIndexFile;
+  state.summary.changes.push_back(change);
+}
+
 // The Game files were renumbered before the scoreboard failed, so the door's
 // Index must describe the new numbers before the run ends on that error. A
 // failure here leaves the old Index whole and is reported beside it.
@@ -49,7 +76,7 @@ void rebuildIndexAfterFailure(ProgramState& state, std::vector<RunTimeError>& al
   if (state.platform.screen.column() != 1) state.platform.screen.endLine();
   try {
     rebuildIndex(state);
-    state.summary.indexWritten = true;
+    noteIndexWritten(state);
   } catch (const RunTimeError& error) {
     closeAllChannels(state);
     alsoFailed.push_back(error);
@@ -69,83 +96,6 @@ void checkArchiveDirectory(ProgramState& state) {
                      "opening", directory, e.reason});
 }
 
-constexpr std::size_t kBulletinLinesShown = 12;
-
-// A file's lines without their CR LF.
-std::vector<std::string> linesOf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    std::size_t end = bytes.find("\r\n", at);
-    if (end == std::string::npos) end = bytes.size();
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
-void planFile(std::vector<std::string>& plan, OverlayFileSystem& overlay, const std::string& path,
-              const std::string& what, std::size_t shown) {
-  std::string bytes;
-  if (!overlay.changed(path) || !overlay.contents(path, bytes)) return;
-  std::vector<std::string> lines = linesOf(bytes);
-  plan.push_back("  written " + what + " " + path + " (" + std::to_string(lines.size()) +
-                 (lines.size() == 1 ? " line" : " lines") +
-                 (lines.size() > shown ? "), beginning:" : "):"));
-  for (std::size_t i = 0; i < lines.size() && i < shown; ++i) plan.push_back("    " + lines[i]);
-}
-
-// A web file is told by its size: its lines are no bulletin's.
-void planWebFile(std::vector<std::string>& plan, OverlayFileSystem& overlay,
-                 const std::string& path, const std::string& what) {
-  std::string bytes;
-  if (path.empty() || !overlay.changed(path) || !overlay.contents(path, bytes)) return;
-  plan.push_back("  written " + what + " " + path + " (" + std::to_string(bytes.size()) +
-                 " bytes)");
-}
-
-// What the run on the overlay did, item by item.
-std::vector<std::string> dryRunPlan(const RunResult& result, const RunOptions& options,
-                                    OverlayFileSystem& overlay,
-                                    const OverlayCommandInterpreter& commands) {
-  const RunSummary& summary = result.summary;
-  std::vector<std::string> plan = {"Dry run: nothing was changed. A real run would have:"};
-  if (summary.scanned && summary.gamesFound == 0)
-    plan.push_back("  found no games and changed nothing");
-  for (const DeletedGame& game : summary.deleted) {
-    std::string players = game.playerOneName + " and " + game.playerTwoName;
-    if (game.archivedAs.empty())
-      plan.push_back("  deleted " + game.fileName + " (" + players + ")");
-    else
-      plan.push_back("  moved " + game.fileName + " (" + players + ") to " + game.archivedAs);
-  }
-  for (const RenamedGame& game : summary.renamed)
-    plan.push_back("  renamed " + game.from + " to " + game.to);
-  std::vector<std::string> shown;
-  for (const std::string& bulletin : summary.bulletinsWritten) {
-    bool again = false;
-    for (const std::string& s : shown) again = again || s == bulletin;
-    if (again) continue;
-    shown.push_back(bulletin);
-    planFile(plan, overlay, bulletin, "the bulletin", kBulletinLinesShown);
-  }
-  for (const OverlayCommandInterpreter::Call& call : commands.calls()) {
-    std::string line = "  run " + call.program;
-    for (const std::string& argument : call.arguments) line += " " + argument;
-    plan.push_back(line);
-  }
-  planWebFile(plan, overlay, options.webPagePath, "the web page");
-  planWebFile(plan, overlay, options.standingsPath, "the standings");
-  if (summary.indexWritten)
-    planFile(plan, overlay, kIndexFile, "the Index file", static_cast<std::size_t>(-1));
-  if (!result.errors.empty()) {
-    const RunTimeError& error = result.errors.front();
-    plan.push_back("  ended with error " + std::to_string(error.number) + " " + error.operation +
-                   " " + error.path + (error.reason.empty() ? "" : ": " + error.reason));
-  }
-  return plan;
-}
-
 RunResult runStages(Platform& platform, const RunOptions& options);
 
 }  // namespace
@@ -163,10 +113,16 @@ RunResult run(Platform& platform, const RunOptions& options) {
   OverlayCommandInterpreter commands(overlay);
   Platform dry{overlay,          platform.screen, platform.clock,
                platform.speaker, commands,        platform.environment};
-  RunOptions real = options;
-  real.dryRun = false;
-  RunResult result = runStages(dry, real);
-  result.dryRunPlan = dryRunPlan(result, options, overlay, commands);
+  RunResult result = runStages(dry, options);
+  try {
+    result.dryRunPlan = dryRunPlan(result.summary.changes, result.errors, overlay);
+  } catch (const Interrupted& stop) {
+    // The plan reads the files it shows; a signal meanwhile stops it there.
+    if (result.signal == 0) {
+      result.signal = stop.signal;
+      result.exitStatus = 128 + stop.signal;
+    }
+  }
   return result;
 }
 
@@ -178,51 +134,71 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
   state.minimumAgeDays = options.minimumAgeDays;
   state.webPagePath = options.webPagePath;
   state.standingsPath = options.standingsPath;
+  state.dryRun = options.dryRun;
   RunResult result;
+  result.dryRun = options.dryRun;
+  result.door = options.directory.empty() ? "." : options.directory;
+  RunStage stage = RunStage::kDirectory;
+  auto enter = [&state, &stage](int counter, RunStage next) {
+    state.programCounter = counter;
+    stage = next;
+  };
   std::vector<RunTimeError> alsoFailed;
   try {
-    state.programCounter = kStartUpStep;
-    // -C: the door's directory, before anything is looked for in it.
-    if (!options.directory.empty())
-      if (HostError failure = state.platform.files.changeDirectory(options.directory))
-        raiseRunTimeError(RunTimeError{errorNumberOf(failure.kind), "changing to",
-                                       options.directory, failure.reason});
-    // Two runs at once would each delete under names the other renumbered.
-    lockDoorDirectory(state, options.lockWaitSeconds);
-    state.programCounter = kConfigurationStep;
-    loadConfiguration(state, state.configuration, options.commandTail);
-    state.programCounter = kCreditsStep;
-    showCredits(state);
-    state.programCounter = kScanStep;
-    if (!scanDatabase(state)) {
-      warnOfConfigurationElsewhere(state);
-      endProgram(state, result);  // no games: nothing was touched
-      return result;
-    }
-    state.programCounter = kPurgeStep;
-    if (!state.archiveDirectory.empty()) checkArchiveDirectory(state);
-    purgeAndRenumber(state);
-    state.programCounter = kScoreboardsStep;
     try {
-      writeScoreboards(state);
-    } catch (const RunTimeError&) {
-      rebuildIndexAfterFailure(state, alsoFailed);
-      throw;
+      enter(kStartUpStep, RunStage::kDirectory);
+      // -C: the door's directory, before anything is looked for in it.
+      if (!options.directory.empty())
+        if (HostError failure = state.platform.files.changeDirectory(options.directory))
+          raiseRunTimeError(RunTimeError{errorNumberOf(failure.kind), "changing to",
+                                         options.directory, failure.reason});
+      result.door = doorDirectory(state, result.door);
+      // Two runs at once would each delete under names the other renumbered.
+      enter(kStartUpStep, RunStage::kLock);
+      lockDoorDirectory(state, options.lockWaitSeconds);
+      enter(kConfigurationStep, RunStage::kConfiguration);
+      loadConfiguration(state, state.configuration, options.commandTail);
+      enter(kCreditsStep, RunStage::kCredits);
+      showCredits(state);
+      enter(kScanStep, RunStage::kScan);
+      if (!scanDatabase(state)) {
+        warnOfConfigurationElsewhere(state);
+        endProgram(state, result);  // no games: nothing was touched
+        return result;
+      }
+      enter(kPurgeStep, RunStage::kPurge);
+      if (!state.archiveDirectory.empty()) checkArchiveDirectory(state);
+      purgeAndRenumber(state);
+      enter(kScoreboardsStep, RunStage::kScoreboard);
+      try {
+        writeScoreboards(state);
+      } catch (const RunTimeError&) {
+        rebuildIndexAfterFailure(state, alsoFailed);
+        throw;
+      }
+      enter(kIndexStep, RunStage::kIndex);
+      rebuildIndex(state);
+      noteIndexWritten(state);
+      enter(kTitleStep, RunStage::kTitle);
+      showTitleScreen(state);
+    } catch (const RunTimeError& error) {
+      // Every run-time error arrives here; the stages after it do not run.
+      result.stage = stage;
+      result.errors.push_back(error);
+      result.errors.insert(result.errors.end(), alsoFailed.begin(), alsoFailed.end());
+      int status = showErrorScreen(state, error);
+      if (status != error.number) result.errors.push_back(RunTimeError{status, "", "", ""});
+      result.exitStatus = status;
     }
-    state.programCounter = kIndexStep;
-    rebuildIndex(state);
-    state.summary.indexWritten = true;
-    state.programCounter = kTitleStep;
-    showTitleScreen(state);
-  } catch (const RunTimeError& error) {
-    // Every run-time error arrives here; the stages after it do not run.
-    result.errors.push_back(error);
-    result.errors.insert(result.errors.end(), alsoFailed.begin(), alsoFailed.end());
-    int status = showErrorScreen(state, error);
-    if (status != error.number) result.errors.push_back(RunTimeError{status, "", "", ""});
-    result.exitStatus = status;
+    endProgram(state, result);
+  } catch (const Interrupted& stop) {
+    // Stopped between two operations: what is open is left to the platform,
+    // which throws a replacement away; the log still gets what was done.
+    if (result.errors.empty()) result.stage = stage;
+    result.signal = stop.signal;
+    result.exitStatus = 128 + stop.signal;
+    collect(state, result);
   }
-  endProgram(state, result);
   return result;
 }
 

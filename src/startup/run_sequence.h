@@ -22,6 +22,19 @@ struct RunOptions {
   std::string standingsPath;     // --json: the standings for the board's scripts
 };
 
+// Where a run was when an error or a signal ended it, for the log.
+enum class RunStage {
+  kDirectory,  // changing to the door's directory (-C)
+  kLock,       // taking the door for this run alone
+  kConfiguration,
+  kCredits,
+  kScan,
+  kPurge,
+  kScoreboard,
+  kIndex,
+  kTitle,
+};
+
 struct RunResult {
   // 0 after the normal and the no-games ending, the error number after an error.
   int exitStatus = 0;
@@ -30,14 +43,25 @@ struct RunResult {
   // Lines for standard error that do not end the run ("warning: ...").
   std::vector<std::string> warnings;
   RunSummary summary;
-  // After a dry run: what a real run would have done, line by line, ready to
-  // print after the screens; empty after any other run. Like every text of
-  // the program these are code page 437 bytes (a bulletin's lines as the
-  // file holds them), which the host shows as the screens show them.
+  // The door's directory as the host names it (the directory given with -C
+  // when the run could not change to it).
+  std::string door;
+  // The stage in progress when the first error or the signal struck.
+  RunStage stage = RunStage::kDirectory;
+  // The signal that stopped the run, 0 when none did; the exit status is then
+  // 128 plus its number.
+  int signal = 0;
+  bool dryRun = false;
+  // After a dry run: what a real run would do, line by line, ready to print
+  // after the screens; empty after any other run. Like every text of the
+  // program these are code page 437 bytes (a bulletin's lines as the file
+  // holds them), which the host shows as the screens show them.
   std::vector<std::string> dryRunPlan;
 };
 
-// One whole run, every stage in its order.
+// One whole run, every stage in its order. A signal's stop (Interrupted)
+// ends it as an error would, without the error screen: the result tells what
+// was done until then, and the files still open are left to the platform.
 RunResult run(Platform& platform, const RunOptions& options);
 RunResult run(Platform& platform, const std::string& commandTail);
 

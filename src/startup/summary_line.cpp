@@ -1,7 +1,9 @@
 #include "startup/summary_line.h"
 
 #include <cstddef>
-#include <utility>
+
+#include "database/run_changes.h"
+#include "platform/interruption.h"
 
 namespace jk {
 
@@ -15,27 +17,33 @@ struct ErrorName {
 // The meanings of the error numbers a run can end with, as the sysop knows
 // them from the error table.
 constexpr ErrorName kErrorNames[] = {
-    {52, "file not found"},  {53, "file not found"}, {57, "I/O error"},      {58, "name taken"},
-    {61, "disk full"},       {62, "input past end"}, {64, "bad file name"},  {67, "too many files"},
-    {70, "write-protected"}, {75, "access denied"},  {76, "path not found"},
+    {7, "out of memory"},   {25, "device fault"},      {27, "out of paper"},
+    {51, "internal error"}, {52, "file not found"},    {53, "file not found"},
+    {54, "bad file mode"},  {55, "file already open"}, {57, "I/O error"},
+    {58, "name taken"},     {61, "disk full"},         {62, "input past end"},
+    {64, "bad file name"},  {67, "too many files"},    {70, "write-protected"},
+    {71, "disk not ready"}, {72, "disk-media error"},  {75, "access denied"},
+    {76, "path not found"},
 };
 
-std::string count(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
+// The value of "result": what became of the run, in one word.
+const char* resultOf(const RunResult& result) {
+  if (result.signal != 0) return "interrupted";
+  if (result.dryRun) return "dry-run";
+  if (!result.errors.empty()) return "error";
+  if (result.summary.scanned && result.summary.gamesFound == 0) return "no-games";
+  return "ok";
 }
 
-// "A", "A and B", "A, B and C".
-std::string listed(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
-    text += names[i];
-  }
-  return text;
+void add(std::string& line, const char* key, const std::string& value) {
+  line += ' ';
+  line += key;
+  line += '=';
+  line += fieldValue(value);
 }
 
-std::string errorText(const RunTimeError& error) {
-  return "error " + std::to_string(error.number) + " (" + errorName(error.number) + ")";
+void add(std::string& line, const char* key, std::size_t n) {
+  add(line, key, std::to_string(n));
 }
 
 }  // namespace
@@ -46,30 +54,92 @@ const char* errorName(int number) {
   return "error";
 }
 
+const char* stepName(RunStage stage) {
+  switch (stage) {
+    case RunStage::kDirectory:
+      return "directory";
+    case RunStage::kLock:
+      return "lock";
+    case RunStage::kConfiguration:
+      return "config";
+    case RunStage::kCredits:
+      return "credits";
+    case RunStage::kScan:
+      return "scan";
+    case RunStage::kPurge:
+      return "purge";
+    case RunStage::kScoreboard:
+      return "scoreboard";
+    case RunStage::kIndex:
+      return "index";
+    case RunStage::kTitle:
+      return "title";
+  }
+  return "run";
+}
+
+std::string fieldValue(std::string_view value) {
+  bool quoted = value.empty();
+  for (char c : value) {
+    auto byte = static_cast<unsigned char>(c);
+    quoted = quoted || byte <= ' ' || byte == 127 || c == '"' || c == '=';
+  }
+  if (!quoted) return std::string(value);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text = "\"";
+  for (char c : value) {
+    auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      text += '\\';
+      text += c;
+    } else if (c == '\n') {
+      text += "\\n";
+    } else if (c == '\r') {
+      text += "\\r";
+    } else if (c == '\t') {
+      text += "\\t";
+    } else if (byte < ' ' || byte == 127) {
+      text += "\\u00";
+      text += kHex[byte >> 4];
+      text += kHex[byte & 15];
+    } else {
+      text += c;
+    }
+  }
+  return text + "\"";
+}
+
 std::string summaryLine(const RunResult& result, const std::string& dateTime) {
   const RunSummary& summary = result.summary;
-  std::string line = dateTime + " jksysop: ";
-  // A log watcher must not take a preview for a night's work.
-  if (!result.dryRunPlan.empty()) line += "dry run, nothing changed: ";
-  line += count(summary.gamesFound, "game", "games") + " found";
-  if (summary.gamesFound == 0 && result.errors.empty()) return line + "; nothing changed";
-  // After an error only what was done is told: a count still 0 may be a step
-  // the run never reached.
-  const bool ended = !result.errors.empty();
-  const std::pair<std::size_t, const char*> counts[] = {
-      {summary.finishedDeleted, " finished deleted"},
-      {summary.renumbered, " renumbered"},
-      {summary.inPlay, " in play"},
-  };
-  if (summary.gamesFound > 0)
-    for (const auto& [n, what] : counts)
-      if (n > 0 || !ended) line += ", " + std::to_string(n) + what;
-  if (!summary.bulletinsWritten.empty())
-    line += std::string(summary.bulletinsWritten.size() == 1 ? "; bulletin " : "; bulletins ") +
-            listed(summary.bulletinsWritten) + " written";
-  if (summary.indexWritten) line += "; index written";
-  for (std::size_t i = 0; i < result.errors.size(); ++i)
-    line += (i == 0 ? "; ended by " : ", then ") + errorText(result.errors[i]);
+  const RunChanges& changes = summary.changes;
+  std::string line = dateTime + " jksysop:";
+  add(line, "door", result.door);
+  add(line, "result", resultOf(result));
+  if (!result.errors.empty()) {
+    const int number = result.errors.front().number;
+    add(line, "error", std::to_string(number));
+    add(line, "reason", errorName(number));
+  }
+  if (!result.errors.empty() || result.signal != 0) add(line, "step", stepName(result.stage));
+  if (result.signal != 0) add(line, "signal", signalName(result.signal));
+  // Every count, 0 included: what was done, not what a step reached would do.
+  add(line, "found", summary.gamesFound);
+  add(line, "deleted", countOf(changes, RunChange::Kind::kGameDeleted));
+  add(line, "archived", countOf(changes, RunChange::Kind::kGameArchived));
+  add(line, "renumbered", countOf(changes, RunChange::Kind::kGameRenamed));
+  add(line, "second_names", countOf(changes, RunChange::Kind::kSecondNameRemoved));
+  add(line, "in_play", summary.inPlay);
+  add(line, "bulletins", wholeBulletins(changes));
+  add(line, "index",
+      countOf(changes, RunChange::Kind::kIndexWritten) > 0 ? "written" : "unchanged");
+  // An error after the first one: the Index after a failed bulletin, or one
+  // that struck while the error screen was shown.
+  if (result.errors.size() > 1) {
+    std::string numbers;
+    for (std::size_t i = 1; i < result.errors.size(); ++i)
+      numbers += (i == 1 ? "" : ",") + std::to_string(result.errors[i].number);
+    add(line, "later_errors", numbers);
+  }
   return line;
 }
 

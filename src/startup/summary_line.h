@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "startup/run_sequence.h"
 
@@ -10,12 +11,23 @@ namespace jk {
 // "error" for a number without one of its own.
 const char* errorName(int number);
 
-// The one line of the log that tells what a run did, for a run that got as far
-// as the scan; dateTime is "2026-12-23 04:30:01". Without the line end:
-//   2026-12-23 04:30:01 jksysop: 7 games found, 2 finished deleted, 3 renumbered,
-//   5 in play; bulletins BLT5.TXT and BLT5.ANS written; index written
-// The wording is kept stable for the scripts that read logs. The bulletins'
-// paths are as the Config file holds them; the host shows their bytes.
+// The name of a step of the run for the log ("scan", "scoreboard", ...).
+const char* stepName(RunStage stage);
+
+// A value of a key=value field: as it is, or between double quotes (with \"
+// and \\ inside, and \n, \r, \t or \u00XX for a control character) when it is
+// empty or holds a blank, a control character, a quote or '='. A backslash
+// outside quotes is itself (door=C:\BBS\DOORS\JUMPKING).
+std::string fieldValue(std::string_view value);
+
+// The one line of the log that tells what a run did, for every run that got
+// past the command line; dateTime is "2026-12-23 04:30:01". Without the line
+// end, for example
+//   2026-12-23 04:30:01 jksysop: door=/srv/bbs/doors/jumpking result=ok found=7
+//   deleted=2 archived=0 renumbered=3 second_names=0 in_play=5 bulletins=2
+//   index=written
+// The keys come in one fixed order (the manual lists them); a key is only
+// ever added, never renamed, so that scripts reading logs keep working.
 std::string summaryLine(const RunResult& result, const std::string& dateTime);
 
 }  // namespace jk

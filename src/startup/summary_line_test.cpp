@@ -7,85 +7,131 @@ namespace {
 
 constexpr const char* kWhen = "2026-12-23 04:30:01";
 
+RunChange change(RunChange::Kind kind, const std::string& file, bool whole = true) {
+  RunChange c;
+  c.kind = kind;
+  c.file = file;
+  c.whole = whole;
+  return c;
+}
+
+// Seven games, two finished and deleted, three renumbered.
 RunResult complete() {
   RunResult result;
+  result.door = "/srv/bbs/doors/jumpking";
   result.summary.scanned = true;
   result.summary.gamesFound = 7;
-  result.summary.finishedDeleted = 2;
-  result.summary.renumbered = 3;
   result.summary.inPlay = 5;
-  result.summary.bulletinsWritten = {"BLT5.TXT", "BLT5.ANS"};
-  result.summary.indexWritten = true;
+  using K = RunChange::Kind;
+  result.summary.changes = {
+      change(K::kGameDeleted, "JUMPKING.002"),   change(K::kGameDeleted, "JUMPKING.005"),
+      change(K::kGameRenamed, "JUMPKING.003"),   change(K::kGameRenamed, "JUMPKING.004"),
+      change(K::kGameRenamed, "JUMPKING.006"),   change(K::kBulletinWritten, "BLT5.TXT"),
+      change(K::kCommandRun, "C:\\COMMAND.COM"), change(K::kBulletinWritten, "BLT5.ANS"),
+      change(K::kIndexWritten, "JUMPKING.NDX"),
+  };
   return result;
 }
 
-RunResult endedBy(RunResult result, int number) {
+RunResult endedBy(RunResult result, int number, RunStage stage) {
   result.exitStatus = number;
+  result.stage = stage;
   result.errors.push_back(RunTimeError{number, "writing", "BLT5.ANS", "No space left on device"});
   return result;
 }
 
-TEST(SummaryLineTest, TellsWhatTheRunDid) {
+TEST(SummaryLineTest, GivesEveryCountAfterEachEnding) {
   EXPECT_EQ(summaryLine(complete(), kWhen),
-            "2026-12-23 04:30:01 jksysop: 7 games found, 2 finished deleted, 3 renumbered, 5 in "
-            "play; bulletins BLT5.TXT and BLT5.ANS written; index written");
+            "2026-12-23 04:30:01 jksysop: door=/srv/bbs/doors/jumpking result=ok found=7 "
+            "deleted=2 archived=0 renumbered=3 second_names=0 in_play=5 bulletins=2 "
+            "index=written");
 
   RunResult noGames;
+  noGames.door = "/home/sysop";
   noGames.summary.scanned = true;
   EXPECT_EQ(summaryLine(noGames, kWhen),
-            "2026-12-23 04:30:01 jksysop: 0 games found; nothing changed");
+            "2026-12-23 04:30:01 jksysop: door=/home/sysop result=no-games found=0 deleted=0 "
+            "archived=0 renumbered=0 second_names=0 in_play=0 bulletins=0 index=unchanged");
 
-  // Every count is told after a complete run, 0 and 1 included.
-  RunResult one = complete();
-  one.summary.gamesFound = 1;
-  one.summary.finishedDeleted = 0;
-  one.summary.renumbered = 0;
-  one.summary.inPlay = 1;
-  one.summary.bulletinsWritten = {"A", "B", "C"};
-  EXPECT_EQ(summaryLine(one, kWhen),
-            "2026-12-23 04:30:01 jksysop: 1 game found, 0 finished deleted, 0 renumbered, 1 in "
-            "play; bulletins A, B and C written; index written");
+  // An archive run's games were moved, not deleted; a second name removed.
+  RunResult archived = complete();
+  for (RunChange& c : archived.summary.changes)
+    if (c.kind == RunChange::Kind::kGameDeleted) c.kind = RunChange::Kind::kGameArchived;
+  archived.summary.changes.push_back(change(RunChange::Kind::kSecondNameRemoved, "JUMPKING.008"));
+  EXPECT_NE(summaryLine(archived, kWhen)
+                .find(" deleted=0 archived=2 renumbered=3 second_names=1 in_play=5 "),
+            std::string::npos);
 
-  // A dry run says so first: nothing it tells was done.
+  // A dry run says so in its result, whatever it found.
   RunResult dry = complete();
-  dry.dryRunPlan = {"Dry run: nothing was changed. A real run would have:"};
-  EXPECT_EQ(summaryLine(dry, kWhen),
-            "2026-12-23 04:30:01 jksysop: dry run, nothing changed: 7 games found, 2 finished "
-            "deleted, 3 renumbered, 5 in play; bulletins BLT5.TXT and BLT5.ANS written; index "
-            "written");
+  dry.dryRun = true;
+  EXPECT_NE(summaryLine(dry, kWhen).find(" result=dry-run found=7 "), std::string::npos);
+  RunResult dryError = endedBy(dry, 76, RunStage::kScoreboard);
+  EXPECT_NE(
+      summaryLine(dryError, kWhen)
+          .find(" result=dry-run error=76 reason=\"path not found\" step=scoreboard found=7 "),
+      std::string::npos)
+      << summaryLine(dryError, kWhen);
 }
 
-TEST(SummaryLineTest, AfterAnErrorTellsWhatWasDoneBeforeIt) {
-  RunResult oneBulletin = complete();
-  oneBulletin.summary.bulletinsWritten = {"BLT5.TXT"};
-  oneBulletin.summary.indexWritten = false;
-  EXPECT_EQ(summaryLine(endedBy(oneBulletin, 61), kWhen),
-            "2026-12-23 04:30:01 jksysop: 7 games found, 2 finished deleted, 3 renumbered, 5 in "
-            "play; bulletin BLT5.TXT written; ended by error 61 (disk full)");
+TEST(SummaryLineTest, NamesTheErrorOrSignalAndTheStepItStruckIn) {
+  // Ended before the survey: nothing found, nothing done, every count 0.
+  RunResult early;
+  early.door = "/srv/door";
+  EXPECT_EQ(summaryLine(endedBy(early, 52, RunStage::kConfiguration), kWhen),
+            "2026-12-23 04:30:01 jksysop: door=/srv/door result=error error=52 "
+            "reason=\"file not found\" step=config found=0 deleted=0 archived=0 renumbered=0 "
+            "second_names=0 in_play=0 bulletins=0 index=unchanged");
 
-  // Ended in the purge: the steps not reached are not told as done nothing.
-  RunResult purge = complete();
-  purge.summary = RunSummary{};
-  purge.summary.scanned = true;
-  purge.summary.gamesFound = 7;
-  purge.summary.finishedDeleted = 1;
-  EXPECT_EQ(summaryLine(endedBy(purge, 75), kWhen),
-            "2026-12-23 04:30:01 jksysop: 7 games found, 1 finished deleted; ended by error 75 "
-            "(access denied)");
+  // A bulletin cut short does not count; the Index rebuilt after it does. An
+  // error after the first one (the rebuild's, or one on the error screen)
+  // follows at the end.
+  RunResult partial = complete();
+  partial.summary.changes.resize(6);
+  partial.summary.changes.back().whole = false;
+  partial.summary.changes.push_back(change(RunChange::Kind::kIndexWritten, "JUMPKING.NDX"));
+  partial = endedBy(partial, 61, RunStage::kScoreboard);
+  partial.errors.push_back(RunTimeError{57, "", "", ""});
+  EXPECT_EQ(summaryLine(partial, kWhen),
+            "2026-12-23 04:30:01 jksysop: door=/srv/bbs/doors/jumpking result=error error=61 "
+            "reason=\"disk full\" step=scoreboard found=7 deleted=2 archived=0 renumbered=3 "
+            "second_names=0 in_play=5 bulletins=0 index=written later_errors=57");
 
-  // An error after the first one (the Index after a failed bulletin, or one
-  // on the error screen) follows it.
-  RunResult two = endedBy(oneBulletin, 61);
-  two.errors.push_back(RunTimeError{57, "", "", ""});
-  EXPECT_EQ(summaryLine(two, kWhen),
-            "2026-12-23 04:30:01 jksysop: 7 games found, 2 finished deleted, 3 renumbered, 5 in "
-            "play; bulletin BLT5.TXT written; ended by error 61 (disk full), then error 57 (I/O "
-            "error)");
+  RunResult stopped = complete();
+  stopped.summary.changes.resize(5);
+  stopped.signal = 15;
+  stopped.stage = RunStage::kScoreboard;
+  EXPECT_EQ(summaryLine(stopped, kWhen),
+            "2026-12-23 04:30:01 jksysop: door=/srv/bbs/doors/jumpking result=interrupted "
+            "step=scoreboard signal=TERM found=7 deleted=2 archived=0 renumbered=3 "
+            "second_names=0 in_play=5 bulletins=0 index=unchanged");
 
-  RunResult noGames;
-  noGames.summary.scanned = true;
-  EXPECT_EQ(summaryLine(endedBy(noGames, 51), kWhen),
-            "2026-12-23 04:30:01 jksysop: 0 games found; ended by error 51 (error)");
+  // A number without a name of its own; the names of the lock's and the
+  // memory's errors.
+  EXPECT_NE(summaryLine(endedBy(early, 70, RunStage::kLock), kWhen)
+                .find(" error=70 reason=write-protected step=lock "),
+            std::string::npos);
+  EXPECT_STREQ(errorName(7), "out of memory");
+  EXPECT_STREQ(errorName(51), "internal error");
+  EXPECT_STREQ(errorName(99), "error");
+}
+
+TEST(SummaryLineTest, QuotesAValueThatASplitterWouldCut) {
+  const struct {
+    const char* value;
+    const char* field;
+  } cases[] = {
+      {"/srv/bbs/doors/jumpking", "/srv/bbs/doors/jumpking"},
+      {"C:\\BBS\\DOORS\\JUMPKING", "C:\\BBS\\DOORS\\JUMPKING"},
+      {"/srv/jump king", "\"/srv/jump king\""},
+      {"C:\\JUMP KING", "\"C:\\\\JUMP KING\""},
+      {"/srv/say \"hi\"", "\"/srv/say \\\"hi\\\"\""},
+      {"/srv/a=b", "\"/srv/a=b\""},
+      {"/srv/tab\there\nline\x01", "\"/srv/tab\\there\\nline\\u0001\""},
+      {"", "\"\""},
+      {"/srv/\xc3\xa9t\xc3\xa9", "/srv/\xc3\xa9t\xc3\xa9"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fieldValue(c.value), c.field) << c.value;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 # The command line: options first, "--" ends them, the rest is the Config
 # file's path; usage errors touch nothing; -C runs a door from anywhere; the
-# summary line ends the output of every run that reached the scan.
+# summary line ends the output of every run past the command line.
 source "$(dirname "$0")/lib.sh"
 
-try_line="Try 'jksysop --help' for more information."
+try_line="jksysop: Try 'jksysop --help' for more information."
 stamp="2026-12-22 21:05:00 jksysop: "
 
 # last_line FILE: the last line of a file.
@@ -40,6 +40,7 @@ done <<'TABLE'
 0||--help --frob
 0||-V
 0||--vers
+2|jksysop: option '--ver' is ambiguous; possibilities: '--verbose' '--version'|--ver
 TABLE
 (cd "$SCRATCH" && "$JKSYSOP" -h) | grep -q -- "--directory=DIR" || fail "-h lists --directory"
 (cd "$SCRATCH" && "$JKSYSOP" -V) | grep -q "^jksysop " || fail "-V shows the version"
@@ -52,7 +53,7 @@ expect_status 0 "-C DIR from elsewhere"
 expect_games_and_index "$dir" "$(expected db_typical JUMPKING.002=- JUMPKING.004=JUMPKING.002)"
 [ -f "$dir/BLT5.TXT" ] && [ -f "$dir/BLT5.ANS" ] || fail "-C: bulletins in the door's directory"
 expect_transcript "$dir" "Creating new index file .."
-[ "$(last_line "$dir.out")" = "${stamp}3 games found, 1 finished deleted, 1 renumbered, 2 in play; bulletins BLT5.TXT and BLT5.ANS written; index written" ] ||
+[ "$(last_line "$dir.out")" = "${stamp}door=$(cd "$dir" && pwd -P) result=ok found=3 deleted=1 archived=0 renumbered=1 second_names=0 in_play=2 bulletins=2 index=written" ] ||
   fail "summary line after a complete run: $(last_line "$dir.out")"
 [ "$(grep -c "jksysop:" "$dir.out")" -eq 1 ] || fail "one summary line"
 [ -s "$dir.err" ] && fail "-C: stderr $(cat "$dir.err")"
@@ -64,14 +65,15 @@ mv "$dir" "$dir door" && dir="$dir door"
 [ $? -eq 0 ] || fail "-CDIR with a blank, and a Config file"
 expect_games_and_index "$dir" "$(expected db_typical JUMPKING.002=- JUMPKING.004=JUMPKING.002)"
 
-# -C a directory that is not there: error 76 through the error screen, and no
-# summary line, since the run ended before the scan.
+# -C a directory that is not there: error 76 through the error screen, and the
+# summary line names the directory it was given.
 run_in "$SCRATCH" -C "$SCRATCH/nowhere"
 expect_status 76 "-C a missing directory"
 grep -q "^jksysop: error 76 changing to $SCRATCH/nowhere: " "$SCRATCH.err" ||
   fail "-C missing: $(cat "$SCRATCH.err")"
 grep -qF "Oops!  Error  76 Occurred!" "$SCRATCH.out" || fail "-C missing: error screen"
-grep -q "jksysop:" "$SCRATCH.out" && fail "-C missing: summary line"
+[[ "$(last_line "$SCRATCH.out")" == "${stamp}door=$SCRATCH/nowhere result=error error=76 reason=\"path not found\" step=directory found=0 "* ]] ||
+  fail "-C missing: summary line $(last_line "$SCRATCH.out")"
 
 # "--" before a Config file path that begins with "-"; without it, the path is
 # taken for options.
@@ -87,7 +89,7 @@ expect_games_and_index "$dir" "$(expected db_typical JUMPKING.002=- JUMPKING.004
 dir=$(door db_typical)
 run_in "$dir" -q
 expect_status 0 "-q"
-[ "$(wc -l <"$dir.out")" -eq 1 ] && grep -q "^${stamp}3 games found, .*; index written$" "$dir.out" ||
+[ "$(wc -l <"$dir.out")" -eq 1 ] && grep -q "^${stamp}door=.* result=ok found=3 .* index=written$" "$dir.out" ||
   fail "-q output: $(head -n 3 "$dir.out")"
 [ -s "$dir.err" ] && fail "-q: stderr $(cat "$dir.err")"
 expect_games_and_index "$dir" "$(expected db_typical JUMPKING.002=- JUMPKING.004=JUMPKING.002)"
@@ -101,7 +103,7 @@ dir=$(door dev_full_door)
 run_in "$dir" -q
 expect_status 61 "-q, disk full"
 [ "$(wc -l <"$dir.out")" -eq 1 ] || fail "-q after an error: $(head -n 3 "$dir.out")"
-[[ "$(cat "$dir.out")" == "${stamp}3 games found, "*"; ended by error 61 (disk full)" ]] ||
+[[ "$(cat "$dir.out")" == "${stamp}door="*" result=error error=61 reason=\"disk full\" step=scoreboard found=3 deleted=1 archived=0 renumbered=1 second_names=0 in_play=2 bulletins=0 index=written" ]] ||
   fail "summary line after an error: $(cat "$dir.out")"
 grep -q "^jksysop: error 61 writing /dev/full" "$dir.err" || fail "-q: the error line"
 
@@ -111,13 +113,14 @@ before=$(snapshot "$dir")
 run_in "$dir"
 expect_status 0 "no games"
 expect_tree "$dir" "$before"
-[ "$(last_line "$dir.out")" = "${stamp}0 games found; nothing changed" ] ||
+[[ "$(last_line "$dir.out")" == "${stamp}door="*" result=no-games found=0 "* ]] ||
   fail "summary line after no games: $(last_line "$dir.out")"
 
-# Ended before the scan (no Config file): no summary line.
+# Ended before the scan (no Config file): the summary line alone with -q.
 dir=$(door db_typical)
 run_in "$dir" -q missing.cfg
 expect_status 52 "-q, missing Config file"
-[ -s "$dir.out" ] && fail "no summary line before the scan: $(cat "$dir.out")"
+[ "$(wc -l <"$dir.out")" -eq 1 ] && grep -q "^${stamp}door=.* result=error error=52 .* step=config " "$dir.out" ||
+  fail "summary line before the scan: $(cat "$dir.out")"
 
 finish

@@ -40,13 +40,14 @@ for f in $(cd "$SCRATCH/copy" && find . -type f); do
   cmp -s "$SCRATCH/copy/$f" "$dir/$f" || fail "the dry run changed $f"
 done
 plan="$dir.out"
-grep -qxF 'Dry run: nothing was changed. A real run would have:' "$plan" || fail "no plan heading"
+[ "$(head -n 1 "$plan")" = 'Dry run: nothing will be changed on the disk.' ] || fail "transcript heading: $(head -n 1 "$plan")"
+grep -qxF 'Dry run: nothing was changed. What a real run would do:' "$plan" || fail "no plan heading"
 
 # The real run does what the plan said.
-grep '^  deleted ' "$plan" | sed 's/^  deleted \([^ ]*\) .*/\1/' >"$SCRATCH/deleted"
-grep '^  renamed ' "$plan" | sed 's/^  renamed //' >"$SCRATCH/renamed"
-plan_lines "$plan" '  written the Index file JUMPKING.NDX' >"$SCRATCH/index.plan"
-plan_lines "$plan" '  written the bulletin BULL\BLT5 ' >"$SCRATCH/bulletin.plan"
+grep '^  would delete ' "$plan" | sed 's/^  would delete \([^ ]*\) .*/\1/' >"$SCRATCH/deleted"
+grep '^  would rename ' "$plan" | sed 's/^  would rename //' >"$SCRATCH/renamed"
+plan_lines "$plan" '  would write the Index file JUMPKING.NDX' >"$SCRATCH/index.plan"
+plan_lines "$plan" '  would write the bulletin BULL\BLT5 ' >"$SCRATCH/bulletin.plan"
 [ -s "$SCRATCH/deleted" ] && [ -s "$SCRATCH/renamed" ] || fail "the plan names no deletion or rename"
 run_in "$dir"
 expect_status 0 "real run after the dry run"

@@ -286,7 +286,7 @@ linked_door "$dir"
 # The dry run gives the real run's answer.
 run_limited "$dir" --dry-run
 expect_status 0 "a dry run over Game files behind links"
-grep -q '1 finished deleted, 1 renumbered' "$dir.out" "$dir.err" ||
+grep -q ' deleted=1 archived=0 renumbered=1 ' "$dir.out" ||
   fail "dry run summary: $(cat "$dir.err")"
 run_limited "$dir"
 expect_status 0 "Game files behind root's links"

@@ -114,7 +114,7 @@ before=$(snapshot "$dir")
 run_in "$dir" --dry-run --min-age=8
 expect_status 0 "--dry-run --min-age=8"
 expect_tree "$dir" "$before"
-grep -qF "  deleted JUMPKING.003 (Ed and Flo)" "$dir.out" || fail "dry run: game 3 not planned"
+grep -qF "  would delete JUMPKING.003 (Ed and Flo)" "$dir.out" || fail "dry run: game 3 not planned"
 grep -qF "JUMPKING.004 (Gus" "$dir.out" && fail "dry run: the kept game is planned to go"
 # An archive run takes only the old enough game.
 mkdir -p "$SCRATCH/archive"

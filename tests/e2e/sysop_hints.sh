@@ -12,7 +12,7 @@ elsewhere=$(cd "$SCRATCH/elsewhere" && pwd -P)
 # No Config file here: the line names the directory searched and the ways out.
 run_in "$SCRATCH/elsewhere"
 expect_status 52 "no Config file in the current directory"
-grep -qxF "jksysop: error 52 reading JUMPKING.CFG: file not open (No such file or directory); looked for in $elsewhere: give the Config file's path (jksysop PATH) or the door's directory (jksysop -C DIR)" \
+grep -qxF "jksysop: error 52 reading JUMPKING.CFG: file not open (No such file or directory); looked for in $elsewhere: run in the door's directory, or give it with -C (jksysop -C DIR)" \
   "$SCRATCH/elsewhere.err" || fail "missing Config file line: $(cat "$SCRATCH/elsewhere.err")"
 
 # The Config file by its path, but no Game file and no Index here: the

@@ -54,7 +54,8 @@ wait_in_tmux() {
   CURSOR=$(tmux -L "$socket" display-message -p -t 0 '#{cursor_y},#{cursor_x},#{cursor_flag}')
 }
 
-summary='2026-12-22 21:05:00 jksysop: 7 games found, 2 finished deleted, 3 renumbered, 5 in play'
+# summary DIR: the start of the summary line of a complete run of the example door in DIR.
+summary() { echo "2026-12-22 21:05:00 jksysop: door=$1 result=ok found=7 deleted=2 archived=0 renumbered=3"; }
 
 # A terminal of 70 x 20 gets the plain transcript without pauses, the summary
 # line, and one line on standard error.
@@ -65,7 +66,7 @@ wait_in_tmux "$SCRATCH/small"
 [ "$(cat "$SCRATCH/small.done")" = 0 ] || fail "70 x 20: exit status $(cat "$SCRATCH/small.done")"
 [ "$(cat "$SCRATCH/small.err")" = "jksysop: the terminal is 70 x 20, smaller than 80 x 25: writing a plain transcript" ] ||
   fail "70 x 20: standard error: $(cat "$SCRATCH/small.err")"
-grep -qF "$summary" "$SCRATCH/small.joined" || fail "70 x 20: no summary line: $(cat "$SCRATCH/small.joined")"
+grep -qF "$(summary "$SCRATCH/small")" "$SCRATCH/small.joined" || fail "70 x 20: no summary line: $(cat "$SCRATCH/small.joined")"
 awk '{ exit !($1 < 2) }' "$SCRATCH/small.time" || fail "70 x 20: the run waited ($(cat "$SCRATCH/small.time") s)"
 stop_servers
 
@@ -76,7 +77,7 @@ start_in_tmux "$SCRATCH/dumb" 80 25 dumb
 wait_in_tmux "$SCRATCH/dumb"
 [ "$(cat "$SCRATCH/dumb.done")" = 0 ] || fail "TERM=dumb: exit status $(cat "$SCRATCH/dumb.done")"
 [ -s "$SCRATCH/dumb.err" ] && fail "TERM=dumb: standard error: $(cat "$SCRATCH/dumb.err")"
-grep -qF "$summary" "$SCRATCH/dumb.joined" || fail "TERM=dumb: no summary line"
+grep -qF "$(summary "$SCRATCH/dumb")" "$SCRATCH/dumb.joined" || fail "TERM=dumb: no summary line"
 awk '{ exit !($1 < 2) }' "$SCRATCH/dumb.time" || fail "TERM=dumb: the run waited ($(cat "$SCRATCH/dumb.time") s)"
 stop_servers
 
@@ -107,6 +108,9 @@ last_row=$(awk 'NF { last = NR } END { print last }' "$door.pane")
 [ "$cursor_column" = 0 ] && [ "$cursor_row" -eq "$last_row" ] ||
   fail "Ctrl-C: cursor at $cursor_row,$cursor_column, not below the last row ($last_row) drawn"
 grep -qF "Renaming files!" "$door.pane" || fail "Ctrl-C: the screen was not left as drawn"
+# The summary line below the screen, once the terminal is given back.
+grep -q "^2026-12-22 21:05:00 jksysop: door=$door result=interrupted step=purge signal=INT found=[0-9]* " "$door.joined" ||
+  fail "Ctrl-C: summary line: $(grep jksysop: "$door.joined")"
 ls -A "$door" | grep -qi '\.new' && fail "Ctrl-C: a replacement file was left: $(ls -A "$door" | grep -i '\.new')"
 # The door had no Index before: an old one is none at all.
 [ ! -e "$door/JUMPKING.NDX" ] ||

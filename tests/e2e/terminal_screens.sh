@@ -35,7 +35,10 @@ sed -n 12p "$pane" | grep -q "^  │ \{16\}☺   │" || fail "smiling face at r
 grep -qE $'\033\\[[0-9;]*93m(\033\\[[0-9;]*m)*Jumpking Door Version 3.0' "$colours" || fail "title in yellow"
 grep -q $'\033\\[[0-9;]*94mCall' "$colours" || fail "first slogan line in light blue"
 grep -q $'\033\\[[0-9;]*33m  ╒' "$colours" || fail "frame in brown"
-[ "$CURSOR" = "17,0" ] || fail "final cursor (row,column from 0) $CURSOR"
+# The summary line follows on row 18, where the title screen left the cursor,
+# and the cursor ends below it.
+sed -n 18p "$pane" | grep -q "^2026-12-22 21:05:00 jksysop: door=" || fail "summary line on row 18: $(sed -n 18,20p "$pane")"
+[ "${CURSOR%,*}" -gt 17 ] && [ "${CURSOR#*,}" = 0 ] || fail "final cursor (row,column from 0) $CURSOR"
 [ "$(cat "$dir.done")" = 0 ] || fail "exit status $(cat "$dir.done")"
 expect_tree "$dir" "$(copied "$(expected scoreboard_merge JUMPKING.002=- JUMPKING.003=JUMPKING.002 \
   JUMPKING.005=JUMPKING.003 JUMPKING.006=JUMPKING.004)" BULL/BLT5 BULL/BLT5.ANS)"

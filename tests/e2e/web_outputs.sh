@@ -106,7 +106,7 @@ before=$(snapshot "$dir")
 run_in "$dir" -n --html=page.html --json=new.json
 expect_status 0 "dry run"
 expect_tree "$dir" "$before"
-grep -qE '^  written the web page page\.html \([0-9]+ bytes\)' "$dir.out" || fail "the plan lacks the page"
-grep -qE '^  written the standings new\.json \([0-9]+ bytes\)' "$dir.out" || fail "the plan lacks the standings"
+grep -qE '^  would write the web page page\.html \([0-9]+ bytes\)' "$dir.out" || fail "the plan lacks the page"
+grep -qE '^  would write the standings new\.json \([0-9]+ bytes\)' "$dir.out" || fail "the plan lacks the standings"
 
 finish

@@ -10,7 +10,7 @@ expect_status 0 "a complete run"
 bare=$(grep -avc $'\r$' "$dir.out")
 [ "$bare" -eq 0 ] || fail "$bare line(s) without CR LF: $(grep -anv $'\r$' "$dir.out" | head -3)"
 grep -aq $'\r\r' "$dir.out" && fail "a line end doubled to CR CR LF"
-tail -n 1 "$dir.out" | grep -aq $'; index written\r$' || fail "summary line: $(tail -n 1 "$dir.out")"
+tail -n 1 "$dir.out" | grep -aq $' index=written\r$' || fail "summary line: $(tail -n 1 "$dir.out")"
 [ -s "$dir.err" ] && fail "standard error: $(cat "$dir.err")"
 
 finish

@@ -275,6 +275,27 @@ HostError FakeFileSystem::locatePath(const std::string& path, PathPlace& place) 
   return hostOk();
 }
 
+std::vector<std::string> FakeFileSystem::spellingsOf(const std::string& path) {
+  std::vector<std::string> names;
+  if (path.empty()) return names;
+  const std::string key = spelled(path);
+  const std::string dir = directoryOf(key);
+  const std::size_t from = dir.empty() ? 0 : dir.size() + 1;
+  auto sameLetter = [](char a, char b) {
+    auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return low(a) == low(b);
+  };
+  for (const auto& [name, f] : files_) {
+    if (name.size() != key.size() || name.compare(0, from, key, 0, from) != 0 ||
+        name.find('/', from) != std::string::npos)
+      continue;
+    if (std::equal(name.begin() + static_cast<std::ptrdiff_t>(from), name.end(),
+                   key.begin() + static_cast<std::ptrdiff_t>(from), sameLetter))
+      names.push_back(name.substr(from));
+  }
+  return names;
+}
+
 HostError FakeFileSystem::deleteFile(const std::string& path, const FileIdentity& expected) {
   if (auto e = checkDirectory(path)) return e;
   std::string key = resolve(path);

@@ -106,6 +106,10 @@ HostError FaultInjectingFileSystem::locatePath(const std::string& path, PathPlac
   return settle(inner_.locatePath(path, place));
 }
 
+std::vector<std::string> FaultInjectingFileSystem::spellingsOf(const std::string& path) {
+  return inner_.spellingsOf(path);
+}
+
 HostError FaultInjectingFileSystem::deleteFile(const std::string& path,
                                                const FileIdentity& expected) {
   if (auto e = begin("delete " + path)) return settle(e);

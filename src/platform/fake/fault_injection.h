@@ -64,6 +64,8 @@ class FaultInjectingFileSystem : public FileSystem {
   HostError identify(FileHandle handle, FileIdentity& identity) override;
   std::string nameOf(FileHandle handle) override;
   HostError locatePath(const std::string& path, PathPlace& place) override;
+  // A question that cannot fail: passed on, never a fault.
+  std::vector<std::string> spellingsOf(const std::string& path) override;
   HostError deleteFile(const std::string& path, const FileIdentity& expected) override;
   HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
   HostError moveFile(const std::string& path, const FileIdentity& expected,

@@ -471,7 +471,14 @@ HostError HostFileSystem::openMatching(const std::string& path, int flags, bool 
       c = hostErrorOf(err);
     }
   }
-  if (c) return c;
+  if (c) {
+    // Creating makes a missing file; what is still missing is the directory
+    // that a dangling symbolic link of that name leads into.
+    if (c.kind == HostErrorKind::FileNotFound)
+      return hostFailure(HostErrorKind::PathNotFound,
+                         "symbolic link into a directory that does not exist");
+    return c;
+  }
   remember(place.directory, place.name);
   return hostOk();
 }
@@ -882,6 +889,20 @@ HostError HostFileSystem::locatePath(const std::string& path, PathPlace& result)
     result.file = identityOf(st);
   }
   return hostOk();
+}
+
+std::vector<std::string> HostFileSystem::spellingsOf(const std::string& path) {
+  Place place;
+  if (locate(path, place, true, true) || place.name.empty()) return {};
+  std::vector<std::string> listed = variantsOf(place.directory, place.name, Look::kListing);
+  if (listed.size() < 2) return listed;
+  // The listing may be older than the run's last look: only names still there.
+  std::vector<std::string> names;
+  struct stat st;
+  for (const std::string& name : listed)
+    if (::fstatat(AT_FDCWD, joined(place.directory, name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+      names.push_back(name);
+  return names;
 }
 
 HostError HostFileSystem::deleteFile(const std::string& path, const FileIdentity& expected) {

@@ -39,6 +39,7 @@ class HostFileSystem : public FileSystem {
   HostError identify(FileHandle handle, FileIdentity& identity) override;
   std::string nameOf(FileHandle handle) override;
   HostError locatePath(const std::string& path, PathPlace& place) override;
+  std::vector<std::string> spellingsOf(const std::string& path) override;
   HostError deleteFile(const std::string& path, const FileIdentity& expected) override;
   HostError moveFile(const std::string& path, const FileIdentity& expected,
                      const std::string& toPath) override;

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/fake/fake_platform.h"
+#include "platform/overlay_file_system.h"
 #include "platform/posix/host_test_directory.h"
 #include "records/run_time_error.h"
 
@@ -226,6 +227,47 @@ TEST_F(HostFileSystemTest, ARenameNeverReplacesAFileInAnyCase) {
   dir.put("JUMPKING.007", "intruder");
   EXPECT_EQ(errorNumberOf(files.renameFile("C:\\JUMPKING.004", "C:\\JUMPKING.007")), 58);
   EXPECT_EQ(dir.contents("JUMPKING.007"), "intruder");
+}
+
+TEST_F(HostFileSystemTest, EverySpellingOfANameIsToldAsTheDirectoryNowHoldsIt) {
+  fs::create_directories(dir.path() / "Bull");
+  dir.put("jumpking.004", "lower");
+  dir.put("JUMPKING.004", "upper");
+  dir.put("Jumpking.005", "one");
+  dir.put("Bull/BLT5.TXT", "a");
+  dir.put("Bull/blt5.txt", "b");
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(files.spellingsOf("C:\\JUMPKING.004"), (Names{"JUMPKING.004", "jumpking.004"}));
+  EXPECT_EQ(files.spellingsOf("C:\\jumpking.005"), (Names{"Jumpking.005"}));
+  EXPECT_EQ(files.spellingsOf("C:\\bull\\Blt5.Txt"), (Names{"BLT5.TXT", "blt5.txt"}));
+  EXPECT_EQ(files.spellingsOf("C:\\JUMPKING.006"), Names{});
+  // Another program removes one: the listing read before does not hold it up.
+  fs::remove(dir.path() / "jumpking.004");
+  EXPECT_EQ(files.spellingsOf("C:\\JUMPKING.004"), (Names{"JUMPKING.004"}));
+}
+
+TEST_F(HostFileSystemTest, ADanglingLinkIsWrittenThroughOrItsMissingDirectoryIs76) {
+  // Creating through a link creates the file it names, as the dry run's
+  // overlay foresees; when the link leads into a directory that is not there,
+  // both give 76, as for a bulletin path whose directory is missing.
+  fs::create_symlink("made.txt", dir.path() / "BLT5.TXT");
+  fs::create_symlink("nowhere/blt5.ans", dir.path() / "BLT5.ANS");
+  OverlayFileSystem overlay(files);
+  FileHandle h = -1;
+  EXPECT_EQ(errorNumberOf(overlay.openForWriting("C:\\BLT5.ANS", h)), 76);
+  ASSERT_FALSE(overlay.openForWriting("C:\\BLT5.TXT", h));
+  ASSERT_FALSE(overlay.write(h, "planned"));
+  ASSERT_FALSE(overlay.close(h));
+  std::string planned;
+  EXPECT_TRUE(overlay.contents("C:\\made.txt", planned));
+  EXPECT_EQ(planned, "planned");
+  EXPECT_EQ(dir.names(), "BLT5.ANS BLT5.TXT");
+
+  EXPECT_EQ(errorNumberOf(files.openForWriting("C:\\BLT5.ANS", h)), 76);
+  EXPECT_EQ(writeWhole("C:\\BLT5.TXT", "written"), 0);
+  EXPECT_EQ(dir.contents("made.txt"), "written");
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "BLT5.TXT"));
+  EXPECT_EQ(dir.names(), "BLT5.ANS BLT5.TXT made.txt");
 }
 
 // A link is an ordinary file when it leads to one; the link is what goes.

@@ -440,6 +440,11 @@ std::string Win32FileSystem::nameOf(FileHandle) {
   return {};
 }
 
+std::vector<std::string> Win32FileSystem::spellingsOf(const std::string&) {
+  // One directory of Windows holds a name in one spelling only.
+  return {};
+}
+
 HostError Win32FileSystem::locatePath(const std::string& path, PathPlace& place) {
   place = PathPlace{};
   std::wstring name;

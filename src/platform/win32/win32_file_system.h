@@ -31,6 +31,7 @@ class Win32FileSystem : public FileSystem {
   HostError identify(FileHandle handle, FileIdentity& identity) override;
   std::string nameOf(FileHandle handle) override;
   HostError locatePath(const std::string& path, PathPlace& place) override;
+  std::vector<std::string> spellingsOf(const std::string& path) override;
   HostError deleteFile(const std::string& path, const FileIdentity& expected) override;
   HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
   HostError moveFile(const std::string& path, const FileIdentity& expected,

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace jk {
+
+// One change that a run made to the disk (in a dry run: to the overlay that
+// stands for it), noted by the stage that made it, once it was made. The list
+// of them, in the order they were made, is what -v tells after a real run and
+// what a dry run's plan says a real run would do: the two are told from this
+// one record, so they cannot disagree.
+struct RunChange {
+  enum class Kind {
+    kGameDeleted,        // file: the Game file; the players
+    kGameArchived,       // file: the Game file; the players; target: where it went
+    kGameRenamed,        // file: the old name; target: the new one
+    kSecondNameRemoved,  // file: the name removed; target: the name the game keeps
+    kBulletinWritten,    // file: the bulletin's path; whole once it is complete
+    kCommandRun,         // file: the program; target: its arguments, between blanks
+    kWebFileWritten,     // file: its path; target: what it is ("the web page")
+    kIndexWritten,       // file: the Index file
+  };
+  Kind kind = Kind::kGameDeleted;
+  std::string file;
+  std::string target;
+  std::string playerOne;
+  std::string playerTwo;
+  // A bulletin is noted when it is created, as it is truncated then; it is
+  // whole once its report and hall of fame are in it, and stays partial when
+  // the run ended before that.
+  bool whole = true;
+};
+
+using RunChanges = std::vector<RunChange>;
+
+inline std::size_t countOf(const RunChanges& changes, RunChange::Kind kind) {
+  return static_cast<std::size_t>(std::count_if(
+      changes.begin(), changes.end(), [kind](const RunChange& c) { return c.kind == kind; }));
+}
+
+// Bulletins written whole, each time one was written.
+inline std::size_t wholeBulletins(const RunChanges& changes) {
+  return static_cast<std::size_t>(std::count_if(changes.begin(), changes.end(), [](const auto& c) {
+    return c.kind == RunChange::Kind::kBulletinWritten && c.whole;
+  }));
+}
+
+// A bulletin just created: partial until it is marked whole.
+inline void noteBulletinBegun(RunChanges& changes, const std::string& path) {
+  RunChange change;
+  change.kind = RunChange::Kind::kBulletinWritten;
+  change.file = path;
+  change.whole = false;
+  changes.push_back(change);
+}
+
+// The bulletin begun last under that path is complete.
+inline void noteBulletinWhole(RunChanges& changes, const std::string& path) {
+  for (auto it = changes.rbegin(); it != changes.rend(); ++it)
+    if (it->kind == RunChange::Kind::kBulletinWritten && it->file == path) {
+      it->whole = true;
+      return;
+    }
+}
+
+}  // namespace jk

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "database/run_changes.h"
+#include "platform/overlay_file_system.h"
+#include "records/run_time_error.h"
+
+namespace jk {
+
+// The two ways of telling one change: as done, after a real run, or as what a
+// real run would do, after a dry run. Both come from the one record of the
+// run's changes, in the words of one table.
+enum class Tense { kDone, kWould };
+
+// "deleted JUMPKING.002 (Ann and Bob)", "would delete JUMPKING.002 (Ann and
+// Bob)"; the files' own bytes, which the host shows as the PC shows them,
+// without a line end.
+std::string changeLine(const RunChange& change, Tense tense);
+
+// After a real run with -v: one line for each change, in the order made.
+std::vector<std::string> changesDone(const RunChanges& changes);
+
+// After a dry run: a heading, then what a real run would do, change by change
+// in the order the run on the overlay made them, with the lines of each file
+// written (the first ones of a bulletin, the whole Index) as the overlay
+// holds them, and the error the run would end with.
+std::vector<std::string> dryRunPlan(const RunChanges& changes,
+                                    const std::vector<RunTimeError>& errors,
+                                    OverlayFileSystem& overlay);
+
+}  // namespace jk
