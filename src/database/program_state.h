@@ -52,6 +52,12 @@ struct RenamedGame {
   std::string to;
 };
 
+// A bulletin merge whose command interpreter ended with a non-zero status.
+struct FailedMerge {
+  std::string bulletinPath;
+  int exitStatus = 0;
+};
+
 // What a run did, for the one line of the log.
 struct RunSummary {
   bool scanned = false;  // the run got as far as the scan
@@ -81,6 +87,9 @@ struct ProgramState : ChannelState {
   // Bulletins left without the hall of fame because the command interpreter
   // could not be started.
   std::vector<std::string> unmergedBulletins;
+  // Merges that the command interpreter reported as failed; the run goes on
+  // and only warns.
+  std::vector<FailedMerge> failedMerges;
   // Lines for standard error that do not end the run.
   std::vector<std::string> warnings;
   RunSummary summary;

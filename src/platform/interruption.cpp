@@ -4,6 +4,23 @@ namespace jk {
 
 volatile std::sig_atomic_t gInterruptingSignal = 0;
 
+namespace {
+int gDeferrals = 0;
+
+// The one test of every wrapper: a noted signal, not deferred.
+void stopIfNoted(const volatile std::sig_atomic_t& noted) {
+  if (int signal = noted; signal != 0 && gDeferrals == 0) throw Interrupted{signal};
+}
+}  // namespace
+
+InterruptionDeferred::InterruptionDeferred() {
+  ++gDeferrals;
+}
+
+InterruptionDeferred::~InterruptionDeferred() {
+  --gDeferrals;
+}
+
 void noteInterruption(int signal) {
   // The first signal is the one reported; a second one changes nothing.
   if (gInterruptingSignal == 0) gInterruptingSignal = signal;
@@ -33,7 +50,7 @@ std::string interruptedNotice(int signal) {
 }
 
 void InterruptibleFileSystem::check() const {
-  if (int signal = signal_) throw Interrupted{signal};
+  stopIfNoted(signal_);
 }
 
 HostError InterruptibleFileSystem::changeDirectory(const std::string& hostPath) {
@@ -111,13 +128,27 @@ HostError InterruptibleFileSystem::moveFile(const std::string& path, const FileI
 }
 
 void InterruptibleClock::check() const {
-  if (int signal = signal_) throw Interrupted{signal};
+  stopIfNoted(signal_);
 }
 
 void InterruptibleClock::pause(int ticks) {
   check();
   clock_.pause(ticks);
   check();
+}
+
+void InterruptibleCommandInterpreter::check() const {
+  stopIfNoted(signal_);
+}
+
+HostError InterruptibleCommandInterpreter::run(const std::string& program,
+                                               const std::vector<std::string>& arguments,
+                                               const std::function<void(std::string_view)>& output,
+                                               int& exitStatus) {
+  check();
+  HostError e = commands_.run(program, arguments, output, exitStatus);
+  check();
+  return e;
 }
 
 }  // namespace jk

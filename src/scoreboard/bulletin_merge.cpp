@@ -32,10 +32,16 @@ bool operatorOrQuote(unsigned char c) {
 void runInterpreter(ProgramState& state, const std::string& program,
                     const std::string& bulletinPath) {
   Screen& screen = state.platform.screen;
-  HostError e = state.platform.commands.run(
-      program, {"/C", mergeCommandLine(bulletinPath)},
-      [&screen](std::string_view bytes) { screen.printProgramOutput(bytes); });
-  if (!e) return;
+  CommandInterpreter& commands = state.platform.commands;
+  int exitStatus = 0;
+  HostError e = commands.run(
+      program, {"/C", mergeCommandLine(commands, bulletinPath)},
+      [&screen](std::string_view bytes) { screen.printProgramOutput(bytes); }, exitStatus);
+  if (!e) {
+    // The run does not depend on the COPY's success; the sysop hears of it.
+    if (exitStatus != 0) state.failedMerges.push_back(FailedMerge{bulletinPath, exitStatus});
+    return;
+  }
   // A missing interpreter (53) leaves this bulletin unmerged and the run
   // going; any other failure ends it.
   if (e.kind != HostErrorKind::FileNotFound)
@@ -108,8 +114,9 @@ void appendHallOfFame(ProgramState& state, const std::string& bulletinPath) {
 
 }  // namespace
 
-std::string mergeCommandLine(const std::string& bulletinPath) {
-  return "COPY " + bulletinPath + "+" + kHallOfFameFile + " " + bulletinPath;
+std::string mergeCommandLine(const CommandInterpreter& commands, const std::string& bulletinPath) {
+  const std::string path = commands.commandLinePath(bulletinPath);
+  return "COPY " + path + "+" + kHallOfFameFile + " " + path;
 }
 
 std::string commandInterpreter(ProgramState& state) {
@@ -136,6 +143,25 @@ std::string unmergedWarning(const ProgramState& state) {
   return "warning: the command interpreter " +
          state.platform.environment.get("COMSPEC").value_or("") +
          " (COMSPEC) could not be started; the hall of fame was not merged into " + names;
+}
+
+std::string failedMergeWarning(const ProgramState& state) {
+  const std::vector<FailedMerge>& merges = state.failedMerges;
+  if (merges.empty()) return {};
+  bool sameStatus = true;
+  for (const FailedMerge& merge : merges)
+    sameStatus = sameStatus && merge.exitStatus == merges[0].exitStatus;
+  std::string names;
+  for (std::size_t i = 0; i < merges.size(); ++i) {
+    if (i > 0) names += i + 1 == merges.size() ? " and " : ", ";
+    names += merges[i].bulletinPath;
+    if (!sameStatus) names += " (exit status " + std::to_string(merges[i].exitStatus) + ")";
+  }
+  return "warning: the command interpreter " +
+         state.platform.environment.get("COMSPEC").value_or("") + " (COMSPEC) ended with " +
+         (sameStatus ? "exit status " + std::to_string(merges[0].exitStatus) : "a failure") +
+         " merging the hall of fame into " + names +
+         (merges.size() == 1 ? ": that bulletin may lack it" : ": those bulletins may lack it");
 }
 
 void mergeBulletin(ProgramState& state, const std::string& bulletinPath) {

@@ -1,8 +1,10 @@
+#include <new>
 #include <string>
 
 #include "console/error_handler.h"
 #include "platform/host_platform.h"
 #include "platform/interruption.h"
+#include "records/run_time_error.h"
 #include "startup/command_line.h"
 #include "startup/run_sequence.h"
 #include "startup/summary_line.h"
@@ -91,12 +93,20 @@ int main(int argc, char** argv) {
                ? 0
                : 1;
 
+  // Made now, while there is memory to make it.
+  const std::string outOfMemoryLine =
+      jk::errorReport(jk::RunTimeError{jk::kOutOfMemory, "", "", "out of memory"}) + "\n";
   int signal = 0;
   try {
     return maintain(line);
   } catch (const jk::Interrupted& interrupted) {
     // The platform is gone by now: open files put away, the terminal restored.
     signal = interrupted.signal;
+  } catch (const std::bad_alloc&) {
+    // Memory ran out outside the stages (which end on error 7 themselves),
+    // or again while the error handler ended the run.
+    jk::writeStandardError(outOfMemoryLine);
+    return jk::kOutOfMemory;
   }
   jk::writeStandardError("jksysop: " + jk::interruptedNotice(signal) + "\n");
   return 128 + signal;

@@ -1,5 +1,7 @@
 #include "startup/run_sequence.h"
 
+#include <new>
+
 #include "console/screens.h"
 #include "database/database_scan.h"
 #include "database/game_files.h"
@@ -7,6 +9,7 @@
 #include "maintenance/index_rebuild.h"
 #include "maintenance/purge.h"
 #include "platform/code_page_437.h"
+#include "platform/interruption.h"
 #include "platform/overlay_file_system.h"
 #include "records/configuration.h"
 #include "records/files.h"
@@ -23,6 +26,8 @@ void endProgram(ProgramState& state, RunResult& result) {
   state.platform.screen.finish();
   std::string unmerged = unmergedWarning(state);
   if (!unmerged.empty()) state.warnings.push_back(unmerged);
+  std::string failed = failedMergeWarning(state);
+  if (!failed.empty()) state.warnings.push_back(failed);
   result.warnings = state.warnings;
   result.summary = state.summary;
 }
@@ -41,19 +46,58 @@ void warnOfConfigurationElsewhere(ProgramState& state) {
                            configuration.directoryName + ")");
 }
 
-// The Game files were renumbered before the scoreboard failed, so the door's
-// Index must describe the new numbers before the run ends on that error. A
-// failure here leaves the old Index whole and is reported beside it.
+// The run-time error of memory running out (std::bad_alloc); its texts fit
+// the strings' own room, so that making it allocates nothing.
+RunTimeError outOfMemory() {
+  return RunTimeError{kOutOfMemory, "", "", "out of memory"};
+}
+
+// Memory set aside when a run starts and given back when memory runs out, so
+// that the error handler and the Index's rebuild have room to end the run.
+// The Index and the screens need a few kilobytes; this is many times that.
+class MemoryReserve {
+ public:
+  MemoryReserve() : block_(new (std::nothrow) char[kSize]) {}
+  ~MemoryReserve() { release(); }
+  MemoryReserve(const MemoryReserve&) = delete;
+  MemoryReserve& operator=(const MemoryReserve&) = delete;
+  void release() {
+    delete[] block_;
+    block_ = nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kSize = 64 * 1024;
+  // volatile: an allocation never read must still be made.
+  char* volatile block_;
+};
+
+// Where the door's Index stands against the Game files.
+enum class IndexState {
+  kUntouched,  // the Game files have their old numbers (or the renumbering stopped half-way)
+  kOwed,       // renumbered: the old Index no longer describes them
+  kWriting,    // the Index step is writing the new one
+  kWritten,
+};
+
+// The Game files were renumbered, so the door's Index must describe the new
+// numbers before the run ends, on an error, on memory running out or on a
+// signal. A signal does not stop this rebuild; a failure here leaves the old
+// Index whole and is reported beside the error that ended the run.
 void rebuildIndexAfterFailure(ProgramState& state, std::vector<RunTimeError>& alsoFailed) {
+  InterruptionDeferred deferred;
   closeAllChannels(state);
   state.programCounter = kIndexStep;
-  if (state.platform.screen.column() != 1) state.platform.screen.endLine();
   try {
+    if (state.platform.screen.column() != 1) state.platform.screen.endLine();
     rebuildIndex(state);
     state.summary.indexWritten = true;
   } catch (const RunTimeError& error) {
     closeAllChannels(state);
     alsoFailed.push_back(error);
+  } catch (const std::bad_alloc&) {
+    closeAllChannels(state);
+    alsoFailed.push_back(outOfMemory());
   }
 }
 
@@ -153,7 +197,7 @@ RunResult run(Platform& platform, const RunOptions& options) {
   if (!options.dryRun) return runStages(platform, options);
   // Every change goes to the overlay, which the run sees as the disk.
   OverlayFileSystem overlay(platform.files);
-  OverlayCommandInterpreter commands(overlay);
+  OverlayCommandInterpreter commands(overlay, platform.commands);
   Platform dry{overlay,          platform.screen, platform.clock,
                platform.speaker, commands,        platform.environment};
   RunOptions real = options;
@@ -166,46 +210,63 @@ RunResult run(Platform& platform, const RunOptions& options) {
 namespace {
 
 RunResult runStages(Platform& platform, const RunOptions& options) {
+  MemoryReserve reserve;
   ProgramState state(platform);
   state.archiveDirectory = options.archiveDirectory;
   RunResult result;
-  std::vector<RunTimeError> alsoFailed;
+  IndexState index = IndexState::kUntouched;
   try {
-    state.programCounter = kStartUpStep;
-    // -C: the door's directory, before anything is looked for in it.
-    if (!options.directory.empty())
-      if (HostError failure = state.platform.files.changeDirectory(options.directory))
-        raiseRunTimeError(RunTimeError{errorNumberOf(failure.kind), "changing to",
-                                       options.directory, failure.reason});
-    // Two runs at once would each delete under names the other renumbered.
-    lockDoorDirectory(state);
-    state.programCounter = kConfigurationStep;
-    loadConfiguration(state, state.configuration, options.commandTail);
-    state.programCounter = kCreditsStep;
-    showCredits(state);
-    state.programCounter = kScanStep;
-    if (!scanDatabase(state)) {
-      warnOfConfigurationElsewhere(state);
-      endProgram(state, result);  // no games: nothing was touched
-      return result;
-    }
-    state.programCounter = kPurgeStep;
-    if (!state.archiveDirectory.empty()) checkArchiveDirectory(state);
-    purgeAndRenumber(state);
-    state.programCounter = kScoreboardsStep;
     try {
+      state.programCounter = kStartUpStep;
+      // -C: the door's directory, before anything is looked for in it.
+      if (!options.directory.empty())
+        if (HostError failure = state.platform.files.changeDirectory(options.directory))
+          raiseRunTimeError(RunTimeError{errorNumberOf(failure.kind), "changing to",
+                                         options.directory, failure.reason});
+      // Two runs at once would each delete under names the other renumbered.
+      lockDoorDirectory(state);
+      state.programCounter = kConfigurationStep;
+      loadConfiguration(state, state.configuration, options.commandTail);
+      state.programCounter = kCreditsStep;
+      showCredits(state);
+      state.programCounter = kScanStep;
+      if (!scanDatabase(state)) {
+        warnOfConfigurationElsewhere(state);
+        endProgram(state, result);  // no games: nothing was touched
+        return result;
+      }
+      state.programCounter = kPurgeStep;
+      if (!state.archiveDirectory.empty()) checkArchiveDirectory(state);
+      purgeAndRenumber(state);
+      index = IndexState::kOwed;
+      state.programCounter = kScoreboardsStep;
       writeScoreboards(state);
-    } catch (const RunTimeError&) {
-      rebuildIndexAfterFailure(state, alsoFailed);
+      state.programCounter = kIndexStep;
+      index = IndexState::kWriting;
+      rebuildIndex(state);
+      index = IndexState::kWritten;
+      state.summary.indexWritten = true;
+      state.programCounter = kTitleStep;
+      showTitleScreen(state);
+    } catch (const std::bad_alloc&) {
+      // Memory ran out: error 7, with the reserve to handle it in.
+      reserve.release();
+      throw outOfMemory();
+    } catch (const Interrupted&) {
+      // A stopped run still leaves an Index that describes the Game files
+      // (an Index step cut short threw its replacement away).
+      if (index == IndexState::kOwed || index == IndexState::kWriting) {
+        std::vector<RunTimeError> alsoFailed;
+        rebuildIndexAfterFailure(state, alsoFailed);
+      }
       throw;
     }
-    state.programCounter = kIndexStep;
-    rebuildIndex(state);
-    state.summary.indexWritten = true;
-    state.programCounter = kTitleStep;
-    showTitleScreen(state);
   } catch (const RunTimeError& error) {
-    // Every run-time error arrives here; the stages after it do not run.
+    // Every way a run ends early arrives here, and the stages after it do
+    // not run; after the renumbering the Index is rebuilt first (but not
+    // again when its own step failed).
+    std::vector<RunTimeError> alsoFailed;
+    if (index == IndexState::kOwed) rebuildIndexAfterFailure(state, alsoFailed);
     result.errors.push_back(error);
     result.errors.insert(result.errors.end(), alsoFailed.begin(), alsoFailed.end());
     int status = showErrorScreen(state, error);

@@ -124,14 +124,16 @@ HostError FaultInjectingFileSystem::moveFile(const std::string& path, const File
   return settle(inner_.moveFile(path, expected, toPath));
 }
 
-HostError FaultInjectingCommandInterpreter::run(
-    const std::string& program, const std::vector<std::string>& arguments,
-    const std::function<void(std::string_view)>& output) {
+HostError FaultInjectingCommandInterpreter::run(const std::string& program,
+                                                const std::vector<std::string>& arguments,
+                                                const std::function<void(std::string_view)>& output,
+                                                int& exitStatus) {
+  exitStatus = 0;
   if (++starts_ == failAt_) {
     faultFired_ = true;
     return hostFailure(failKind_, "injected fault");
   }
-  return inner_.run(program, arguments, output);
+  return inner_.run(program, arguments, output, exitStatus);
 }
 
 }  // namespace jk

@@ -102,7 +102,11 @@ class FaultInjectingCommandInterpreter : public CommandInterpreter {
   bool faultFired() const { return faultFired_; }
 
   HostError run(const std::string& program, const std::vector<std::string>& arguments,
-                const std::function<void(std::string_view)>& output) override;
+                const std::function<void(std::string_view)>& output, int& exitStatus) override;
+  HostError canStart(const std::string& program) override { return inner_.canStart(program); }
+  std::string commandLinePath(const std::string& path) const override {
+    return inner_.commandLinePath(path);
+  }
 
  private:
   CommandInterpreter& inner_;
