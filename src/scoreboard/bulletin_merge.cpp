@@ -1,6 +1,7 @@
 #include "scoreboard/bulletin_merge.h"
 
 #include <array>
+#include <new>
 #include <string_view>
 
 #include "database/program_state.h"
@@ -58,7 +59,12 @@ struct OpenFile {
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
   ~OpenFile() {
-    if (handle >= 0) (void)files.close(handle);
+    if (handle < 0) return;
+    try {
+      (void)files.close(handle);
+    } catch (const std::bad_alloc&) {
+      files.discard(handle);  // no memory left to close it in: let go as it is
+    }
   }
   HostError close() {
     FileHandle h = handle;

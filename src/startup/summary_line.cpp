@@ -15,9 +15,9 @@ struct ErrorName {
 // The meanings of the error numbers a run can end with, as the sysop knows
 // them from the error table.
 constexpr ErrorName kErrorNames[] = {
-    {52, "file not found"},  {53, "file not found"}, {57, "I/O error"},      {58, "name taken"},
-    {61, "disk full"},       {62, "input past end"}, {64, "bad file name"},  {67, "too many files"},
-    {70, "write-protected"}, {75, "access denied"},  {76, "path not found"},
+    {7, "out of memory"},   {52, "file not found"},  {53, "file not found"}, {57, "I/O error"},
+    {58, "name taken"},     {61, "disk full"},       {62, "input past end"}, {64, "bad file name"},
+    {67, "too many files"}, {70, "write-protected"}, {75, "access denied"},  {76, "path not found"},
 };
 
 std::string count(std::size_t n, const char* one, const char* many) {

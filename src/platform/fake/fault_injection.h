@@ -40,6 +40,12 @@ class FaultInjectingFileSystem : public FileSystem {
     failKind_ = kind;
     failOnward_ = true;
   }
+  // Operation k, and with onward every one after it, throws std::bad_alloc
+  // before it begins, as the host's code does when memory has run out.
+  void exhaustMemoryAt(int k, bool onward) {
+    memoryAt_ = k;
+    memoryOnward_ = onward;
+  }
   // After operation k has taken effect (or failed), the run stops dead
   // (SimulatedCrash); 0 disarms it.
   void crashAfter(int k) { crashAfter_ = k; }
@@ -84,6 +90,8 @@ class FaultInjectingFileSystem : public FileSystem {
   HostErrorKind failKind_ = HostErrorKind::None;
   bool failOnward_ = false;
   int crashAfter_ = 0;
+  int memoryAt_ = 0;
+  bool memoryOnward_ = false;
   bool faultFired_ = false;
 };
 
