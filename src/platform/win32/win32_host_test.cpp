@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <string>
 #include <vector>
@@ -142,6 +144,40 @@ TEST_F(Win32CommandInterpreterTest, PathsAreWrittenAsCmdReadsThem) {
   EXPECT_EQ(commands.commandLinePath("sub/B.TXT"), "sub\\B.TXT");
   EXPECT_EQ(commands.commandLinePath("My Bulletins/BLT5.TXT"), "\"My Bulletins\\BLT5.TXT\"");
   EXPECT_EQ(commands.commandLinePath("BLT,5"), "\"BLT,5\"");
+}
+
+// The processes of that program file name, by their ids.
+std::vector<DWORD> processesNamed(const wchar_t* name) {
+  std::vector<DWORD> found;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return found;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    if (_wcsicmp(entry.szExeFile, name) == 0) found.push_back(entry.th32ProcessID);
+  CloseHandle(snapshot);
+  return found;
+}
+
+TEST_F(Win32CommandInterpreterTest, TheWaitIsForTheInterpreterNotForWhatItLeftRunning) {
+  Win32CommandInterpreter commands(signal, nullptr);
+  int exitStatus = -1;
+  // ping goes on writing to the interpreter's output for half a minute.
+  HostError e = commands.run(interpreter(), {"/C", "start /b ping -n 30 127.0.0.1& echo started"},
+                             collect, exitStatus);
+  std::vector<DWORD> left = processesNamed(L"ping.exe");
+  for (DWORD id : left) {
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+    if (process == nullptr) continue;
+    TerminateProcess(process, 1);
+    WaitForSingleObject(process, 5000);
+    CloseHandle(process);
+  }
+  EXPECT_FALSE(e) << e.reason;
+  EXPECT_EQ(exitStatus, 0);
+  EXPECT_NE(collected().find("started"), std::string::npos) << collected();
+  // Still there once the wait is over: the wait did not last until it ended.
+  EXPECT_FALSE(left.empty());
 }
 
 TEST_F(Win32CommandInterpreterTest, ASignalDuringTheWaitEndsTheInterpreter) {
