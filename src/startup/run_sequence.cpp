@@ -54,7 +54,9 @@ RunTimeError outOfMemory() {
 
 // Memory set aside when a run starts and given back when memory runs out, so
 // that the error handler and the Index's rebuild have room to end the run.
-// The Index and the screens need a few kilobytes; this is many times that.
+// The largest need is the new Index, which the host holds whole until it is
+// put in place: under 80 KiB for a full door of 999 games, about 200 KiB
+// while its buffer grows to that.
 class MemoryReserve {
  public:
   MemoryReserve() : block_(new (std::nothrow) char[kSize]) {}
@@ -67,7 +69,7 @@ class MemoryReserve {
   }
 
  private:
-  static constexpr std::size_t kSize = 64 * 1024;
+  static constexpr std::size_t kSize = 256 * 1024;
   // volatile: an allocation never read must still be made.
   char* volatile block_;
 };
