@@ -1,5 +1,7 @@
 #include "console/error_handler.h"
 
+#include <new>
+
 #include "console/screens.h"
 #include "database/program_state.h"
 #include "records/files.h"
@@ -68,6 +70,8 @@ int showErrorScreen(ProgramState& state, const RunTimeError& error) {
     showTitleScreen(state);
   } catch (const RunTimeError& nested) {
     return endAtOnce(state, nested);
+  } catch (const std::bad_alloc&) {
+    return endAtOnce(state, RunTimeError{kOutOfMemory, "", "", ""});
   }
   return error.number;
 }

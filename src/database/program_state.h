@@ -40,6 +40,12 @@ struct GameFileRead {
   std::string nameOnDisk;
 };
 
+// A bulletin merge whose command interpreter ended with a non-zero status.
+struct FailedMerge {
+  std::string bulletinPath;
+  int exitStatus = 0;
+};
+
 // What a run did, for the log's summary line and the list of its changes.
 struct RunSummary {
   bool scanned = false;  // the run got as far as the scan
@@ -64,6 +70,9 @@ struct ProgramState : ChannelState {
   // Bulletins left without the hall of fame because the command interpreter
   // could not be started.
   std::vector<std::string> unmergedBulletins;
+  // Merges that the command interpreter reported as failed; the run goes on
+  // and only warns.
+  std::vector<FailedMerge> failedMerges;
   // Lines for standard error that do not end the run.
   std::vector<std::string> warnings;
   RunSummary summary;

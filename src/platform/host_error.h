@@ -23,7 +23,7 @@ enum class HostErrorKind {
   DiskMediaError,
   DeviceFault,
   OutOfPaper,
-  OutOfMemory,    // a program could not be started for want of memory
+  OutOfMemory,    // not enough memory for the operation or to start a program
   InternalError,  // anything else
 };
 

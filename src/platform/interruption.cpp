@@ -4,6 +4,23 @@ namespace jk {
 
 volatile std::sig_atomic_t gInterruptingSignal = 0;
 
+namespace {
+int gDeferrals = 0;
+
+// The one test of every wrapper: a noted signal, not deferred.
+void stopIfNoted(const volatile std::sig_atomic_t& noted) {
+  if (int signal = noted; signal != 0 && gDeferrals == 0) throw Interrupted{signal};
+}
+}  // namespace
+
+InterruptionDeferred::InterruptionDeferred() {
+  ++gDeferrals;
+}
+
+InterruptionDeferred::~InterruptionDeferred() {
+  --gDeferrals;
+}
+
 void noteInterruption(int signal) {
   // The first signal is the one reported; a second one changes nothing.
   if (gInterruptingSignal == 0) gInterruptingSignal = signal;
@@ -34,7 +51,7 @@ std::string interruptedNotice(int signal) {
 }
 
 void InterruptibleFileSystem::check() const {
-  if (int signal = signal_) throw Interrupted{signal};
+  stopIfNoted(signal_);
 }
 
 HostError InterruptibleFileSystem::changeDirectory(const std::string& hostPath) {
@@ -117,7 +134,7 @@ HostError InterruptibleFileSystem::moveFile(const std::string& path, const FileI
 }
 
 void InterruptibleClock::check() const {
-  if (int signal = signal_) throw Interrupted{signal};
+  stopIfNoted(signal_);
 }
 
 void InterruptibleClock::pause(int ticks) {
@@ -130,6 +147,20 @@ void InterruptibleClock::sleep(int ticks) {
   check();
   clock_.sleep(ticks);
   check();
+}
+
+void InterruptibleCommandInterpreter::check() const {
+  stopIfNoted(signal_);
+}
+
+HostError InterruptibleCommandInterpreter::run(const std::string& program,
+                                               const std::vector<std::string>& arguments,
+                                               const std::function<void(std::string_view)>& output,
+                                               int& exitStatus) {
+  check();
+  HostError e = commands_.run(program, arguments, output, exitStatus);
+  check();
+  return e;
 }
 
 }  // namespace jk

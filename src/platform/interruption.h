@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/command_interpreter.h"
 #include "platform/file_system.h"
 
 namespace jk {
@@ -25,6 +26,17 @@ void noteInterruption(int signal);
 std::string signalName(int signal);
 // The line for standard error, without "jksysop: " and the line end.
 std::string interruptedNotice(int signal);
+
+// While one is alive a noted signal stops nothing: the run puts the door in
+// order (the Index of a completed renumbering) before it stops. The signal
+// stays noted and stops the run at the first boundary after.
+class InterruptionDeferred {
+ public:
+  InterruptionDeferred();
+  ~InterruptionDeferred();
+  InterruptionDeferred(const InterruptionDeferred&) = delete;
+  InterruptionDeferred& operator=(const InterruptionDeferred&) = delete;
+};
 
 // Checks for a noted signal before each operation is begun. Closing and
 // discarding are let through, so that what is open can still be put away.
@@ -77,6 +89,28 @@ class InterruptibleClock : public Clock {
   void check() const;
 
   Clock& clock_;
+  const volatile std::sig_atomic_t& signal_;
+};
+
+// No program is started once a signal is noted; one that the host ended
+// because a signal came during its wait stops the run as soon as it is gone.
+class InterruptibleCommandInterpreter : public CommandInterpreter {
+ public:
+  InterruptibleCommandInterpreter(CommandInterpreter& commands,
+                                  const volatile std::sig_atomic_t& signal)
+      : commands_(commands), signal_(signal) {}
+
+  HostError run(const std::string& program, const std::vector<std::string>& arguments,
+                const std::function<void(std::string_view)>& output, int& exitStatus) override;
+  HostError canStart(const std::string& program) override { return commands_.canStart(program); }
+  std::string commandLinePath(const std::string& path) const override {
+    return commands_.commandLinePath(path);
+  }
+
+ private:
+  void check() const;
+
+  CommandInterpreter& commands_;
   const volatile std::sig_atomic_t& signal_;
 };
 

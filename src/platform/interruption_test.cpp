@@ -145,8 +145,14 @@ TEST(InterruptionTest, ARunStoppedAfterAnyFileOperationLeavesTheIndexWhole) {
     EXPECT_TRUE(index == oldIndex || index == newIndex) << "after operation " << k;
     EXPECT_EQ(fake.screen.finished, 0) << "after operation " << k;
     EXPECT_EQ(fake.screen.printed.find("Oops"), std::string::npos) << "after operation " << k;
-    // What it tells the log it did is what a whole run does first.
-    const RunChanges& told = stopped.summary.changes;
+    // What it tells the log it did is what a whole run does first; a run
+    // stopped after the renumbering rebuilt the Index before it ended.
+    RunChanges told = stopped.summary.changes;
+    if (!told.empty() && told.back().kind == RunChange::Kind::kIndexWritten &&
+        told.size() < done.summary.changes.size()) {
+      EXPECT_EQ(index, newIndex) << "after operation " << k;
+      told.pop_back();
+    }
     ASSERT_LE(told.size(), done.summary.changes.size()) << "after operation " << k;
     for (std::size_t i = 0; i < told.size(); ++i) {
       EXPECT_EQ(told[i].kind, done.summary.changes[i].kind) << "after operation " << k;

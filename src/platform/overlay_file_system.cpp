@@ -402,7 +402,10 @@ bool OverlayFileSystem::changed(const std::string& path) {
 
 HostError OverlayCommandInterpreter::run(const std::string& program,
                                          const std::vector<std::string>& arguments,
-                                         const std::function<void(std::string_view)>&) {
+                                         const std::function<void(std::string_view)>&,
+                                         int& exitStatus) {
+  exitStatus = 0;
+  if (HostError e = host_.canStart(program)) return e;
   calls_.push_back({program, arguments});
   // "COPY " + bulletin + "+JUMPKING.SCR " + bulletin, the bulletin twice.
   if (arguments.size() != 2) return hostOk();
@@ -414,6 +417,9 @@ HostError OverlayCommandInterpreter::run(const std::string& program,
   if (line != "COPY " + bulletin + middle + bulletin &&
       folded(line) != folded("COPY " + bulletin + middle + bulletin))
     return hostOk();
+  // A path the host's interpreter is given in quotes (none can hold one).
+  if (bulletin.size() >= 2 && bulletin.front() == '"' && bulletin.back() == '"')
+    bulletin = bulletin.substr(1, bulletin.size() - 2);
   // A failing COPY goes unnoticed by the run, so nothing here fails it.
   std::string text;
   if (!files_.contents(kHallOfFame, text)) return hostOk();

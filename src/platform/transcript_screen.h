@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,8 +24,14 @@ class TranscriptScreen : public Screen {
   // lineEnd: as the host's text files end their lines.
   explicit TranscriptScreen(std::function<HostError(std::string_view)> write,
                             std::string lineEnd = "\n");
-  // A run that stopped early still gets the page it was on.
-  ~TranscriptScreen() override { writePage(); }
+  // A run that stopped early still gets the page it was on, when there is
+  // memory left to lay it out.
+  ~TranscriptScreen() override {
+    try {
+      writePage();
+    } catch (const std::bad_alloc&) {
+    }
+  }
 
   void clear() override;
   void locate(int row, int column) override { model_.locate(row, column); }

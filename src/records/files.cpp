@@ -1,6 +1,7 @@
 #include "records/files.h"
 
 #include <cmath>
+#include <new>
 
 #include "records/number_forms.h"
 
@@ -200,10 +201,16 @@ void closeAllChannels(ChannelState& state) {
   for (Channel& channel : state.channels) {
     if (channel.mode == ChannelMode::Closed) continue;
     channel.mode = ChannelMode::Closed;
-    if (channel.replacing)
+    if (channel.replacing) {
       state.platform.files.discard(channel.handle);
-    else
+      continue;
+    }
+    try {
       (void)state.platform.files.close(channel.handle);
+    } catch (const std::bad_alloc&) {
+      // The program is ending: with no memory left, the file is let go as it is.
+      state.platform.files.discard(channel.handle);
+    }
   }
 }
 

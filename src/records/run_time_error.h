@@ -17,6 +17,7 @@ struct RunTimeError {
 
 // The numbers the program raises by its own rules; the host's failures get
 // theirs from the one table in host_errors.
+constexpr int kOutOfMemory = 7;
 constexpr int kChannelNotOpen = 52;
 constexpr int kFileNotFound = 53;
 constexpr int kWrongChannelMode = 54;
@@ -63,7 +64,7 @@ constexpr int errorNumberOf(HostErrorKind kind) {
     case HostErrorKind::OutOfPaper:
       return 27;
     case HostErrorKind::OutOfMemory:
-      return 7;
+      return kOutOfMemory;
     case HostErrorKind::InternalError:
       return 51;
   }

@@ -1,6 +1,7 @@
 #include "scoreboard/bulletin_merge.h"
 
 #include <array>
+#include <new>
 #include <string_view>
 
 #include "database/program_state.h"
@@ -32,11 +33,15 @@ bool operatorOrQuote(unsigned char c) {
 void runInterpreter(ProgramState& state, const std::string& program,
                     const std::string& bulletinPath) {
   Screen& screen = state.platform.screen;
-  const std::string commandLine = mergeCommandLine(bulletinPath);
-  HostError e = state.platform.commands.run(
+  CommandInterpreter& commands = state.platform.commands;
+  const std::string commandLine = mergeCommandLine(commands, bulletinPath);
+  int exitStatus = 0;
+  HostError e = commands.run(
       program, {"/C", commandLine},
-      [&screen](std::string_view bytes) { screen.printProgramOutput(bytes); });
+      [&screen](std::string_view bytes) { screen.printProgramOutput(bytes); }, exitStatus);
   if (!e) {
+    // The run does not depend on the COPY's success; the sysop hears of it.
+    if (exitStatus != 0) state.failedMerges.push_back(FailedMerge{bulletinPath, exitStatus});
     RunChange change;
     change.kind = RunChange::Kind::kCommandRun;
     change.file = program;
@@ -60,7 +65,12 @@ struct OpenFile {
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
   ~OpenFile() {
-    if (handle >= 0) (void)files.close(handle);
+    if (handle < 0) return;
+    try {
+      (void)files.close(handle);
+    } catch (const std::bad_alloc&) {
+      files.discard(handle);  // no memory left to close it in: let go as it is
+    }
   }
   HostError close() {
     FileHandle h = handle;
@@ -116,8 +126,9 @@ void appendHallOfFame(ProgramState& state, const std::string& bulletinPath) {
 
 }  // namespace
 
-std::string mergeCommandLine(const std::string& bulletinPath) {
-  return "COPY " + bulletinPath + "+" + kHallOfFameFile + " " + bulletinPath;
+std::string mergeCommandLine(const CommandInterpreter& commands, const std::string& bulletinPath) {
+  const std::string path = commands.commandLinePath(bulletinPath);
+  return "COPY " + path + "+" + kHallOfFameFile + " " + path;
 }
 
 std::string commandInterpreter(ProgramState& state) {
@@ -144,6 +155,25 @@ std::string unmergedWarning(const ProgramState& state) {
   return "warning: the command interpreter " +
          state.platform.environment.get("COMSPEC").value_or("") +
          " (COMSPEC) could not be started; the hall of fame was not merged into " + names;
+}
+
+std::string failedMergeWarning(const ProgramState& state) {
+  const std::vector<FailedMerge>& merges = state.failedMerges;
+  if (merges.empty()) return {};
+  bool sameStatus = true;
+  for (const FailedMerge& merge : merges)
+    sameStatus = sameStatus && merge.exitStatus == merges[0].exitStatus;
+  std::string names;
+  for (std::size_t i = 0; i < merges.size(); ++i) {
+    if (i > 0) names += i + 1 == merges.size() ? " and " : ", ";
+    names += merges[i].bulletinPath;
+    if (!sameStatus) names += " (exit status " + std::to_string(merges[i].exitStatus) + ")";
+  }
+  return "warning: the command interpreter " +
+         state.platform.environment.get("COMSPEC").value_or("") + " (COMSPEC) ended with " +
+         (sameStatus ? "exit status " + std::to_string(merges[0].exitStatus) : "a failure") +
+         " merging the hall of fame into " + names +
+         (merges.size() == 1 ? ": that bulletin may lack it" : ": those bulletins may lack it");
 }
 
 void mergeBulletin(ProgramState& state, const std::string& bulletinPath) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/command_interpreter.h"
+
 namespace jk {
 
 struct ProgramState;
@@ -9,8 +11,9 @@ struct ProgramState;
 constexpr const char* kHallOfFameFile = "JUMPKING.SCR";
 
 // "COPY " + path + "+JUMPKING.SCR " + path: the command that appends the
-// door's hall-of-fame text to a bulletin.
-std::string mergeCommandLine(const std::string& bulletinPath);
+// door's hall-of-fame text to a bulletin, the path in the form the host's
+// command interpreter reads it (as it is, on POSIX).
+std::string mergeCommandLine(const CommandInterpreter& commands, const std::string& bulletinPath);
 
 // The command interpreter named by COMSPEC, or empty when the program is to
 // append the hall-of-fame text itself.
@@ -30,5 +33,10 @@ void mergeBulletin(ProgramState& state, const std::string& bulletinPath);
 // The warning for the sysop when bulletins were left unmerged because the
 // command interpreter could not be started; empty when none was.
 std::string unmergedWarning(const ProgramState& state);
+
+// The warning for the sysop when the command interpreter ended with a
+// non-zero exit status for a merge (the hall of fame may be missing from that
+// bulletin); empty when none did.
+std::string failedMergeWarning(const ProgramState& state);
 
 }  // namespace jk

@@ -168,6 +168,51 @@ TEST_F(ScoreboardStepTest, InterpreterIsHandedTheCopyCommandOfEachBulletinAfterB
   for (const std::string& op : fake.faults.log()) EXPECT_FALSE(op.starts_with("open-append"));
 }
 
+TEST_F(ScoreboardStepTest, TheCommandLineHasEachPathInTheFormTheHostsInterpreterReadsIt) {
+  useInterpreter();
+  fake.commands.pathForm = [](const std::string& path) { return "<" + path + ">"; };
+  writeScoreboards(state);
+  ASSERT_EQ(fake.commands.calls.size(), 2u);
+  EXPECT_EQ(fake.commands.calls[0].arguments[1], "COPY <BLT5>+JUMPKING.SCR <BLT5>");
+  EXPECT_EQ(fake.commands.calls[1].arguments[1], "COPY <BLT5.ANS>+JUMPKING.SCR <BLT5.ANS>");
+}
+
+TEST_F(ScoreboardStepTest, AnInterpreterEndingWithANonZeroStatusIsOneWarningAndTheRunGoesOn) {
+  struct Case {
+    std::vector<int> statuses;  // of the plain merge, then the ANSI one
+    std::string warning;
+  } cases[] = {
+      {{0, 0}, ""},
+      {{1, 0},
+       "warning: the command interpreter C:\\COMMAND.COM (COMSPEC) ended with exit status 1 "
+       "merging "
+       "the hall of fame into BLT5: that bulletin may lack it"},
+      {{1, 1},
+       "warning: the command interpreter C:\\COMMAND.COM (COMSPEC) ended with exit status 1 "
+       "merging "
+       "the hall of fame into BLT5 and BLT5.ANS: those bulletins may lack it"},
+      {{2, 137},
+       "warning: the command interpreter C:\\COMMAND.COM (COMSPEC) ended with a failure merging "
+       "the "
+       "hall of fame into BLT5 (exit status 2) and BLT5.ANS (exit status 137): those bulletins may "
+       "lack it"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform other;
+    ProgramState s(other.platform);
+    s.configuration = state.configuration;
+    other.files.add("JUMPKING.SCR", kHallText);
+    other.environment.values["COMSPEC"] = "C:\\COMMAND.COM";
+    std::size_t merge = 0;
+    other.commands.action = [&](const FakeCommandInterpreter::Call&) {
+      other.commands.exitStatus = c.statuses[merge++];
+    };
+    writeScoreboards(s);
+    EXPECT_EQ(merge, 2u);
+    EXPECT_EQ(failedMergeWarning(s), c.warning);
+  }
+}
+
 TEST_F(ScoreboardStepTest, InterpreterNotFoundLeavesTheBulletinUnmergedAndTheRunGoingOn) {
   useInterpreter();
   fake.commands.result = hostFailure(HostErrorKind::FileNotFound, "No such file or directory");

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "database/game_file_fixture.h"
 #include "platform/fake/fake_platform.h"
@@ -73,6 +74,35 @@ struct DryRunTest : ::testing::Test {
     return run(fake.platform, options);
   }
 };
+
+TEST_F(DryRunTest, AnInterpreterThatCannotBeStartedGivesTheRealRunsAnswer) {
+  fake.environment.values["COMSPEC"] = "C:\\COMMAND.COM";
+  const auto before = snapshot(fake.files);
+  // 51: cannot be started (a directory, not executable); 53: not there.
+  for (HostErrorKind kind : {HostErrorKind::InternalError, HostErrorKind::FileNotFound}) {
+    fake.commands.result = hostFailure(kind, "Permission denied");
+    RunResult dry = runWith(true);
+    EXPECT_EQ(snapshot(fake.files), before);
+    EXPECT_TRUE(fake.commands.calls.empty());
+    EXPECT_EQ(planOf(dry).find("  would run C:\\COMMAND.COM"), std::string::npos) << planOf(dry);
+    if (kind == HostErrorKind::InternalError) {
+      EXPECT_EQ(dry.exitStatus, 51);
+      EXPECT_EQ(fake.commands.startChecks, 1);
+      EXPECT_NE(planOf(dry).find("  would end with error 51 running C:\\COMMAND.COM: Permission "
+                                 "denied\n"),
+                std::string::npos)
+          << planOf(dry);
+    } else {
+      EXPECT_EQ(dry.exitStatus, 0);
+      ASSERT_EQ(dry.warnings.size(), 1u);
+      EXPECT_NE(dry.warnings[0].find("could not be started"), std::string::npos);
+    }
+  }
+  RunResult real = runWith(false);
+  EXPECT_EQ(real.exitStatus, 0);  // not there: the real run goes on without the merge
+  fake.commands.result = hostFailure(HostErrorKind::InternalError, "Permission denied");
+  EXPECT_EQ(runWith(false).exitStatus, 51);
+}
 
 TEST_F(DryRunTest, ChangesNothingAndItsPlanIsWhatTheRealRunThenDoes) {
   fake.environment.values["COMSPEC"] = "C:\\COMMAND.COM";
@@ -241,10 +271,16 @@ TEST_F(DryRunTest, ItsPlanIsTheRealRunsListOfChangesOnDoorsThatDifferFromTheUsua
 }
 
 TEST_F(DryRunTest, ActsTheMergeOutOnTheOverlayUpToTheCtrlZ) {
-  fake.environment.values["COMSPEC"] = "C:\\COMMAND.COM";
   fake.files.add("JUMPKING.CFG", configFile("BLT5.ANS"));  // the ANSI one shows the merge
-  RunResult dry = runWith(true);
-  ASSERT_EQ(dry.exitStatus, 0);
+  // The path as it is, and quoted as a host's interpreter may need it.
+  std::vector<RunResult> dry;
+  for (bool quoted : {false, true}) {
+    fake.environment.values["COMSPEC"] = "C:\\COMMAND.COM";
+    fake.commands.pathForm = nullptr;
+    if (quoted) fake.commands.pathForm = [](const std::string& p) { return '"' + p + '"'; };
+    dry.push_back(runWith(true));
+    ASSERT_EQ(dry.back().exitStatus, 0);
+  }
   fake.environment.values.clear();  // the built-in merge, for the bytes to expect
   RunResult real = runWith(false);
   ASSERT_EQ(real.exitStatus, 0);
@@ -252,10 +288,15 @@ TEST_F(DryRunTest, ActsTheMergeOutOnTheOverlayUpToTheCtrlZ) {
   ASSERT_EQ(bulletin.substr(bulletin.size() - 11), "Champions\r\n");
   std::size_t lines = 0;
   for (std::size_t at = 0; (at = bulletin.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
-  EXPECT_NE(
-      planOf(dry).find("  would write the bulletin BLT5.ANS (" + std::to_string(lines) + " lines)"),
-      std::string::npos)
-      << planOf(dry);
+  for (const RunResult& d : dry)
+    EXPECT_NE(
+        planOf(d).find("  would write the bulletin BLT5.ANS (" + std::to_string(lines) + " lines)"),
+        std::string::npos)
+        << planOf(d);
+  EXPECT_NE(planOf(dry[1]).find("  would run C:\\COMMAND.COM /C COPY \"BLT5.ANS\"+JUMPKING.SCR "
+                                "\"BLT5.ANS\"\n"),
+            std::string::npos)
+      << planOf(dry[1]);
 }
 
 TEST_F(DryRunTest, ArchivesUnderTheRunsTimeWithoutReplacingAnything) {

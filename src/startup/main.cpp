@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "console/error_handler.h"
 #include "platform/host_platform.h"
 #include "platform/interruption.h"
+#include "records/run_time_error.h"
 #include "startup/change_list.h"
 #include "startup/command_line.h"
 #include "startup/run_sequence.h"
@@ -153,12 +155,24 @@ int main(int argc, char** argv) {
                ? 0
                : 1;
 
+  // Made now, while there is memory to make it.
+  const std::string outOfMemoryLine =
+      jk::errorReport(jk::RunTimeError{jk::kOutOfMemory, "", "", "out of memory"});
   int signal = 0;
   try {
     return maintain(line);
   } catch (const jk::Interrupted& interrupted) {
     // The platform is gone by now: open files put away, the terminal restored.
     signal = interrupted.signal;
+  } catch (const std::bad_alloc&) {
+    // Memory ran out outside the stages (which end on error 7 themselves),
+    // or again while the error handler ended the run.
+    try {
+      jk::writeStandardErrorLine(outOfMemoryLine);
+    } catch (const std::bad_alloc&) {
+      // Not even the line's glyphs could be had: the status says it.
+    }
+    return jk::kOutOfMemory;
   }
   jk::writeStandardErrorLine("jksysop: " + jk::interruptedNotice(signal));
   return 128 + signal;

@@ -8,15 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "database/game_files.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/interruption.h"
 #include "records/run_time_error.h"
 #include "startup/run_sequence.h"
 
@@ -251,6 +254,84 @@ class RunFaults {
     }
   }
 
+  // Memory runs out at every operation in turn (std::bad_alloc from the
+  // host), once and from then on: the run ends with error 7 through the
+  // error handler, with no file left open, nothing lost and the Index the old
+  // one or the new one. Once the renumbering is complete, and until the Index
+  // step, the Index is rebuilt first, unless memory stays exhausted.
+  void exhaustMemoryAtEachOperation() {
+    const auto [renumbered, indexStep] = renumberingAndIndexStep();
+    for (int k = 1; k <= cleanOperations(); ++k) {
+      for (bool onward : {false, true}) {
+        FakePlatform& fake = door_.start(doorFiles(games_));
+        fake.faults.exhaustMemoryAt(k, onward);
+        std::string what = "memory running out at operation " + std::to_string(k) + " (" +
+                           cleanLog_[k - 1] + ")" + (onward ? " for good" : "");
+        RunResult result;
+        try {
+          result = run(fake.platform, "");
+        } catch (const std::bad_alloc&) {
+          ADD_FAILURE() << what << ": std::bad_alloc left the run";
+          return;
+        }
+        EXPECT_EQ(result.exitStatus, 7) << what;
+        ASSERT_FALSE(result.errors.empty()) << what;
+        EXPECT_EQ(result.errors[0].number, 7) << what;
+        EXPECT_NE(fake.screen.printed.find("Oops!  Error  7 Occurred!"), std::string::npos) << what;
+        EXPECT_EQ(door_.openHandles(), 0) << what;
+        EXPECT_EQ(fake.faults.openHandles(), 0) << what;
+        DoorFiles files = door_.contents();
+        for (const auto& [name, bytes] : files)
+          EXPECT_FALSE(isReplacementFile(name)) << what << ": left " << name;
+        checkGameFiles(files, what, true);
+        if (::testing::Test::HasFatalFailure()) return;
+        const std::string& index = files["JUMPKING.NDX"];
+        if (k > renumbered && k < indexStep && !onward)
+          EXPECT_EQ(gameAndIndexFiles(files), cleanFiles_) << what;
+        else
+          EXPECT_TRUE(index == kOldIndex || index == cleanIndex_) << what;
+        if (index != kOldIndex) {
+          EXPECT_EQ(gameAndIndexFiles(files), cleanFiles_) << what;
+        }
+      }
+    }
+  }
+
+  // A signal is noted before every operation in turn: the run stops at once
+  // (128 + the signal), with no file left open and nothing lost; once the
+  // renumbering is complete the Index is rebuilt before it stops, whatever
+  // step the signal came in.
+  void interruptAtEachOperation() {
+    const auto [renumbered, indexStep] = renumberingAndIndexStep();
+    for (int k = 1; k <= cleanOperations(); ++k) {
+      FakePlatform& fake = door_.start(doorFiles(games_));
+      volatile std::sig_atomic_t signal = 0;
+      fake.faults.beforeOperation = [&signal, k](int operation, const std::string&) {
+        if (operation == k) signal = 15;
+      };
+      InterruptibleFileSystem interruptible(fake.faults, signal);
+      InterruptibleClock clock(fake.clock, signal);
+      InterruptibleCommandInterpreter commands(fake.commandFaults, signal);
+      Platform platform{interruptible, fake.screen, clock,
+                        fake.speaker,  commands,    fake.environment};
+      std::string what =
+          "a signal at operation " + std::to_string(k) + " (" + cleanLog_[k - 1] + ")";
+      const RunResult result = run(platform, "");
+      EXPECT_EQ(result.signal, 15) << what;
+      EXPECT_EQ(result.exitStatus, 128 + 15) << what;
+      // The run's channels are put away by the platform as it goes.
+      fake.faults.beforeOperation = nullptr;
+      DoorFiles files = door_.contents();
+      checkGameFiles(files, what, true);
+      if (::testing::Test::HasFatalFailure()) return;
+      const std::string& index = files["JUMPKING.NDX"];
+      if (k > renumbered && k < indexStep + 1)
+        EXPECT_EQ(gameAndIndexFiles(files), cleanFiles_) << what;
+      else
+        EXPECT_TRUE(index == kOldIndex || index == cleanIndex_) << what;
+    }
+  }
+
   // The command interpreter that merges each bulletin fails to start: a
   // missing one leaves that bulletin unmerged and the run going on; any other
   // number ends the run with it.
@@ -316,6 +397,21 @@ class RunFaults {
       EXPECT_TRUE(bytes == old || bytes == cleanOutputs_.at(path))
           << what << ": " << path << " is neither yesterday's nor the new one";
     }
+  }
+
+  // The clean run's last operation of the renumbering, and the one that
+  // begins the Index step (its replacement opened).
+  std::pair<int, int> renumberingAndIndexStep() const {
+    int renumbered = 0;
+    int indexStep = 0;
+    for (int k = 1; k <= cleanOperations(); ++k) {
+      const std::string& operation = cleanLog_[k - 1];
+      if (operation.rfind("rename ", 0) == 0) renumbered = k;
+      if (indexStep == 0 && operation == "open-replace JUMPKING.NDX") indexStep = k;
+    }
+    EXPECT_GT(renumbered, 0);
+    EXPECT_GT(indexStep, renumbered);
+    return {renumbered, indexStep};
   }
 
   // Every Game file that existed is deleted only if finished, and otherwise

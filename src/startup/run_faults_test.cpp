@@ -1,6 +1,7 @@
 // A complete run on a rich door directory in memory with a failure at every
-// file operation in turn, a crash after every operation in turn, and a failure
-// to start the command interpreter at each merge.
+// file operation in turn, a crash after every operation in turn, memory
+// running out and a signal at every operation in turn, and a failure to start
+// the command interpreter at each merge.
 #include <gtest/gtest.h>
 
 #include "startup/run_faults_fixture.h"
@@ -21,6 +22,14 @@ TEST_F(RunFaultsTest, AFailureAtAnyOperationLosesNoGameAndLeavesTheIndexWhole) {
 
 TEST_F(RunFaultsTest, ACleanRunAfterACrashAnywhereLeavesTheSameGames) {
   faults.crashAfterEachOperation();
+}
+
+TEST_F(RunFaultsTest, MemoryRunningOutAnywhereIsError7AndLeavesAConsistentDoor) {
+  faults.exhaustMemoryAtEachOperation();
+}
+
+TEST_F(RunFaultsTest, ASignalAnywhereStopsTheRunWithTheIndexOfTheGamesAsTheyAre) {
+  faults.interruptAtEachOperation();
 }
 
 TEST_F(RunFaultsTest, AnInterpreterThatCannotStartEndsTheRunUnlessItIsMissing) {

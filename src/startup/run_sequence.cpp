@@ -1,5 +1,7 @@
 #include "startup/run_sequence.h"
 
+#include <new>
+
 #include "console/screens.h"
 #include "database/database_scan.h"
 #include "database/game_files.h"
@@ -23,6 +25,8 @@ void collect(const ProgramState& state, RunResult& result) {
   result.warnings = state.warnings;
   std::string unmerged = unmergedWarning(state);
   if (!unmerged.empty()) result.warnings.push_back(unmerged);
+  std::string failed = failedMergeWarning(state);
+  if (!failed.empty()) result.warnings.push_back(failed);
   result.summary = state.summary;
 }
 
@@ -70,16 +74,60 @@ void noteIndexWritten(ProgramState& state) {
 // The Game files were renumbered before the scoreboard failed, so the door's
 // Index must describe the new numbers before the run ends on that error. A
 // failure here leaves the old Index whole and is reported beside it.
+// The run-time error of memory running out (std::bad_alloc); its texts fit
+// the strings' own room, so that making it allocates nothing.
+RunTimeError outOfMemory() {
+  return RunTimeError{kOutOfMemory, "", "", "out of memory"};
+}
+
+// Memory set aside when a run starts and given back when memory runs out, so
+// that the error handler and the Index's rebuild have room to end the run.
+// The largest need is the new Index, which the host holds whole until it is
+// put in place: under 80 KiB for a full door of 999 games, about 200 KiB
+// while its buffer grows to that.
+class MemoryReserve {
+ public:
+  MemoryReserve() : block_(new (std::nothrow) char[kSize]) {}
+  ~MemoryReserve() { release(); }
+  MemoryReserve(const MemoryReserve&) = delete;
+  MemoryReserve& operator=(const MemoryReserve&) = delete;
+  void release() {
+    delete[] block_;
+    block_ = nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kSize = 256 * 1024;
+  // volatile: an allocation never read must still be made.
+  char* volatile block_;
+};
+
+// Where the door's Index stands against the Game files.
+enum class IndexState {
+  kUntouched,  // the Game files have their old numbers (or the renumbering stopped half-way)
+  kOwed,       // renumbered: the old Index no longer describes them
+  kWriting,    // the Index step is writing the new one
+  kWritten,
+};
+
+// The Game files were renumbered, so the door's Index must describe the new
+// numbers before the run ends, on an error, on memory running out or on a
+// signal. A signal does not stop this rebuild; a failure here leaves the old
+// Index whole and is reported beside the error that ended the run.
 void rebuildIndexAfterFailure(ProgramState& state, std::vector<RunTimeError>& alsoFailed) {
+  InterruptionDeferred deferred;
   closeAllChannels(state);
   state.programCounter = kIndexStep;
-  if (state.platform.screen.column() != 1) state.platform.screen.endLine();
   try {
+    if (state.platform.screen.column() != 1) state.platform.screen.endLine();
     rebuildIndex(state);
     noteIndexWritten(state);
   } catch (const RunTimeError& error) {
     closeAllChannels(state);
     alsoFailed.push_back(error);
+  } catch (const std::bad_alloc&) {
+    closeAllChannels(state);
+    alsoFailed.push_back(outOfMemory());
   }
 }
 
@@ -110,7 +158,7 @@ RunResult run(Platform& platform, const RunOptions& options) {
   if (!options.dryRun) return runStages(platform, options);
   // Every change goes to the overlay, which the run sees as the disk.
   OverlayFileSystem overlay(platform.files);
-  OverlayCommandInterpreter commands(overlay);
+  OverlayCommandInterpreter commands(overlay, platform.commands);
   Platform dry{overlay,          platform.screen, platform.clock,
                platform.speaker, commands,        platform.environment};
   RunResult result = runStages(dry, options);
@@ -129,6 +177,7 @@ RunResult run(Platform& platform, const RunOptions& options) {
 namespace {
 
 RunResult runStages(Platform& platform, const RunOptions& options) {
+  MemoryReserve reserve;
   ProgramState state(platform);
   state.archiveDirectory = options.archiveDirectory;
   state.minimumAgeDays = options.minimumAgeDays;
@@ -143,47 +192,63 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
     state.programCounter = counter;
     stage = next;
   };
-  std::vector<RunTimeError> alsoFailed;
+  IndexState index = IndexState::kUntouched;
+  // A rebuild after a signal that failed, told after the signal.
+  std::vector<RunTimeError> afterStop;
   try {
     try {
-      enter(kStartUpStep, RunStage::kDirectory);
-      // -C: the door's directory, before anything is looked for in it.
-      if (!options.directory.empty())
-        if (HostError failure = state.platform.files.changeDirectory(options.directory))
-          raiseRunTimeError(RunTimeError{errorNumberOf(failure.kind), "changing to",
-                                         options.directory, failure.reason});
-      result.door = doorDirectory(state, result.door);
-      // Two runs at once would each delete under names the other renumbered.
-      enter(kStartUpStep, RunStage::kLock);
-      lockDoorDirectory(state, options.lockWaitSeconds);
-      enter(kConfigurationStep, RunStage::kConfiguration);
-      loadConfiguration(state, state.configuration, options.commandTail);
-      enter(kCreditsStep, RunStage::kCredits);
-      showCredits(state);
-      enter(kScanStep, RunStage::kScan);
-      if (!scanDatabase(state)) {
-        warnOfConfigurationElsewhere(state);
-        endProgram(state, result);  // no games: nothing was touched
-        return result;
-      }
-      enter(kPurgeStep, RunStage::kPurge);
-      if (!state.archiveDirectory.empty()) checkArchiveDirectory(state);
-      purgeAndRenumber(state);
-      enter(kScoreboardsStep, RunStage::kScoreboard);
       try {
+        enter(kStartUpStep, RunStage::kDirectory);
+        // -C: the door's directory, before anything is looked for in it.
+        if (!options.directory.empty())
+          if (HostError failure = state.platform.files.changeDirectory(options.directory))
+            raiseRunTimeError(RunTimeError{errorNumberOf(failure.kind), "changing to",
+                                           options.directory, failure.reason});
+        result.door = doorDirectory(state, result.door);
+        // Two runs at once would each delete under names the other renumbered.
+        enter(kStartUpStep, RunStage::kLock);
+        lockDoorDirectory(state, options.lockWaitSeconds);
+        enter(kConfigurationStep, RunStage::kConfiguration);
+        loadConfiguration(state, state.configuration, options.commandTail);
+        enter(kCreditsStep, RunStage::kCredits);
+        showCredits(state);
+        enter(kScanStep, RunStage::kScan);
+        if (!scanDatabase(state)) {
+          warnOfConfigurationElsewhere(state);
+          endProgram(state, result);  // no games: nothing was touched
+          return result;
+        }
+        enter(kPurgeStep, RunStage::kPurge);
+        if (!state.archiveDirectory.empty()) checkArchiveDirectory(state);
+        purgeAndRenumber(state);
+        index = IndexState::kOwed;
+        enter(kScoreboardsStep, RunStage::kScoreboard);
         writeScoreboards(state);
-      } catch (const RunTimeError&) {
-        rebuildIndexAfterFailure(state, alsoFailed);
+        enter(kIndexStep, RunStage::kIndex);
+        index = IndexState::kWriting;
+        rebuildIndex(state);
+        index = IndexState::kWritten;
+        noteIndexWritten(state);
+        enter(kTitleStep, RunStage::kTitle);
+        showTitleScreen(state);
+      } catch (const std::bad_alloc&) {
+        // Memory ran out: error 7, with the reserve to handle it in.
+        reserve.release();
+        throw outOfMemory();
+      } catch (const Interrupted&) {
+        // A stopped run still leaves an Index that describes the Game files
+        // (an Index step cut short threw its replacement away).
+        if (index == IndexState::kOwed || index == IndexState::kWriting)
+          rebuildIndexAfterFailure(state, afterStop);
         throw;
       }
-      enter(kIndexStep, RunStage::kIndex);
-      rebuildIndex(state);
-      noteIndexWritten(state);
-      enter(kTitleStep, RunStage::kTitle);
-      showTitleScreen(state);
     } catch (const RunTimeError& error) {
-      // Every run-time error arrives here; the stages after it do not run.
+      // Every way a run ends early arrives here, and the stages after it do
+      // not run; after the renumbering the Index is rebuilt first (but not
+      // again when its own step failed).
       result.stage = stage;
+      std::vector<RunTimeError> alsoFailed;
+      if (index == IndexState::kOwed) rebuildIndexAfterFailure(state, alsoFailed);
       result.errors.push_back(error);
       result.errors.insert(result.errors.end(), alsoFailed.begin(), alsoFailed.end());
       int status = showErrorScreen(state, error);
@@ -195,6 +260,7 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
     // Stopped between two operations: what is open is left to the platform,
     // which throws a replacement away; the log still gets what was done.
     if (result.errors.empty()) result.stage = stage;
+    result.errors.insert(result.errors.end(), afterStop.begin(), afterStop.end());
     result.signal = stop.signal;
     result.exitStatus = 128 + stop.signal;
     collect(state, result);

@@ -133,7 +133,8 @@ expect_status 70 "the door locked by another run"
 check "the lock" "$dir.out" "door=$dir" result=error error=70 reason=write-protected step=lock found=0
 
 # SIGTERM while the command interpreter merges the first bulletin: the run
-# stops at its next operation, after the renumbering.
+# stops at its next operation, after the renumbering, and rebuilds the Index
+# first, so that it lists the games under their new numbers.
 cat >"$SCRATCH/slow_comspec.sh" <<'SCRIPT'
 #!/bin/sh
 touch "$SLOW_MARK.started"
@@ -156,7 +157,7 @@ wait "$pid"
 STATUS=$?
 expect_status 143 "SIGTERM"
 check "SIGTERM" "$dir.out" "door=$dir" result=interrupted step=scoreboard signal=TERM found=3 deleted=1 \
-  renumbered=1 in_play=2 index=unchanged
+  renumbered=1 in_play=2 index=written
 grep -qx "jksysop: interrupted by SIGTERM; .*" "$dir.err" || fail "SIGTERM: standard error $(cat "$dir.err")"
 
 finish

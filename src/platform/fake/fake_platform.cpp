@@ -39,12 +39,20 @@ void FakeScreen::printProgramOutput(std::string_view bytes) {
 
 HostError FakeCommandInterpreter::run(const std::string& program,
                                       const std::vector<std::string>& arguments,
-                                      const std::function<void(std::string_view)>& output) {
+                                      const std::function<void(std::string_view)>& output,
+                                      int& status) {
   calls.push_back({program, arguments});
+  status = 0;
   if (result) return result;
   if (action) action(calls.back());
   if (!outputText.empty()) output(outputText);
+  status = exitStatus;
   return hostOk();
+}
+
+HostError FakeCommandInterpreter::canStart(const std::string&) {
+  ++startChecks;
+  return result;
 }
 
 std::optional<std::string> FakeEnvironment::get(const std::string& name) const {

@@ -78,12 +78,21 @@ class FakeCommandInterpreter : public CommandInterpreter {
     std::vector<std::string> arguments;
   };
   HostError run(const std::string& program, const std::vector<std::string>& arguments,
-                const std::function<void(std::string_view)>& output) override;
+                const std::function<void(std::string_view)>& output, int& exitStatus) override;
+  // What starting it would answer (result), counted.
+  HostError canStart(const std::string& program) override;
+  std::string commandLinePath(const std::string& path) const override {
+    return pathForm ? pathForm(path) : path;
+  }
 
   std::vector<Call> calls;
   std::string outputText;  // what the program prints
   HostError result;        // what starting it answers
+  int exitStatus = 0;      // how the program ends
+  int startChecks = 0;
   std::function<void(const Call&)> action;
+  // The host's form of a path in a command line, when it is not the path.
+  std::function<std::string(const std::string&)> pathForm;
 };
 
 class FakeEnvironment : public Environment {

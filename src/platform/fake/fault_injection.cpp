@@ -1,11 +1,17 @@
 #include "platform/fake/fault_injection.h"
 
+#include <new>
+
 namespace jk {
 
 HostError FaultInjectingFileSystem::begin(const std::string& what) {
   log_.push_back(what);
   int k = static_cast<int>(log_.size());
   if (beforeOperation) beforeOperation(k, what);
+  if (memoryAt_ != 0 && (k == memoryAt_ || (memoryOnward_ && k > memoryAt_))) {
+    faultFired_ = true;
+    throw std::bad_alloc();
+  }
   if (failAt_ != 0 && (k == failAt_ || (failOnward_ && k > failAt_))) {
     faultFired_ = true;
     return hostFailure(failKind_, "injected fault");
@@ -78,7 +84,15 @@ HostError FaultInjectingFileSystem::write(FileHandle handle, std::string_view by
 HostError FaultInjectingFileSystem::close(FileHandle handle) {
   std::string path = pathOf(handle);
   bool known = open_.erase(handle) != 0;
-  if (auto e = begin("close " + path)) {
+  HostError e;
+  try {
+    e = begin("close " + path);
+  } catch (const std::bad_alloc&) {
+    // Out of memory as the close began: the handle is released all the same.
+    if (known) inner_.discard(handle);
+    throw;
+  }
+  if (e) {
     // A close that fails still releases the handle, and a replacement is not
     // put in place: the old file stays as it was.
     if (known) inner_.discard(handle);
@@ -128,14 +142,16 @@ HostError FaultInjectingFileSystem::moveFile(const std::string& path, const File
   return settle(inner_.moveFile(path, expected, toPath));
 }
 
-HostError FaultInjectingCommandInterpreter::run(
-    const std::string& program, const std::vector<std::string>& arguments,
-    const std::function<void(std::string_view)>& output) {
+HostError FaultInjectingCommandInterpreter::run(const std::string& program,
+                                                const std::vector<std::string>& arguments,
+                                                const std::function<void(std::string_view)>& output,
+                                                int& exitStatus) {
+  exitStatus = 0;
   if (++starts_ == failAt_) {
     faultFired_ = true;
     return hostFailure(failKind_, "injected fault");
   }
-  return inner_.run(program, arguments, output);
+  return inner_.run(program, arguments, output, exitStatus);
 }
 
 }  // namespace jk

@@ -40,6 +40,12 @@ class FaultInjectingFileSystem : public FileSystem {
     failKind_ = kind;
     failOnward_ = true;
   }
+  // Operation k, and with onward every one after it, throws std::bad_alloc
+  // before it begins, as the host's code does when memory has run out.
+  void exhaustMemoryAt(int k, bool onward) {
+    memoryAt_ = k;
+    memoryOnward_ = onward;
+  }
   // After operation k has taken effect (or failed), the run stops dead
   // (SimulatedCrash); 0 disarms it.
   void crashAfter(int k) { crashAfter_ = k; }
@@ -86,6 +92,8 @@ class FaultInjectingFileSystem : public FileSystem {
   HostErrorKind failKind_ = HostErrorKind::None;
   bool failOnward_ = false;
   int crashAfter_ = 0;
+  int memoryAt_ = 0;
+  bool memoryOnward_ = false;
   bool faultFired_ = false;
 };
 
@@ -104,7 +112,11 @@ class FaultInjectingCommandInterpreter : public CommandInterpreter {
   bool faultFired() const { return faultFired_; }
 
   HostError run(const std::string& program, const std::vector<std::string>& arguments,
-                const std::function<void(std::string_view)>& output) override;
+                const std::function<void(std::string_view)>& output, int& exitStatus) override;
+  HostError canStart(const std::string& program) override { return inner_.canStart(program); }
+  std::string commandLinePath(const std::string& path) const override {
+    return inner_.commandLinePath(path);
+  }
 
  private:
   CommandInterpreter& inner_;

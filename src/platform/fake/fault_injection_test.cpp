@@ -85,7 +85,8 @@ TEST_F(FaultInjectionTest, TheHookSeesEachOperationAndMayFailIt) {
 TEST_F(FaultInjectionTest, TheArmedStartOfAProgramFailsWithoutRunningIt) {
   fake.commandFaults.failStart(2, HostErrorKind::OutOfMemory);
   auto start = [&] {
-    return errorNumberOf(fake.commandFaults.run("C:\\COMMAND.COM", {"/C"}, nullptr));
+    int exitStatus = 0;
+    return errorNumberOf(fake.commandFaults.run("C:\\COMMAND.COM", {"/C"}, nullptr, exitStatus));
   };
   EXPECT_EQ(start(), 0);
   EXPECT_EQ(start(), 7);

@@ -1,11 +1,16 @@
 #include "platform/posix/host_command_interpreter.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -35,13 +40,107 @@ struct SpawnSetup {
   }
 };
 
+// A descriptor closed on every way out.
+struct OwnedDescriptor {
+  int fd = -1;
+  OwnedDescriptor() = default;
+  OwnedDescriptor(const OwnedDescriptor&) = delete;
+  OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
+  ~OwnedDescriptor() { reset(); }
+  void reset() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+};
+
+extern "C" void onChildEnded(int) {}
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// During the wait the program's end (SIGCHLD) and the signals that stop the
+// run are held back except while the wait sleeps, so that none can come
+// between the look at what has happened and the sleep: each one wakes it.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGCHLD);
+    for (int signal : kStopSignals) sigaddset(&held, signal);
+    ::sigprocmask(SIG_BLOCK, &held, &before_);
+    // A handler of its own, so that the program's end wakes the sleep (and
+    // an inherited SIG_IGN does not take away its exit status).
+    struct sigaction action {};
+    action.sa_handler = onChildEnded;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_NOCLDSTOP;
+    ::sigaction(SIGCHLD, &action, &childBefore_);
+    sleeping_ = before_;
+    sigdelset(&sleeping_, SIGCHLD);
+  }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+  ~HeldSignals() {
+    ::sigaction(SIGCHLD, &childBefore_, nullptr);
+    ::sigprocmask(SIG_SETMASK, &before_, nullptr);
+  }
+  // The mask the run had: the program starts with it.
+  const sigset_t& before() const { return before_; }
+  const sigset_t& sleeping() const { return sleeping_; }
+
+ private:
+  sigset_t before_;
+  sigset_t sleeping_;
+  struct sigaction childBefore_ {};
+};
+
+// The started program; one that is still running when the wait is left by
+// an exception is ended with its group, so that nothing outlives the run's
+// interest in it.
+struct Child {
+  pid_t pid = -1;
+  bool ended = false;
+  int status = 0;
+
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() { stop(); }
+
+  // True once the program has ended and its status is taken.
+  bool reap(int options) {
+    if (ended) return true;
+    pid_t got;
+    do got = ::waitpid(pid, &status, options);
+    while (got < 0 && errno == EINTR);
+    // ECHILD: there is nothing left to wait for.
+    if (got == pid || got < 0) ended = true;
+    return ended;
+  }
+  // Ends the program and whatever it started in its process group.
+  void stop() {
+    if (pid < 0 || ended) return;
+    if (::kill(-pid, SIGKILL) != 0) ::kill(pid, SIGKILL);
+    reap(0);
+  }
+};
+
 }  // namespace
 
 HostError HostCommandInterpreter::run(const std::string& program,
                                       const std::vector<std::string>& arguments,
-                                      const std::function<void(std::string_view)>& output) {
-  int pipeEnds[2];
-  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return startFailure(errno);
+                                      const std::function<void(std::string_view)>& output,
+                                      int& exitStatus) {
+  exitStatus = 0;
+  HeldSignals held;
+  OwnedDescriptor readEnd;
+  OwnedDescriptor writeEnd;
+  {
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return startFailure(errno);
+    readEnd.fd = pipeEnds[0];
+    writeEnd.fd = pipeEnds[1];
+  }
 
   SpawnSetup setup;
   int err = posix_spawn_file_actions_init(&setup.actions);
@@ -49,46 +148,103 @@ HostError HostCommandInterpreter::run(const std::string& program,
     setup.actionsReady = true;
     err = posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   }
-  if (err == 0) err = posix_spawn_file_actions_adddup2(&setup.actions, pipeEnds[1], STDOUT_FILENO);
-  if (err == 0) err = posix_spawn_file_actions_adddup2(&setup.actions, pipeEnds[1], STDERR_FILENO);
+  if (err == 0) err = posix_spawn_file_actions_adddup2(&setup.actions, writeEnd.fd, STDOUT_FILENO);
+  if (err == 0) err = posix_spawn_file_actions_adddup2(&setup.actions, writeEnd.fd, STDERR_FILENO);
   if (err == 0) err = posix_spawnattr_init(&setup.attributes);
   if (err == 0) {
     setup.attributesReady = true;
-    // The program gets the signals' usual meaning back (this one ignores SIGPIPE).
+    // The program gets the signals' usual meaning back (the run ignores
+    // SIGPIPE and SIGXFSZ) and the run's own signal mask.
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
     err = posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
   }
-  if (err == 0) err = posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF);
+  if (err == 0) err = posix_spawnattr_setsigmask(&setup.attributes, &held.before());
+  // A group of its own, which a stopped run ends as a whole.
+  if (err == 0) err = posix_spawnattr_setpgroup(&setup.attributes, 0);
+  if (err == 0)
+    err = posix_spawnattr_setflags(
+        &setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  pid_t child = -1;
-  if (err == 0)
-    err = posix_spawn(&child, program.c_str(), &setup.actions, &setup.attributes, argv.data(),
-                      environ);
-  ::close(pipeEnds[1]);
-  if (err != 0) {
-    ::close(pipeEnds[0]);
-    return startFailure(err);
+  Child child;
+  if (err == 0) {
+    pid_t pid = -1;
+    err =
+        posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
+    if (err == 0) child.pid = pid;
   }
+  writeEnd.reset();
+  if (err != 0) return startFailure(err);
 
+  // The pipe is read without blocking: the wait sleeps in ppoll alone.
+  ::fcntl(readEnd.fd, F_SETFL, ::fcntl(readEnd.fd, F_GETFL) | O_NONBLOCK);
   std::array<char, 4096> buffer;
-  for (;;) {
-    ssize_t n = ::read(pipeEnds[0], buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    output(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-  }
-  ::close(pipeEnds[0]);
+  bool pipeOpen = true;
+  // One read of what is there; false when nothing was.
+  auto readOnce = [&](std::size_t most) {
+    ssize_t n;
+    do n = ::read(readEnd.fd, buffer.data(), std::min(most, buffer.size()));
+    while (n < 0 && errno == EINTR);
+    if (n > 0) {
+      output(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+      return static_cast<std::size_t>(n);
+    }
+    if (n == 0 || errno != EAGAIN) pipeOpen = false;  // every writer gone, or the pipe failed
+    return std::size_t{0};
+  };
 
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  bool stopped = false;
+  for (;;) {
+    if (child.reap(WNOHANG)) break;
+    if (signal_ != 0) {
+      child.stop();
+      stopped = true;
+      break;
+    }
+    pollfd watch{pipeOpen ? readEnd.fd : -1, POLLIN, 0};
+    int ready = ::ppoll(&watch, 1, nullptr, &held.sleeping());
+    if (ready > 0 && pipeOpen) {
+      readOnce(buffer.size());
+    } else if (ready < 0 && errno != EINTR) {
+      // The kernel could not sleep on the pipe: look again shortly.
+      timespec shortly{0, 10'000'000};
+      ::nanosleep(&shortly, nullptr);
+    }
   }
+  // What the program wrote before it ended is in the pipe; a process it
+  // left behind may write on, and is not waited for.
+  if (!stopped) {
+    int waiting = 0;
+    if (::ioctl(readEnd.fd, FIONREAD, &waiting) != 0) waiting = 0;
+    std::size_t left = waiting > 0 ? static_cast<std::size_t>(waiting) : 0;
+    while (left > 0 && pipeOpen) {
+      std::size_t got = readOnce(left);
+      if (got == 0) break;
+      left -= got;
+    }
+  }
+
+  if (WIFEXITED(child.status))
+    exitStatus = WEXITSTATUS(child.status);
+  else if (WIFSIGNALED(child.status))
+    exitStatus = 128 + WTERMSIG(child.status);
+  return hostOk();
+}
+
+HostError HostCommandInterpreter::canStart(const std::string& program) {
+  // The checks that posix_spawn's exec makes before it reads the file.
+  if (program.empty()) return startFailure(ENOENT);
+  struct stat st {};
+  if (::stat(program.c_str(), &st) != 0) return startFailure(errno);
+  if (!S_ISREG(st.st_mode)) return startFailure(EACCES);
+  if (::faccessat(AT_FDCWD, program.c_str(), X_OK, AT_EACCESS) != 0) return startFailure(errno);
   return hostOk();
 }
 

@@ -21,7 +21,12 @@ HostErrorKind errorKindOf(int hostErrno) {
       return HostErrorKind::PermissionDenied;
     case ENOSPC:
     case EDQUOT:
+    // A file grown past the size limit (ulimit -f) or a quota reported the
+    // same way: for the run, the disk is full.
+    case EFBIG:
       return HostErrorKind::DiskFull;
+    case ENOMEM:
+      return HostErrorKind::OutOfMemory;
     case EMFILE:
     case ENFILE:
       return HostErrorKind::TooManyFiles;

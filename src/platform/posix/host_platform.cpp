@@ -115,13 +115,17 @@ struct HostPlatform::Services {
   InterruptibleClock clock{pinnedClock ? static_cast<Clock&>(*pinnedClock) : hostClock,
                            gInterruptingSignal};
   HostSpeaker speaker{console.drawsScreens};
-  HostCommandInterpreter commands;
+  HostCommandInterpreter hostCommands{gInterruptingSignal};
+  InterruptibleCommandInterpreter commands{hostCommands, gInterruptingSignal};
   Platform platform{files, *screen, clock, speaker, commands, environment};
 };
 
 HostPlatform::HostPlatform(bool quiet) {
-  // A console that went away must not end the maintenance half-way.
+  // A console that went away must not end the maintenance half-way, nor a
+  // file that reached the size limit (ulimit -f): the write fails instead
+  // (EPIPE, EFBIG) and takes the way of any failed write.
   ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
   catchInterruptions();
   services_ = std::make_unique<Services>(quiet);
 }

@@ -1,6 +1,7 @@
 #include "platform/posix/host_screen.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/code_page_437.h"
 #include "platform/posix/host_errors.h"
@@ -93,11 +94,16 @@ TerminalScreen::~TerminalScreen() {
   int last = kScreenRows;
   while (last > 0 && model_.blankRow(last)) --last;
   if (model_.column() > 1) last = std::max(last, model_.row());
-  flush();
-  std::string restore = "\x1b[0m\x1b[?25h";
-  // Below the bottom row only a line end gets the shell's prompt a row of its own.
-  restore += last < kScreenRows ? cursorTo(last + 1, 1) : cursorTo(kScreenRows, 1) + "\r\n";
-  (void)writeWhole(fd_, restore);
+  try {
+    flush();
+    std::string restore = "\x1b[0m\x1b[?25h";
+    // Below the bottom row only a line end gets the shell's prompt a row of its own.
+    restore += last < kScreenRows ? cursorTo(last + 1, 1) : cursorTo(kScreenRows, 1) + "\r\n";
+    (void)writeWhole(fd_, restore);
+  } catch (const std::bad_alloc&) {
+    // Out of memory: the attributes and the cursor at least.
+    (void)writeWhole(fd_, "\x1b[0m\x1b[?25h\r\n");
+  }
 }
 
 }  // namespace jk

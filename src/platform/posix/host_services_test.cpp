@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <ctime>
+#include <fstream>
 #include <regex>
 #include <vector>
 
@@ -69,35 +73,149 @@ TEST(HostClockTest, PausesOnlyWhenSomeoneWatches) {
   EXPECT_LE(now, static_cast<std::int64_t>(std::time(nullptr)));
 }
 
-TEST(HostCommandInterpreterTest, StartsTheProgramDirectlyAndHandsOverItsOutput) {
-  HostTestDirectory dir;
-  std::string script = dir / "COMMAND.COM";
-  dir.put("COMMAND.COM",
-          "#!/bin/sh\n"
-          "printf '[%s]' \"$@\" >\"$(dirname \"$0\")/args\"\n"
-          "cat\n"
-          "echo copied\n"
-          "echo trouble >&2\n"
-          "exit 3\n");
-  ::chmod(script.c_str(), 0755);
-  HostCommandInterpreter commands;
-  std::string output;
-  HostError e = commands.run(script, {"/C", "COPY BLT5+JUMPKING.SCR BLT5"},
-                             [&](std::string_view bytes) { output += bytes; });
-  EXPECT_FALSE(e) << e.reason;  // the exit status is not looked at
-  EXPECT_EQ(dir.contents("args"), "[/C][COPY BLT5+JUMPKING.SCR BLT5]");
-  EXPECT_EQ(output, "copied\ntrouble\n");  // no input: cat read nothing
+// A script in the test's directory, made executable.
+std::string script(const HostTestDirectory& dir, const std::string& name, const std::string& body) {
+  dir.put(name, "#!/bin/sh\n" + body);
+  ::chmod((dir / name).c_str(), 0755);
+  return dir / name;
 }
 
-TEST(HostCommandInterpreterTest, AProgramThatCannotBeStartedIsAnError) {
+// A process that was told to end has ended (or waits to be reaped).
+bool ended(pid_t pid) {
+  for (int look = 0; look < 2000; ++look) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return true;
+    std::size_t close = text.rfind(')');
+    if (close != std::string::npos && text.compare(close, 4, ") Z ") == 0) return true;
+    ::usleep(1000);  // a killed process takes a moment to be gone
+  }
+  return false;
+}
+
+TEST(HostCommandInterpreterTest, StartsTheProgramDirectlyAndHandsOverItsOutputAndStatus) {
+  HostTestDirectory dir;
+  std::string program = script(dir, "COMMAND.COM",
+                               "printf '[%s]' \"$@\" >\"$(dirname \"$0\")/args\"\n"
+                               "cat\n"
+                               "echo copied\n"
+                               "echo trouble >&2\n"
+                               "exit 3\n");
+  volatile std::sig_atomic_t signal = 0;
+  HostCommandInterpreter commands(signal);
+  std::string output;
+  int exitStatus = -1;
+  HostError e = commands.run(
+      program, {"/C", "COPY BLT5+JUMPKING.SCR BLT5"},
+      [&](std::string_view bytes) { output += bytes; }, exitStatus);
+  EXPECT_FALSE(e) << e.reason;  // a failing program is no failure to start it
+  EXPECT_EQ(exitStatus, 3);
+  EXPECT_EQ(dir.contents("args"), "[/C][COPY BLT5+JUMPKING.SCR BLT5]");
+  EXPECT_EQ(output, "copied\ntrouble\n");  // no input: cat read nothing
+  EXPECT_EQ(commands.canStart(program).kind, HostErrorKind::None);
+}
+
+TEST(HostCommandInterpreterTest, WhatCannotBeStartedGetsTheSameAnswerFromTheCheck) {
   HostTestDirectory dir;
   dir.put("plain.txt", "not a program");
   ::chmod((dir / "plain.txt").c_str(), 0644);
-  HostCommandInterpreter commands;
+  ::mkdir((dir / "folder").c_str(), 0755);
+  volatile std::sig_atomic_t signal = 0;
+  HostCommandInterpreter commands(signal);
   auto ignore = [](std::string_view) {};
-  EXPECT_EQ(errorNumberOf(commands.run(dir / "NO/COMMAND.COM", {"/C"}, ignore)), 53);
-  EXPECT_EQ(errorNumberOf(commands.run(dir / "COMMAND.COM", {"/C"}, ignore)), 53);
-  EXPECT_EQ(errorNumberOf(commands.run(dir / "plain.txt", {"/C"}, ignore)), 51);
+  struct Case {
+    std::string program;
+    int number;
+  } cases[] = {
+      {dir / "NO/COMMAND.COM", 53},
+      {dir / "COMMAND.COM", 53},
+      {dir / "plain.txt/COMMAND.COM", 53},
+      {"", 53},
+      {dir / "plain.txt", 51},  // not executable
+      {dir / "folder", 51},
+  };
+  for (const Case& c : cases) {
+    int exitStatus = 0;
+    EXPECT_EQ(errorNumberOf(commands.run(c.program, {"/C"}, ignore, exitStatus)), c.number)
+        << c.program;
+    HostError check = commands.canStart(c.program);
+    EXPECT_EQ(errorNumberOf(check), c.number) << c.program;
+  }
+}
+
+TEST(HostCommandInterpreterTest, TheProgramGetsTheSignalsThatTheRunIgnoresOrHoldsBack) {
+  HostTestDirectory dir;
+  std::string program =
+      script(dir, "COMMAND.COM", "exec grep -E '^Sig(Blk|Ign):' /proc/self/status\n");
+  struct sigaction ignore {
+  }, pipeBefore{}, sizeBefore{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &pipeBefore);
+  ::sigaction(SIGXFSZ, &ignore, &sizeBefore);
+  volatile std::sig_atomic_t signal = 0;
+  HostCommandInterpreter commands(signal);
+  std::string output;
+  int exitStatus = -1;
+  HostError e = commands.run(
+      program, {"/C"}, [&](std::string_view bytes) { output += bytes; }, exitStatus);
+  ::sigaction(SIGPIPE, &pipeBefore, nullptr);
+  ::sigaction(SIGXFSZ, &sizeBefore, nullptr);
+  ASSERT_FALSE(e) << e.reason;
+  std::smatch blocked, ignored;
+  ASSERT_TRUE(std::regex_search(output, blocked, std::regex("SigBlk:\\s*([0-9a-f]+)"))) << output;
+  ASSERT_TRUE(std::regex_search(output, ignored, std::regex("SigIgn:\\s*([0-9a-f]+)"))) << output;
+  auto has = [](const std::string& mask, int number) {
+    return (std::stoull(mask, nullptr, 16) >> (number - 1) & 1) != 0;
+  };
+  EXPECT_FALSE(has(ignored[1], SIGPIPE)) << output;
+  EXPECT_FALSE(has(ignored[1], SIGXFSZ)) << output;
+  for (int held : {SIGCHLD, SIGINT, SIGTERM, SIGHUP}) EXPECT_FALSE(has(blocked[1], held)) << held;
+}
+
+TEST(HostCommandInterpreterTest, TheWaitIsForTheProgramNotForWhatItLeftRunning) {
+  HostTestDirectory dir;
+  // The sleeper keeps the program's output open.
+  std::string program = script(dir, "COMMAND.COM",
+                               "sleep 60 &\n"
+                               "echo $! >\"$(dirname \"$0\")/sleeper\"\n"
+                               "echo merged\n");
+  volatile std::sig_atomic_t signal = 0;
+  HostCommandInterpreter commands(signal);
+  std::string output;
+  int exitStatus = -1;
+  HostError e = commands.run(
+      program, {"/C"}, [&](std::string_view bytes) { output += bytes; }, exitStatus);
+  pid_t sleeper = std::stoi(dir.contents("sleeper"));
+  // Still there once the wait is over: the wait did not last until it ended.
+  bool sleeping = ::kill(sleeper, 0) == 0;
+  ::kill(sleeper, SIGKILL);
+  EXPECT_FALSE(e) << e.reason;
+  EXPECT_EQ(exitStatus, 0);
+  EXPECT_EQ(output, "merged\n");
+  EXPECT_TRUE(sleeping);
+}
+
+TEST(HostCommandInterpreterTest, ASignalDuringTheWaitEndsTheProgramAndWhatItStarted) {
+  HostTestDirectory dir;
+  std::string program = script(dir, "COMMAND.COM",
+                               "sleep 60 &\n"
+                               "echo $! >\"$(dirname \"$0\")/sleeper\"\n"
+                               "echo $$ >\"$(dirname \"$0\")/interpreter\"\n"
+                               "echo copying\n"
+                               "wait\n");
+  volatile std::sig_atomic_t signal = 0;
+  HostCommandInterpreter commands(signal);
+  int exitStatus = -1;
+  // The signal comes once the program is under way.
+  HostError e = commands.run(
+      program, {"/C"}, [&](std::string_view) { signal = SIGTERM; }, exitStatus);
+  EXPECT_FALSE(e) << e.reason;
+  EXPECT_EQ(exitStatus, 128 + SIGKILL);
+  pid_t interpreter = std::stoi(dir.contents("interpreter"));
+  pid_t sleeper = std::stoi(dir.contents("sleeper"));
+  EXPECT_TRUE(ended(interpreter));
+  EXPECT_TRUE(ended(sleeper));
+  ::kill(sleeper, SIGKILL);  // should the test fail
 }
 
 }  // namespace

@@ -155,7 +155,8 @@ struct HostPlatform::Services {
   InterruptibleClock clock{pinnedClock ? static_cast<Clock&>(*pinnedClock) : hostClock,
                            gInterruptingSignal};
   Win32Speaker speaker{decision.drawsScreens};
-  Win32CommandInterpreter commands;
+  Win32CommandInterpreter hostCommands{gInterruptingSignal, gWake};
+  InterruptibleCommandInterpreter commands{hostCommands, gInterruptingSignal};
   Win32Environment environment;
   Platform platform{files, screen, clock, speaker, commands, environment};
 };

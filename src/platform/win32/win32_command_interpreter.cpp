@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 
 #include "platform/win32/win32_errors.h"
@@ -42,6 +43,29 @@ HostError startFailure(DWORD code) {
   return e;
 }
 
+// How long the wait sleeps between two looks at the pipe.
+constexpr DWORD kLookAgainMs = 20;
+
+// The started process; one still running when the wait is left by an
+// exception (or a signal) is ended.
+struct RunningProcess {
+  HANDLE handle = nullptr;
+  bool ended = false;
+  RunningProcess() = default;
+  RunningProcess(const RunningProcess&) = delete;
+  RunningProcess& operator=(const RunningProcess&) = delete;
+  ~RunningProcess() {
+    stop();
+    if (handle != nullptr) CloseHandle(handle);
+  }
+  void stop() {
+    if (handle == nullptr || ended) return;
+    TerminateProcess(handle, 1);
+    WaitForSingleObject(handle, INFINITE);
+    ended = true;
+  }
+};
+
 }  // namespace
 
 std::string commandLineOf(const std::string& program, const std::vector<std::string>& arguments) {
@@ -50,9 +74,32 @@ std::string commandLineOf(const std::string& program, const std::vector<std::str
   return line;
 }
 
+std::string Win32CommandInterpreter::commandLinePath(const std::string& path) const {
+  std::string written = path;
+  std::replace(written.begin(), written.end(), '/', '\\');
+  if (written.find_first_of(" \t,;=+") != std::string::npos) written = "\"" + written + "\"";
+  return written;
+}
+
+HostError Win32CommandInterpreter::canStart(const std::string& program) {
+  if (program.empty()) return startFailure(ERROR_FILE_NOT_FOUND);
+  if (program.find_first_of("\\/:") == std::string::npos) return hostOk();
+  std::wstring name = widen(program);
+  DWORD attributes = GetFileAttributesW(name.c_str());
+  // CreateProcess adds ".exe" to a program named without an extension.
+  std::size_t base = program.find_last_of("\\/:") + 1;
+  if (attributes == INVALID_FILE_ATTRIBUTES && program.find('.', base) == std::string::npos)
+    attributes = GetFileAttributesW((name + L".exe").c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return startFailure(GetLastError());
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return startFailure(ERROR_ACCESS_DENIED);
+  return hostOk();
+}
+
 HostError Win32CommandInterpreter::run(const std::string& program,
                                        const std::vector<std::string>& arguments,
-                                       const std::function<void(std::string_view)>& output) {
+                                       const std::function<void(std::string_view)>& output,
+                                       int& exitStatus) {
+  exitStatus = 0;
   if (program.empty()) return startFailure(ERROR_FILE_NOT_FOUND);
 
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -79,23 +126,60 @@ HostError Win32CommandInterpreter::run(const std::string& program,
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                       nullptr, &startup, &process))
     return startFailure(GetLastError());
-  OwnedHandle processHandle;
-  processHandle.handle = process.hProcess;
+  RunningProcess running;
+  running.handle = process.hProcess;
   CloseHandle(process.hThread);
-  // The pipe ends when the program (and whatever it started) closes its end.
   writeEnd.reset();
   nothing.reset();
 
+  // Anonymous pipes cannot be waited on: the wait is on the process (and the
+  // wake event), and the pipe is looked at between waits without blocking.
   std::array<char, 4096> buffer;
-  for (;;) {
+  bool pipeOpen = true;
+  auto readAvailable = [&](DWORD most) -> DWORD {
+    DWORD available = 0;
+    if (!PeekNamedPipe(readEnd.handle, nullptr, 0, nullptr, &available, nullptr)) {
+      pipeOpen = false;  // every writer gone
+      return 0;
+    }
+    DWORD want = std::min<DWORD>({available, most, static_cast<DWORD>(buffer.size())});
     DWORD got = 0;
-    if (!ReadFile(readEnd.handle, buffer.data(), static_cast<DWORD>(buffer.size()), &got,
-                  nullptr) ||
-        got == 0)
-      break;
+    if (want == 0) return 0;
+    if (!ReadFile(readEnd.handle, buffer.data(), want, &got, nullptr) || got == 0) {
+      pipeOpen = false;
+      return 0;
+    }
     output(std::string_view(buffer.data(), got));
+    return got;
+  };
+  HANDLE waits[2] = {running.handle, wake_};
+  DWORD count = wake_ != nullptr ? 2 : 1;
+  bool stopped = false;
+  for (;;) {
+    if (signal_ != 0) {
+      running.stop();
+      stopped = true;
+      break;
+    }
+    DWORD got = pipeOpen ? readAvailable(static_cast<DWORD>(buffer.size())) : 0;
+    DWORD woke = WaitForMultipleObjects(count, waits, FALSE, got > 0 ? 0 : kLookAgainMs);
+    if (woke == WAIT_OBJECT_0) break;
+    if (woke == WAIT_FAILED) Sleep(kLookAgainMs);
   }
-  WaitForSingleObject(processHandle.handle, INFINITE);
+  // What the program wrote before it ended is in the pipe; a process it
+  // started may write on, and is not waited for.
+  if (!stopped) {
+    DWORD left = 0;
+    if (!PeekNamedPipe(readEnd.handle, nullptr, 0, nullptr, &left, nullptr)) left = 0;
+    while (left > 0 && pipeOpen) {
+      DWORD got = readAvailable(left);
+      if (got == 0) break;
+      left -= got;
+    }
+  }
+  running.ended = true;
+  DWORD code = 0;
+  if (GetExitCodeProcess(running.handle, &code)) exitStatus = static_cast<int>(code);
   return hostOk();
 }
 

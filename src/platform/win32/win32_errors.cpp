@@ -31,6 +31,9 @@ HostErrorKind errorKindOf(DWORD code) {
       return HostErrorKind::DiskFull;
     case ERROR_TOO_MANY_OPEN_FILES:
       return HostErrorKind::TooManyFiles;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return HostErrorKind::OutOfMemory;
     case ERROR_GEN_FAILURE:
       return HostErrorKind::DeviceIoError;
     case ERROR_ALREADY_EXISTS:

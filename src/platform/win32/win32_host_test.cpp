@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <cstdint>
 #include <ctime>
@@ -96,6 +98,7 @@ TEST(Win32ClockTest, PausesAreSkippedWhenNobodyWatches) {
 class Win32CommandInterpreterTest : public ::testing::Test {
  protected:
   std::string interpreter() { return Win32Environment().get("COMSPEC").value_or("cmd.exe"); }
+  volatile std::sig_atomic_t signal = 0;
   std::vector<std::string> chunks;
   std::function<void(std::string_view)> collect = [this](std::string_view bytes) {
     chunks.emplace_back(bytes);
@@ -112,26 +115,100 @@ TEST_F(Win32CommandInterpreterTest, CommandLineQuotesTheProgramAndPassesTheRestA
             "\"C:\\DOS\\COMMAND.COM\" /C COPY BLT5+JUMPKING.SCR BLT5");
 }
 
-TEST_F(Win32CommandInterpreterTest, RunsTheInterpreterAndHandsOverItsOutput) {
-  Win32CommandInterpreter commands;
-  HostError e = commands.run(interpreter(), {"/C", "echo merged&& echo to error 1>&2"}, collect);
+TEST_F(Win32CommandInterpreterTest, RunsTheInterpreterAndHandsOverItsOutputAndStatus) {
+  Win32CommandInterpreter commands(signal, nullptr);
+  int exitStatus = -1;
+  HostError e =
+      commands.run(interpreter(), {"/C", "echo merged&& echo to error 1>&2"}, collect, exitStatus);
   EXPECT_FALSE(e) << e.reason;
+  EXPECT_EQ(exitStatus, 0);
   std::string output = collected();
   EXPECT_NE(output.find("merged"), std::string::npos) << output;
   EXPECT_NE(output.find("to error"), std::string::npos) << output;
+  EXPECT_FALSE(commands.canStart(interpreter()));
 }
 
-TEST_F(Win32CommandInterpreterTest, AFailingCommandIsNoErrorOfTheRun) {
-  Win32CommandInterpreter commands;
-  EXPECT_FALSE(commands.run(interpreter(), {"/C", "exit 3"}, collect));
+TEST_F(Win32CommandInterpreterTest, AFailingCommandIsNoErrorOfTheRunButItsStatusIsTold) {
+  Win32CommandInterpreter commands(signal, nullptr);
+  int exitStatus = -1;
+  EXPECT_FALSE(commands.run(interpreter(), {"/C", "exit 3"}, collect, exitStatus));
+  EXPECT_EQ(exitStatus, 3);
 }
 
-TEST_F(Win32CommandInterpreterTest, AMissingInterpreterIsFileNotFound) {
-  Win32CommandInterpreter commands;
-  EXPECT_EQ(errorNumberOf(commands.run("C:\\NO\\SUCH\\COMMAND.COM", {"/C", "echo x"}, collect)),
-            53);
-  EXPECT_EQ(errorNumberOf(commands.run("", {"/C", "echo x"}, collect)), 53);
+TEST_F(Win32CommandInterpreterTest, WhatCannotBeStartedGetsTheSameAnswerFromTheCheck) {
+  Win32CommandInterpreter commands(signal, nullptr);
+  wchar_t temporary[MAX_PATH];
+  ASSERT_NE(GetTempPathW(MAX_PATH, temporary), 0u);
+  std::string folder = narrow(temporary);
+  struct Case {
+    std::string program;
+    int number;
+  } cases[] = {
+      {"C:\\NO\\SUCH\\COMMAND.COM", 53},
+      {"", 53},
+      {folder, 51},
+  };
+  for (const Case& c : cases) {
+    int exitStatus = 0;
+    EXPECT_EQ(errorNumberOf(commands.run(c.program, {"/C", "echo x"}, collect, exitStatus)),
+              c.number)
+        << c.program;
+    EXPECT_EQ(errorNumberOf(commands.canStart(c.program)), c.number) << c.program;
+  }
   EXPECT_TRUE(chunks.empty());
+}
+
+TEST_F(Win32CommandInterpreterTest, PathsAreWrittenAsCmdReadsThem) {
+  Win32CommandInterpreter commands(signal, nullptr);
+  EXPECT_EQ(commands.commandLinePath("C:\\BBS\\BLT5"), "C:\\BBS\\BLT5");
+  EXPECT_EQ(commands.commandLinePath("sub/B.TXT"), "sub\\B.TXT");
+  EXPECT_EQ(commands.commandLinePath("My Bulletins/BLT5.TXT"), "\"My Bulletins\\BLT5.TXT\"");
+  EXPECT_EQ(commands.commandLinePath("BLT,5"), "\"BLT,5\"");
+}
+
+// The processes of that program file name, by their ids.
+std::vector<DWORD> processesNamed(const wchar_t* name) {
+  std::vector<DWORD> found;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return found;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    if (_wcsicmp(entry.szExeFile, name) == 0) found.push_back(entry.th32ProcessID);
+  CloseHandle(snapshot);
+  return found;
+}
+
+TEST_F(Win32CommandInterpreterTest, TheWaitIsForTheInterpreterNotForWhatItLeftRunning) {
+  Win32CommandInterpreter commands(signal, nullptr);
+  int exitStatus = -1;
+  // ping goes on writing to the interpreter's output for half a minute.
+  HostError e = commands.run(interpreter(), {"/C", "start /b ping -n 30 127.0.0.1& echo started"},
+                             collect, exitStatus);
+  std::vector<DWORD> left = processesNamed(L"ping.exe");
+  for (DWORD id : left) {
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+    if (process == nullptr) continue;
+    TerminateProcess(process, 1);
+    WaitForSingleObject(process, 5000);
+    CloseHandle(process);
+  }
+  EXPECT_FALSE(e) << e.reason;
+  EXPECT_EQ(exitStatus, 0);
+  EXPECT_NE(collected().find("started"), std::string::npos) << collected();
+  // Still there once the wait is over: the wait did not last until it ended.
+  EXPECT_FALSE(left.empty());
+}
+
+TEST_F(Win32CommandInterpreterTest, ASignalDuringTheWaitEndsTheInterpreter) {
+  Win32CommandInterpreter commands(signal, nullptr);
+  int exitStatus = -1;
+  // The signal comes with the first output; the loop would go on for minutes.
+  std::function<void(std::string_view)> stopping = [this](std::string_view) { signal = 2; };
+  HostError e = commands.run(interpreter(), {"/C", "for /L %i in (1,1,100000000) do @echo %i"},
+                             stopping, exitStatus);
+  EXPECT_FALSE(e) << e.reason;
+  EXPECT_EQ(signal, 2);
 }
 
 }  // namespace
