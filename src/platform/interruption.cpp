@@ -43,11 +43,13 @@ std::string signalName(int signal) {
   }
 }
 
-std::string interruptedNotice(int signal) {
+std::string interruptedNotice(int signal, std::string_view done) {
   std::string name = signalName(signal);
   name =
       name.find_first_not_of("0123456789") == std::string::npos ? "signal " + name : "SIG" + name;
-  return "interrupted by " + name + "; the door is consistent: run jksysop again";
+  std::string line = "interrupted by " + name + "; ";
+  line += done.empty() ? "the door is consistent: run jksysop again" : done;
+  return line;
 }
 
 void InterruptibleFileSystem::check() const {

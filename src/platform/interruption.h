@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/command_interpreter.h"
@@ -24,8 +25,9 @@ void noteInterruption(int signal);
 
 // The signal's name without "SIG" ("TERM"), or its number.
 std::string signalName(int signal);
-// The line for standard error, without "jksysop: " and the line end.
-std::string interruptedNotice(int signal);
+// The line for standard error, without "jksysop: " and the line end; done
+// says what the run had done and what is left, when that is known.
+std::string interruptedNotice(int signal, std::string_view done = {});
 
 // While one is alive a noted signal stops nothing: the run puts the door in
 // order (the Index of a completed renumbering) before it stops. The signal

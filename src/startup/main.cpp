@@ -127,7 +127,8 @@ int maintain(const jk::CommandLine& line) {
     jk::writeStandardErrorLine("jksysop: " + warning);
   for (const jk::RunTimeError& error : result.errors)
     jk::writeStandardErrorLine(jk::errorReport(error));
-  jk::writeStandardErrorLine("jksysop: " + jk::interruptedNotice(result.signal));
+  jk::writeStandardErrorLine("jksysop: " +
+                             jk::interruptedNotice(result.signal, jk::stopDone(result)));
   bool whole = true;
   for (const std::string& text : afterTheScreens(line, result))
     whole = jk::writeStandardOutputLine(text) && whole;

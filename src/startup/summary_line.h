@@ -30,4 +30,9 @@ std::string fieldValue(std::string_view value);
 // ever added, never renamed, so that scripts reading logs keep working.
 std::string summaryLine(const RunResult& result, const std::string& dateTime);
 
+// For a run stopped by a signal: what it had done and what is left, for the
+// line on standard error ("the Game files were renumbered and the Index
+// rebuilt for them, but ...").
+std::string stopDone(const RunResult& result);
+
 }  // namespace jk

@@ -134,5 +134,48 @@ TEST(SummaryLineTest, QuotesAValueThatASplitterWouldCut) {
   for (const auto& c : cases) EXPECT_EQ(fieldValue(c.value), c.field) << c.value;
 }
 
+// A stop tells what it left: the stage it struck in and the changes made
+// decide whether anything is left to do.
+TEST(SummaryLineTest, AStopSaysWhatWasDoneAndWhatIsLeft) {
+  using K = RunChange::Kind;
+  auto stoppedIn = [](RunStage stage, std::size_t changesMade) {
+    RunResult result = complete();
+    result.signal = 2;
+    result.stage = stage;
+    result.summary.changes.resize(changesMade);
+    return result;
+  };
+  RunResult afterRenumbering = stoppedIn(RunStage::kScoreboard, 5);
+  afterRenumbering.summary.changes.push_back(change(K::kIndexWritten, "JUMPKING.NDX"));
+  RunResult rebuildFailed = afterRenumbering;
+  rebuildFailed.summary.changes.pop_back();
+  rebuildFailed.errors.push_back(RunTimeError{61, "closing", "JUMPKING.NDX", "disk full"});
+  RunResult dry = stoppedIn(RunStage::kPurge, 3);
+  dry.dryRun = true;
+  struct Case {
+    RunResult result;
+    const char* done;
+  };
+  const Case cases[] = {
+      {stoppedIn(RunStage::kScan, 0), "nothing was changed: run jksysop again"},
+      {stoppedIn(RunStage::kPurge, 3),
+       "it stopped in the purge with the renumbering unfinished and the old Index in place: run "
+       "jksysop again to finish it"},
+      {afterRenumbering,
+       "the Game files were renumbered and the Index rebuilt for them, but the bulletins may not "
+       "all be written: run jksysop again to write them"},
+      {rebuildFailed,
+       "the Game files were renumbered but the Index could not be rebuilt for them: run jksysop "
+       "again"},
+      {stoppedIn(RunStage::kIndex, 9),
+       "the Game files were renumbered, the bulletins written and the Index rebuilt: nothing is "
+       "left to do"},
+      {stoppedIn(RunStage::kTitle, 9),
+       "the night's work was done before it: nothing is left to do"},
+      {dry, "a dry run: nothing was changed"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(stopDone(c.result), c.done) << stepName(c.result.stage);
+}
+
 }  // namespace
 }  // namespace jk

@@ -136,7 +136,7 @@ wait "$run"
 STATUS=$?
 expect_status 143 "SIGTERM during the interpreter"
 renumbered "$dir" "SIGTERM"
-[ "$(cat "$dir.err")" = "jksysop: interrupted by SIGTERM; the door is consistent: run jksysop again" ] ||
+[ "$(cat "$dir.err")" = "jksysop: interrupted by SIGTERM; the Game files were renumbered and the Index rebuilt for them, but the bulletins may not all be written: run jksysop again to write them" ] ||
   fail "SIGTERM: standard error: $(cat "$dir.err")"
 gone "$(cat "$SLEEPERS.slow")" || fail "SIGTERM: the interpreter still runs"
 gone "$(cat "$SLEEPERS")" || fail "SIGTERM: the interpreter's child still runs"

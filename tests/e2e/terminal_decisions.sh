@@ -100,7 +100,7 @@ done
 tmux -L "$socket" send-keys -t 0 C-c
 wait_in_tmux "$door"
 [ "$(cat "$door.done")" = 130 ] || fail "Ctrl-C: exit status $(cat "$door.done")"
-[ "$(cat "$door.err")" = "jksysop: interrupted by SIGINT; the door is consistent: run jksysop again" ] ||
+[ "$(cat "$door.err")" = "jksysop: interrupted by SIGINT; it stopped in the purge with the renumbering unfinished and the old Index in place: run jksysop again to finish it" ] ||
   fail "Ctrl-C: standard error: $(cat "$door.err")"
 IFS=, read -r cursor_row cursor_column cursor_shown <<<"$CURSOR"
 last_row=$(awk 'NF { last = NR } END { print last }' "$door.pane")
