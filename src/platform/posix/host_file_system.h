@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -43,6 +44,18 @@ class HostFileSystem : public FileSystem {
   HostError moveFile(const std::string& path, const FileIdentity& expected,
                      const std::string& toPath) override;
   HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
+  HostError findCopy(const std::string& path, const FileIdentity& expected,
+                     const std::string& directory,
+                     const std::function<bool(const std::string&)>& isCopy,
+                     std::string& copyName) override;
+
+  // Called after each step of making a file ("created", "written", "flushed",
+  // "checked", "named") and of a move across file systems ("deleted", once
+  // the original is gone), for tests that stop a run dead in the middle of
+  // one: what the step left stays as a killed run would leave it.
+  void observeSteps(std::function<void(const std::string& step)> observer) {
+    steps_ = std::move(observer);
+  }
 
   // The file beside a target that a replacement is written to, before its
   // unique part.
@@ -114,11 +127,45 @@ class HostFileSystem : public FileSystem {
   // For the superuser: every symbolic link that resolving path meets must
   // belong to root or to the owner of the directory that holds it.
   HostError checkLinkOwners(const std::string& path, int& linksLeft) const;
+  // A file the program makes, open under its temporary name in its target's
+  // directory, held with an exclusive lock that tells a later run it is in
+  // use. Going out of scope closes it and leaves the file, as a kill would.
+  struct NewFile {
+    int fd = -1;
+    std::string temporary;  // empty once the file has its name
+    std::string directory;  // "." for the current one
+    bool named = false;
+    NewFile() = default;
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+    ~NewFile();
+  };
+  // Creates "." + baseName + ".new-" + a unique part in directory,
+  // exclusively and never through a link, with this mode before the umask,
+  // after removing what a killed run left under that base name (see
+  // removeLeftovers); 76 when the directory cannot hold it.
+  HostError createNewFile(const std::string& directory, const std::string& baseName,
+                          uid_t owner, mode_t mode, NewFile& made);
+  // Flushes the file, lets check look at it, closes it and gives it the name
+  // target (replacing what is there, or 58 when it is taken), then flushes the
+  // directory. On a failure the temporary file is removed.
+  HostError nameNewFile(NewFile& made, const std::string& target, bool replacing,
+                        const std::function<HostError()>& check);
+  void dropNewFile(NewFile& made);
+  void step(const char* name) const {
+    if (steps_) steps_(name);
+  }
+  // The ordinary file that path names, found as a deletion finds it: as
+  // spelled, else by the directory search.
+  HostError ordinaryFileAt(const std::string& path, const FileIdentity& expected,
+                           std::string& found, struct stat& st);
   // Across file systems: a copy made whole, then the original removed.
   HostError copyThenDelete(const std::string& source, const struct stat& original,
                            const std::string& destination, const std::string& directory);
-  // Removes the replacements that a run killed half-way left beside target.
-  void removeLeftovers(const std::string& directory, const std::string& targetName);
+  // Removes what runs killed half-way left in directory under baseName's
+  // temporary names: plain files with one name, belonging to this account or
+  // to owner (the account the file was made for), that no live run holds.
+  void removeLeftovers(const std::string& directory, const std::string& baseName, uid_t owner);
   // The entry of directory that name matches: name itself when it exists,
   // else the first case variant in byte order; empty when none.
   std::string findName(const std::string& directory, const std::string& name,
@@ -153,6 +200,7 @@ class HostFileSystem : public FileSystem {
   bool superuser_ = false;
   int lock_ = -1;  // the door directory, held for this run
   unsigned replacements_ = 0;
+  std::function<void(const std::string&)> steps_;
 };
 
 }  // namespace jk

@@ -1,7 +1,9 @@
 #include "platform/win32/win32_file_system.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/win32/win32_errors.h"
 #include "platform/win32/win32_text.h"
@@ -558,11 +560,150 @@ HostError Win32FileSystem::renameFile(const std::string& oldPath, const std::str
   return hostOk();
 }
 
-// MoveFileExW without MOVEFILE_REPLACE_EXISTING never replaces; with
-// MOVEFILE_COPY_ALLOWED it copies to another volume and deletes the original
-// once the copy is complete (MOVEFILE_WRITE_THROUGH: flushed first). It does
-// not look at the identity, so the file is held open meanwhile, which keeps
-// others from writing it or putting another file under its name.
+namespace {
+
+HostError rewound(HANDLE file) {
+  LARGE_INTEGER zero{};
+  if (!SetFilePointerEx(file, zero, nullptr, FILE_BEGIN)) return lastHostError();
+  return hostOk();
+}
+
+constexpr DWORD kCopyPiece = 65536;
+
+// Whether two open files hold the same size bytes, read from their start.
+HostError sameBytes(HANDLE a, HANDLE b, std::uint64_t size, bool& same) {
+  same = false;
+  if (HostError e = rewound(a)) return e;
+  if (HostError e = rewound(b)) return e;
+  std::vector<char> left(kCopyPiece);
+  std::vector<char> right(kCopyPiece);
+  std::uint64_t at = 0;
+  for (;;) {
+    DWORD n = 0;
+    DWORD m = 0;
+    if (!ReadFile(a, left.data(), kCopyPiece, &n, nullptr)) return lastHostError();
+    if (!ReadFile(b, right.data(), n == 0 ? 1 : n, &m, nullptr)) return lastHostError();
+    if (n == 0) {
+      same = m == 0 && at == size;
+      return hostOk();
+    }
+    if (m != n || std::memcmp(left.data(), right.data(), n) != 0) return hostOk();
+    at += n;
+  }
+}
+
+HostError changedWhileCopied() {
+  return hostFailure(HostErrorKind::FileNotFound, "changed while it was copied");
+}
+
+// Across volumes: the copy written under a temporary name beside its target,
+// with the original's last-write time, flushed, checked against the original
+// (held open by the caller, which keeps others from writing it), and only
+// then named, never replacing; the original deleted last. Any failure removes
+// what was made.
+HostError copyThenDelete(HANDLE held, const FileIdentity& original, const std::wstring& source,
+                         bool link, const std::wstring& to) {
+  const std::wstring directory = directoryPart(to);
+  const std::wstring sourceName = source.substr(directoryPart(source).size());
+  removeLeftovers(directory, sourceName);
+  std::wstring temporary;
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < kReplacementAttempts && copy == INVALID_HANDLE_VALUE; ++attempt) {
+    std::wstring candidate =
+        directory + L"." + sourceName + widen(kReplacementSuffix) + L"-" + uniquePart();
+    // Unshared: a later run's sweep cannot take it while it is made.
+    copy = CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (copy != INVALID_HANDLE_VALUE) {
+      temporary = candidate;
+      break;
+    }
+    DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND) code = ERROR_PATH_NOT_FOUND;
+    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return failedWith(code);
+  }
+  if (copy == INVALID_HANDLE_VALUE) return failedWith(ERROR_FILE_EXISTS);
+  auto failed = [&](HostError e) {
+    if (copy != INVALID_HANDLE_VALUE) CloseHandle(copy);
+    DeleteFileW(temporary.c_str());
+    return e;
+  };
+
+  if (HostError e = rewound(held)) return failed(e);
+  std::vector<char> buffer(kCopyPiece);
+  std::uint64_t copied = 0;
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(held, buffer.data(), kCopyPiece, &n, nullptr)) return failed(lastHostError());
+    if (n == 0) break;
+    for (DWORD done = 0; done < n;) {
+      DWORD written = 0;
+      if (!WriteFile(copy, buffer.data() + done, n - done, &written, nullptr))
+        return failed(lastHostError());
+      if (written == 0)
+        return failed(hostFailure(HostErrorKind::DiskFull, "the disk took none of the bytes"));
+      done += written;
+    }
+    copied += n;
+  }
+  // The time of the game's last move, as a move within one volume keeps it.
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(held, &info) ||
+      !SetFileTime(copy, nullptr, nullptr, &info.ftLastWriteTime))
+    return failed(lastHostError());
+  if (!FlushFileBuffers(copy)) return failed(lastHostError());
+
+  FileIdentity now;
+  FileIdentity made;
+  if (HostError e = identityOf(held, now)) return failed(e);
+  if (!now.unchanged(original)) return failed(changedWhileCopied());
+  if (HostError e = identityOf(copy, made)) return failed(e);
+  if (copied != original.size || made.size != original.size)
+    return failed(
+        hostFailure(HostErrorKind::DeviceIoError, "the copy is not the size of the file"));
+  bool same = false;
+  if (HostError e = sameBytes(held, copy, original.size, same)) return failed(e);
+  if (!same)
+    return failed(
+        hostFailure(HostErrorKind::DeviceIoError, "the copy does not hold the bytes of the file"));
+  HANDLE closing = copy;
+  copy = INVALID_HANDLE_VALUE;
+  if (!CloseHandle(closing)) return failed(lastHostError());
+  // Without MOVEFILE_REPLACE_EXISTING a name taken meanwhile fails.
+  if (!MoveFileExW(temporary.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
+    return failed(lastHostError());
+
+  // A link goes by its name, as a deletion takes it; a file through a handle
+  // on the very file that was copied.
+  HostError gone;
+  if (link) {
+    if (!DeleteFileW(source.c_str())) gone = lastHostError();
+  } else {
+    HANDLE victim = CreateFileW(source.c_str(), DELETE | FILE_READ_ATTRIBUTES, kSharedAll, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (victim == INVALID_HANDLE_VALUE) {
+      gone = lastHostError();
+    } else {
+      FileIdentity there;
+      gone = identityOf(victim, there);
+      if (!gone && !there.unchanged(original)) gone = changedWhileCopied();
+      FILE_DISPOSITION_INFO disposition{TRUE};
+      if (!gone &&
+          !SetFileInformationByHandle(victim, FileDispositionInfo, &disposition, sizeof disposition))
+        gone = lastHostError();
+      CloseHandle(victim);
+    }
+  }
+  if (gone) DeleteFileW(to.c_str());
+  return gone;
+}
+
+}  // namespace
+
+// MoveFileExW without MOVEFILE_REPLACE_EXISTING never replaces. The file is
+// held open meanwhile, which keeps others from writing it or putting another
+// file under its name; to another volume it is copied by the program's own
+// rule for the files it makes.
 HostError Win32FileSystem::moveFile(const std::string& path, const FileIdentity& expected,
                                     const std::string& toPath) {
   std::wstring to;
@@ -574,16 +715,75 @@ HostError Win32FileSystem::moveFile(const std::string& path, const FileIdentity&
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (held == INVALID_HANDLE_VALUE) return lastHostError();
   FileIdentity now;
-  if (expected.known && !identityOf(held, now)) {
-    if (!now.unchanged(expected)) {
-      CloseHandle(held);
-      return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
-    }
+  if (HostError e = identityOf(held, now)) {
+    CloseHandle(held);
+    return e;
   }
-  BOOL moved =
-      MoveFileExW(actual.c_str(), to.c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH);
-  HostError e = moved ? hostOk() : lastHostError();
+  if (expected.known && !now.unchanged(expected)) {
+    CloseHandle(held);
+    return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+  }
+  HostError e;
+  if (!MoveFileExW(actual.c_str(), to.c_str(), 0)) {
+    DWORD code = GetLastError();
+    if (code == ERROR_NOT_SAME_DEVICE)
+      e = copyThenDelete(held, now, actual,
+                         (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0, to);
+    else
+      e = failedWith(code);
+  }
   CloseHandle(held);
+  return e;
+}
+
+HostError Win32FileSystem::findCopy(const std::string& path, const FileIdentity& expected,
+                                    const std::string& directory,
+                                    const std::function<bool(const std::string&)>& isCopy,
+                                    std::string& copyName) {
+  copyName.clear();
+  std::wstring actual;
+  WIN32_FIND_DATAW found;
+  if (HostError e = findOrdinaryFile(path, actual, found)) return e;
+  std::wstring holder;
+  if (HostError e = windowsPath(directory, holder)) return e;
+  if (holder.back() != L'\\' && holder.back() != L':') holder += L'\\';
+  DWORD attributes = GetFileAttributesW(holder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    return failedWith(ERROR_PATH_NOT_FOUND);
+
+  HANDLE source = CreateFileW(actual.c_str(), GENERIC_READ, kShared, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (source == INVALID_HANDLE_VALUE) return lastHostError();
+  FileIdentity identity;
+  HostError e = identityOf(source, identity);
+  if (!e && expected.known && !identity.unchanged(expected))
+    e = hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+  // The size first: most earlier games of the same number differ in it.
+  std::vector<std::wstring> candidates;
+  constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+  HANDLE search = e ? INVALID_HANDLE_VALUE : FindFirstFileW((holder + L"*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::uint64_t size = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
+      if ((found.dwFileAttributes & kNotPlain) == 0 && size == identity.size &&
+          isCopy(narrow(found.cFileName)))
+        candidates.emplace_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  for (const std::wstring& name : candidates) {
+    HANDLE copy = CreateFileW((holder + name).c_str(), GENERIC_READ, kShared, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (copy == INVALID_HANDLE_VALUE) continue;
+    FileIdentity there;
+    bool same = false;
+    if (!identityOf(copy, there) && !there.sameFile(identity) && there.size == identity.size &&
+        !sameBytes(source, copy, identity.size, same) && same)
+      copyName = narrow(name);
+    CloseHandle(copy);
+    if (!copyName.empty()) break;
+  }
+  CloseHandle(source);
   return e;
 }
 
