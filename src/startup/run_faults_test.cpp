@@ -1,6 +1,6 @@
 // A complete run on a rich door directory in memory with a failure at every
-// file operation in turn, a crash after every operation in turn, and a failure
-// to start the command interpreter at each merge.
+// file operation in turn, a crash after every operation in turn (archiving
+// too), and a failure to start the command interpreter at each merge.
 #include <gtest/gtest.h>
 
 #include "startup/run_faults_fixture.h"
@@ -25,6 +25,16 @@ TEST_F(RunFaultsTest, ACleanRunAfterACrashAnywhereLeavesTheSameGames) {
 
 TEST_F(RunFaultsTest, AnInterpreterThatCannotStartEndsTheRunUnlessItIsMissing) {
   faults.failEachInterpreterStart();
+}
+
+// The finished games copied to another volume: a crash after any operation or
+// any step of a copy, then a clean run, leaves each game once and whole in the
+// door or the archive, and nothing else in the archive.
+TEST(ArchiveRunFaultsTest, ACleanRunAfterACrashAnywhereInAnArchivingRunLeavesEachGameOnce) {
+  FakeDoor door(true);
+  faults::RunFaults faults(door, 110, true);
+  ASSERT_GT(faults.cleanSteps(), 20 * 7);  // every finished game copied, step by step
+  faults.crashAfterEachOperation();
 }
 
 }  // namespace

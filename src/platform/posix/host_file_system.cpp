@@ -645,8 +645,8 @@ HostError HostFileSystem::openForReplacing(const std::string& path, FileHandle& 
   if (exists && readOnly(st)) return readOnlyFile();
 
   NewFile made;
-  if (auto e = createNewFile(place.directory, targetName, exists ? st.st_uid : ::geteuid(), 0666,
-                             made))
+  if (auto e =
+          createNewFile(place.directory, targetName, exists ? st.st_uid : ::geteuid(), 0666, made))
     return e;
   if (exists) {
     // The owner first: a change of owner may clear the set-id bits.
@@ -967,7 +967,8 @@ bool sameBytes(int a, int b, off_t size, int& err) {
       err = errno;
       return false;
     }
-    if (n == 0 || m != n || std::memcmp(left.data(), right.data(), static_cast<std::size_t>(n)) != 0)
+    if (n == 0 || m != n ||
+        std::memcmp(left.data(), right.data(), static_cast<std::size_t>(n)) != 0)
       return false;
     at += n;
   }

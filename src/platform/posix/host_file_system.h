@@ -144,8 +144,8 @@ class HostFileSystem : public FileSystem {
   // exclusively and never through a link, with this mode before the umask,
   // after removing what a killed run left under that base name (see
   // removeLeftovers); 76 when the directory cannot hold it.
-  HostError createNewFile(const std::string& directory, const std::string& baseName,
-                          uid_t owner, mode_t mode, NewFile& made);
+  HostError createNewFile(const std::string& directory, const std::string& baseName, uid_t owner,
+                          mode_t mode, NewFile& made);
   // Flushes the file, lets check look at it, closes it and gives it the name
   // target (replacing what is there, or 58 when it is taken), then flushes the
   // directory. On a failure the temporary file is removed.

@@ -688,8 +688,8 @@ HostError copyThenDelete(HANDLE held, const FileIdentity& original, const std::w
       gone = identityOf(victim, there);
       if (!gone && !there.unchanged(original)) gone = changedWhileCopied();
       FILE_DISPOSITION_INFO disposition{TRUE};
-      if (!gone &&
-          !SetFileInformationByHandle(victim, FileDispositionInfo, &disposition, sizeof disposition))
+      if (!gone && !SetFileInformationByHandle(victim, FileDispositionInfo, &disposition,
+                                               sizeof disposition))
         gone = lastHostError();
       CloseHandle(victim);
     }
