@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -207,6 +208,53 @@ void removeLeftovers(const std::wstring& directory, const std::wstring& targetNa
   FindClose(search);
 }
 
+// Every file the program makes is created new in its target's directory as
+// "." + baseName + ".new-" + six characters (after what killed runs left
+// under that name is removed), never one that is there already nor what a
+// link of that name would lead to; share: whom it is opened for meanwhile
+// (never for deleting, so that no other run's sweep takes it).
+HostError createNewFile(const std::wstring& directory, const std::wstring& baseName, DWORD access,
+                        DWORD share, HANDLE& handle, std::wstring& temporary) {
+  removeLeftovers(directory, baseName);
+  for (int attempt = 0; attempt < kReplacementAttempts; ++attempt) {
+    std::wstring candidate =
+        directory + L"." + baseName + widen(kReplacementSuffix) + L"-" + uniquePart();
+    handle = CreateFileW(candidate.c_str(), access, share, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      temporary = candidate;
+      return hostOk();
+    }
+    DWORD code = GetLastError();
+    // A directory that is gone, or one that holds no files.
+    if (code == ERROR_FILE_NOT_FOUND) code = ERROR_PATH_NOT_FOUND;
+    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return failedWith(code);
+  }
+  return failedWith(ERROR_FILE_EXISTS);
+}
+
+// Flushes a new file, lets check look at it, closes it and gives it the name
+// target: in place of what is there (replacing), or only if the name is free.
+// attributes, when not 0, are its attributes from then on. On a failure the
+// new file is removed.
+HostError nameNewFile(HANDLE handle, const std::wstring& temporary, const std::wstring& target,
+                      bool replacing, const std::function<HostError()>& check,
+                      DWORD attributes = 0) {
+  HostError e;
+  if (!FlushFileBuffers(handle)) e = lastHostError();
+  if (!e && check) e = check();
+  if (!CloseHandle(handle) && !e) e = lastHostError();
+  if (!e && attributes != 0 && !SetFileAttributesW(temporary.c_str(), attributes))
+    e = lastHostError();
+  DWORD how = MOVEFILE_WRITE_THROUGH | (replacing ? MOVEFILE_REPLACE_EXISTING : 0);
+  if (!e && !MoveFileExW(temporary.c_str(), target.c_str(), how)) e = lastHostError();
+  if (e) {
+    SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(temporary.c_str());
+  }
+  return e;
+}
+
 // A read-only file is never written, even where the host would let this user
 // (wine run by root writes through the attribute).
 HostError refuseReadOnly(const std::wstring& path) {
@@ -320,23 +368,11 @@ HostError Win32FileSystem::openForReplacing(const std::string& path, FileHandle&
   }
   std::wstring directory = directoryPart(open.target);
   std::wstring targetName = open.target.substr(directory.size());
-  removeLeftovers(directory, targetName);
-  // Always a new file: never one that is there already, nor what a link of
-  // the chosen name would lead to.
-  for (int attempt = 0; attempt < kReplacementAttempts; ++attempt) {
-    std::wstring candidate =
-        directory + L"." + targetName + widen(kReplacementSuffix) + L"-" + uniquePart();
-    open.handle = CreateFileW(candidate.c_str(), GENERIC_WRITE, kShared, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (open.handle != INVALID_HANDLE_VALUE) {
-      open.replacement = candidate;
-      handle = remember(std::move(open));
-      return hostOk();
-    }
-    DWORD code = GetLastError();
-    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return failedWith(code);
-  }
-  return failedWith(ERROR_FILE_EXISTS);
+  if (HostError e = createNewFile(directory, targetName, GENERIC_WRITE, kShared, open.handle,
+                                  open.replacement))
+    return e;
+  handle = remember(std::move(open));
+  return hostOk();
 }
 
 HostError Win32FileSystem::read(FileHandle handle, char* buffer, std::size_t size,
@@ -377,23 +413,13 @@ HostError Win32FileSystem::close(FileHandle handle) {
     if (!CloseHandle(open.handle)) return lastHostError();
     return hostOk();
   }
-  // The new Index file is on the disk whole before it takes the old one's place.
-  HostError e;
-  if (!FlushFileBuffers(open.handle)) e = lastHostError();
-  if (!CloseHandle(open.handle) && !e) e = lastHostError();
-  // It looks to the door's tools as the old one did: hidden stays hidden.
-  if (!e && open.keepsAttributes &&
-      !SetFileAttributesW(open.replacement.c_str(),
-                          open.attributes != 0 ? open.attributes : FILE_ATTRIBUTE_NORMAL))
-    e = lastHostError();
-  if (!e && !MoveFileExW(open.replacement.c_str(), open.target.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    e = lastHostError();
-  if (e) {
-    SetFileAttributesW(open.replacement.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(open.replacement.c_str());
-  }
-  return e;
+  // The new Index file is on the disk whole before it takes the old one's
+  // place, and looks to the door's tools as the old one did: hidden stays
+  // hidden.
+  DWORD attributes = 0;
+  if (open.keepsAttributes)
+    attributes = open.attributes != 0 ? open.attributes : FILE_ATTRIBUTE_NORMAL;
+  return nameNewFile(open.handle, open.replacement, open.target, true, {}, attributes);
 }
 
 void Win32FileSystem::discard(FileHandle handle) {
@@ -605,24 +631,12 @@ HostError copyThenDelete(HANDLE held, const FileIdentity& original, const std::w
                          bool link, const std::wstring& to) {
   const std::wstring directory = directoryPart(to);
   const std::wstring sourceName = source.substr(directoryPart(source).size());
-  removeLeftovers(directory, sourceName);
   std::wstring temporary;
   HANDLE copy = INVALID_HANDLE_VALUE;
-  for (int attempt = 0; attempt < kReplacementAttempts && copy == INVALID_HANDLE_VALUE; ++attempt) {
-    std::wstring candidate =
-        directory + L"." + sourceName + widen(kReplacementSuffix) + L"-" + uniquePart();
-    // Unshared: a later run's sweep cannot take it while it is made.
-    copy = CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (copy != INVALID_HANDLE_VALUE) {
-      temporary = candidate;
-      break;
-    }
-    DWORD code = GetLastError();
-    if (code == ERROR_FILE_NOT_FOUND) code = ERROR_PATH_NOT_FOUND;
-    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return failedWith(code);
-  }
-  if (copy == INVALID_HANDLE_VALUE) return failedWith(ERROR_FILE_EXISTS);
+  // Unshared while it is made.
+  if (HostError e =
+          createNewFile(directory, sourceName, GENERIC_READ | GENERIC_WRITE, 0, copy, temporary))
+    return e;
   auto failed = [&](HostError e) {
     if (copy != INVALID_HANDLE_VALUE) CloseHandle(copy);
     DeleteFileW(temporary.c_str());
@@ -651,27 +665,27 @@ HostError copyThenDelete(HANDLE held, const FileIdentity& original, const std::w
   if (!GetFileInformationByHandle(held, &info) ||
       !SetFileTime(copy, nullptr, nullptr, &info.ftLastWriteTime))
     return failed(lastHostError());
-  if (!FlushFileBuffers(copy)) return failed(lastHostError());
 
-  FileIdentity now;
-  FileIdentity made;
-  if (HostError e = identityOf(held, now)) return failed(e);
-  if (!now.unchanged(original)) return failed(changedWhileCopied());
-  if (HostError e = identityOf(copy, made)) return failed(e);
-  if (copied != original.size || made.size != original.size)
-    return failed(
-        hostFailure(HostErrorKind::DeviceIoError, "the copy is not the size of the file"));
-  bool same = false;
-  if (HostError e = sameBytes(held, copy, original.size, same)) return failed(e);
-  if (!same)
-    return failed(
-        hostFailure(HostErrorKind::DeviceIoError, "the copy does not hold the bytes of the file"));
-  HANDLE closing = copy;
+  // Whole: the game's size and bytes, the game itself not written meanwhile.
+  // From here on the new file is nameNewFile's to close or remove.
+  HANDLE made = copy;
   copy = INVALID_HANDLE_VALUE;
-  if (!CloseHandle(closing)) return failed(lastHostError());
-  // Without MOVEFILE_REPLACE_EXISTING a name taken meanwhile fails.
-  if (!MoveFileExW(temporary.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
-    return failed(lastHostError());
+  auto check = [&]() -> HostError {
+    FileIdentity now;
+    FileIdentity written;
+    if (HostError e = identityOf(held, now)) return e;
+    if (!now.unchanged(original)) return changedWhileCopied();
+    if (HostError e = identityOf(made, written)) return e;
+    if (copied != original.size || written.size != original.size)
+      return hostFailure(HostErrorKind::DeviceIoError, "the copy is not the size of the file");
+    bool same = false;
+    if (HostError e = sameBytes(held, made, original.size, same)) return e;
+    if (!same)
+      return hostFailure(HostErrorKind::DeviceIoError,
+                         "the copy does not hold the bytes of the file");
+    return hostOk();
+  };
+  if (HostError e = nameNewFile(made, temporary, to, false, check)) return e;
 
   // A link goes by its name, as a deletion takes it; a file through a handle
   // on the very file that was copied.
