@@ -17,6 +17,9 @@ new_door() {
 
 sum_of() { md5sum <"$1" | cut -d' ' -f1; }
 
+# A sanitizer build cannot look for leaks in a program a tracer holds.
+traced() { ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$@"; }
+
 # games_once DOOR ARCHIVE BEFORE WHAT: every Game file of BEFORE (the door as
 # it was) is whole exactly once in DOOR or ARCHIVE, one in play in DOOR; the
 # archive holds nothing but finished games, whole, under the names the
@@ -59,7 +62,7 @@ if command -v gdb >/dev/null 2>&1; then
   new_door "$dir"
   mkdir "$SCRATCH/gone.arc"
   cp -a "$dir" "$SCRATCH/gone.before"
-  (cd "$dir" && gdb -q -nx -batch -ex 'catch syscall renameat2' -ex run \
+  (cd "$dir" && traced gdb -q -nx -batch -ex 'catch syscall renameat2' -ex run \
     -ex "shell rm -r '$SCRATCH/gone.arc'" -ex delete -ex continue -ex 'quit $_exitcode' \
     --args "$JKSYSOP" "--archive=$SCRATCH/gone.arc" </dev/null >"$dir.out" 2>"$dir.err")
   STATUS=$?
@@ -108,7 +111,7 @@ if command -v strace >/dev/null 2>&1; then
   new_door "$dir"
   cp -a "$dir" "$SCRATCH/door.before"
   mkdir "$SCRATCH/other/arc"
-  (cd "$dir" && strace -qq -o "$SCRATCH/calls" "$JKSYSOP" "--archive=$SCRATCH/other/arc" </dev/null >/dev/null 2>&1)
+  (cd "$dir" && traced strace -qq -o "$SCRATCH/calls" "$JKSYSOP" "--archive=$SCRATCH/other/arc" </dev/null >/dev/null 2>&1)
   total=$(grep -c '^[a-z0-9_]*(' "$SCRATCH/calls")
   points=()
   for call in fsync renameat2 rename unlink; do
@@ -123,7 +126,7 @@ if command -v strace >/dev/null 2>&1; then
     cp -a "$SCRATCH/door.before" "$dir"
     mkdir "$SCRATCH/other/arc"
     # The shell that waits for the killed run says so: that one is silenced.
-    bash -c 'cd "$1" && strace -qq -o /dev/null -e "inject=$2:signal=KILL:when=$3" "$4" "--archive=$5" \
+    traced bash -c 'cd "$1" && strace -qq -o /dev/null -e "inject=$2:signal=KILL:when=$3" "$4" "--archive=$5" \
       </dev/null >/dev/null 2>&1; status=$?; exit $status' sh "$dir" "${point%:*}" "${point#*:}" \
       "$JKSYSOP" "$SCRATCH/other/arc" 2>/dev/null
     STATUS=$?
