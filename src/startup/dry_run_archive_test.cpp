@@ -202,7 +202,7 @@ TEST_F(DryRunTest, ACopyToAnotherVolumeThatFailsAnywhereLeavesTheGameInPlace) {
     RunResult result = run(door.platform, options);
     EXPECT_EQ(result.exitStatus, 61);
     EXPECT_EQ(door.files.contents("JUMPKING.002"), game2);
-    EXPECT_EQ(archived(door.files), "");  // neither the copy nor its temporary file
+    EXPECT_EQ(archived(door.files), "");             // neither the copy nor its temporary file
     EXPECT_TRUE(door.files.exists("JUMPKING.004"));  // the run stopped before renumbering
   }
   fake.files.otherVolumeDirectories.insert("ARC");
