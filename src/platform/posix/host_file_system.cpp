@@ -528,6 +528,7 @@ void HostFileSystem::removeLeftovers(const std::string& directory, const std::st
 
 HostFileSystem::NewFile::~NewFile() {
   if (fd >= 0) ::close(fd);
+  if (lock >= 0) ::close(lock);
 }
 
 HostError HostFileSystem::createNewFile(const std::string& directory, const std::string& baseName,
@@ -560,9 +561,10 @@ HostError HostFileSystem::createNewFile(const std::string& directory, const std:
     }
   }
   if (fd < 0) return hostErrorOf(EEXIST);
-  // Refused only by a live run's sweep; a file system without locks does
-  // without it.
+  // Held until the file has its name, against a sweep by another run; a file
+  // system without locks does without it.
   (void)::flock(fd, LOCK_EX | LOCK_NB);
+  made.lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   made.fd = fd;
   made.temporary = temporary;
   made.directory = holder;
@@ -573,6 +575,8 @@ HostError HostFileSystem::createNewFile(const std::string& directory, const std:
 void HostFileSystem::dropNewFile(NewFile& made) {
   if (made.fd >= 0) ::close(made.fd);
   made.fd = -1;
+  if (made.lock >= 0) ::close(made.lock);
+  made.lock = -1;
   if (!made.temporary.empty()) ::unlink(made.temporary.c_str());
   made.temporary.clear();
 }
@@ -607,6 +611,8 @@ HostError HostFileSystem::nameNewFile(NewFile& made, const std::string& target, 
   }
   made.temporary.clear();
   made.named = true;
+  if (made.lock >= 0) ::close(made.lock);
+  made.lock = -1;
   step("named");
   // The name is on the disk before anything that counts on it happens.
   int dir = ::open(made.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -661,6 +667,8 @@ HostError HostFileSystem::openForReplacing(const std::string& path, FileHandle& 
   const int fd = made.fd;
   made.fd = -1;
   Open replacement;
+  replacement.lock = made.lock;
+  made.lock = -1;
   replacement.replacing = true;
   replacement.temporary = made.temporary;
   replacement.target = target;
@@ -722,6 +730,7 @@ HostError HostFileSystem::close(FileHandle handle) {
   // The replacement takes the target's place only once it is whole on disk.
   NewFile made;
   made.fd = handle;
+  made.lock = open.lock;
   made.temporary = open.temporary;
   made.directory = open.directory;
   if (!writeWhole(handle, open.pending)) {
@@ -741,6 +750,7 @@ void HostFileSystem::discard(FileHandle handle) {
   Open open = std::move(it->second);
   open_.erase(it);
   ::close(handle);
+  if (open.lock >= 0) ::close(open.lock);
   if (open.replacing) ::unlink(open.temporary.c_str());
 }
 

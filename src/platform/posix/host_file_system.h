@@ -92,6 +92,7 @@ class HostFileSystem : public FileSystem {
     std::string temporary;
     std::string target;
     std::string directory;
+    int lock = -1;  // a replacement's, as NewFile's
     // A replacement is seen by no one before it is complete, so its bytes go
     // to the disk in one write at close.
     std::string pending;
@@ -132,6 +133,9 @@ class HostFileSystem : public FileSystem {
   // use. Going out of scope closes it and leaves the file, as a kill would.
   struct NewFile {
     int fd = -1;
+    // A second descriptor of the same open file, which keeps the lock from
+    // the close of the first until the file has its name.
+    int lock = -1;
     std::string temporary;  // empty once the file has its name
     std::string directory;  // "." for the current one
     bool named = false;
