@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,8 +47,10 @@ struct PathPlace {
   FileIdentity file;
 };
 
-// A replacement written beside a target is named "." + target + ".new",
-// possibly followed by a unique part.
+// Every file the program makes (a replacement, a copy into another volume) is
+// written beside its target under "." + a name + ".new", possibly followed by
+// a unique part, flushed, and only then given its own name. The name is the
+// target's for a replacement, the original's for a copy.
 inline constexpr std::string_view kReplacementSuffix = ".new";
 
 // DOS file services. Paths are as the program spells them (backslashes allowed);
@@ -119,12 +122,36 @@ class FileSystem {
   // Moves the ordinary file at path to toPath (another directory, perhaps on
   // another volume), never replacing: 58 when toPath is taken. The file is
   // found, and refused, as deleteFile finds and refuses it (53 missing or no
-  // longer the expected file, 75 read-only). Across volumes it is copied to a
-  // file created exclusively, flushed, closed and checked, and only then is the
-  // original deleted; on any failure the copy is removed and the original
-  // stays where it was.
+  // longer the expected file, 75 read-only); 53 is the file's alone: toPath's
+  // directory missing or unable to hold a file is 76, and any other failure of
+  // the target has the number of what failed (61 for a full volume). Across
+  // volumes the copy is written under a temporary name in toPath's directory
+  // (as every file the program makes), given the file's owner, group, mode and
+  // modification time where the host allows, flushed, checked against the
+  // file (its size and bytes), and only then given its name; the original is
+  // deleted last, if it is still the file that was copied. On any failure
+  // nothing is left in toPath's directory and the original stays where it
+  // was; a copy's temporary that a killed run left is removed by the next copy
+  // of a file of that name into the directory. A link is moved as the link
+  // itself: renamed, or made again in toPath's directory with the same target
+  // and then removed, its failures at the target numbered as a copy's.
   virtual HostError moveFile(const std::string& path, const FileIdentity& expected,
                              const std::string& toPath) = 0;
+
+  // The name, in directory, of a whole copy of the ordinary file at path: an
+  // ordinary file of its own there (no link, not the file itself under a
+  // second name), belonging to the program's account or to the file's owner
+  // where the host has owners, with the file's size and bytes, under a name
+  // that isCopy accepts; empty when there is none. Such a copy is what a run
+  // stopped between the two halves of a move across volumes leaves. The file
+  // is found as deleteFile finds it and must still be the expected one (53
+  // otherwise); 76 when directory does not exist. A file at path that is a
+  // link has no copy: it is archived as the link, and no file, however like
+  // the one it leads to, stands for it. Nothing is changed.
+  virtual HostError findCopy(const std::string& path, const FileIdentity& expected,
+                             const std::string& directory,
+                             const std::function<bool(const std::string&)>& isCopy,
+                             std::string& copyName) = 0;
 };
 
 }  // namespace jk

@@ -198,13 +198,53 @@ TYPED_TEST_P(FileSystemContract, ANamesSpellingsAreTheOnesItsDirectoryHolds) {
   EXPECT_TRUE(this->files().spellingsOf("NOWHERE/JUMPKING.004").empty());
 }
 
-REGISTER_TYPED_TEST_SUITE_P(FileSystemContract, ReadsFindNamesWithoutRegardToCase,
-                            WhatIsMissingAnswers53OrForItsDirectory76,
-                            WritingCreatesOrTruncatesAndKeepsTheSpellingOnDisk,
-                            AReplacementTakesThePlaceOnlyWhenClosed,
-                            ReadOnlyFilesAreNeitherRewrittenNorDeleted,
-                            ADirectoryIsNeverTakenForAFile, DeletionTakesOnlyTheFileThatWasRead,
-                            RenamesNeverReplace, APathIsLocatedInItsDirectoryWithTheNameOnDisk,
-                            ANamesSpellingsAreTheOnesItsDirectoryHolds);
+TYPED_TEST_P(FileSystemContract, AMoveNeverReplacesAndOnlyAMissingFileIs53) {
+  this->world.put("JUMPKING.005", "game five");
+  const FileIdentity read = this->identityOf("JUMPKING.005");
+  // A target that cannot be reached is the target's failure, never the file's.
+  EXPECT_EQ(errorNumberOf(this->files().moveFile("JUMPKING.005", read, "ARC/G.005")), 76);
+  this->world.makeDirectory("ARC");
+  this->world.put("ARC/TAKEN", "an earlier game");
+  EXPECT_EQ(errorNumberOf(this->files().moveFile("JUMPKING.005", read, "ARC/TAKEN")), 58);
+  EXPECT_EQ(errorNumberOf(this->files().moveFile("JUMPKING.007", {}, "ARC/G.007")), 53);
+  EXPECT_EQ(this->readAll("JUMPKING.005"), "game five");
+  EXPECT_FALSE(this->files().moveFile("jumpking.005", read, "ARC/G.005"));
+  EXPECT_EQ(this->readAll("ARC/G.005"), "game five");
+  EXPECT_EQ(this->readAll("ARC/TAKEN"), "an earlier game");
+  EXPECT_EQ(this->world.names(), "ARC");
+}
+
+TYPED_TEST_P(FileSystemContract, AWholeCopyIsFoundByItsNameItsSizeAndItsBytes) {
+  this->world.put("JUMPKING.005", "game five");
+  this->world.makeDirectory("ARC");
+  this->world.put("ARC/1-JUMPKING.005", "game five, longer");
+  this->world.put("ARC/2-JUMPKING.005", "game fivE");
+  this->world.put("ARC/3-JUMPKING.006", "game five");
+  this->world.put("ARC/4-JUMPKING.005", "game five");
+  auto isCopy = [](const std::string& name) {
+    return name.size() > 12 && name.compare(name.size() - 12, 12, "JUMPKING.005") == 0;
+  };
+  const FileIdentity read = this->identityOf("JUMPKING.005");
+  std::string copy = "?";
+  ASSERT_FALSE(this->files().findCopy("jumpking.005", read, "ARC", isCopy, copy));
+  EXPECT_EQ(copy, "4-JUMPKING.005");
+  ASSERT_FALSE(this->files().findCopy(
+      "JUMPKING.005", read, "ARC", [](const std::string&) { return false; }, copy));
+  EXPECT_EQ(copy, "");
+  EXPECT_EQ(errorNumberOf(this->files().findCopy("JUMPKING.005", read, "NOWHERE", isCopy, copy)),
+            76);
+  EXPECT_EQ(errorNumberOf(this->files().findCopy("JUMPKING.007", {}, "ARC", isCopy, copy)), 53);
+  ASSERT_EQ(this->writeAll(WriteWay::Write, "JUMPKING.005", "game five!"), 0);
+  EXPECT_EQ(errorNumberOf(this->files().findCopy("JUMPKING.005", read, "ARC", isCopy, copy)), 53);
+  EXPECT_EQ(this->readAll("ARC/4-JUMPKING.005"), "game five");
+}
+
+REGISTER_TYPED_TEST_SUITE_P(
+    FileSystemContract, ReadsFindNamesWithoutRegardToCase,
+    WhatIsMissingAnswers53OrForItsDirectory76, WritingCreatesOrTruncatesAndKeepsTheSpellingOnDisk,
+    AReplacementTakesThePlaceOnlyWhenClosed, ReadOnlyFilesAreNeitherRewrittenNorDeleted,
+    ADirectoryIsNeverTakenForAFile, DeletionTakesOnlyTheFileThatWasRead, RenamesNeverReplace,
+    APathIsLocatedInItsDirectoryWithTheNameOnDisk, ANamesSpellingsAreTheOnesItsDirectoryHolds,
+    AMoveNeverReplacesAndOnlyAMissingFileIs53, AWholeCopyIsFoundByItsNameItsSizeAndItsBytes);
 
 }  // namespace jk

@@ -135,6 +135,14 @@ HostError InterruptibleFileSystem::moveFile(const std::string& path, const FileI
   return files_.moveFile(path, expected, toPath);
 }
 
+HostError InterruptibleFileSystem::findCopy(const std::string& path, const FileIdentity& expected,
+                                            const std::string& directory,
+                                            const std::function<bool(const std::string&)>& isCopy,
+                                            std::string& copyName) {
+  check();
+  return files_.findCopy(path, expected, directory, isCopy, copyName);
+}
+
 void InterruptibleClock::check() const {
   stopIfNoted(signal_);
 }

@@ -65,6 +65,10 @@ class InterruptibleFileSystem : public FileSystem {
   std::string nameOf(FileHandle handle) override;
   HostError moveFile(const std::string& path, const FileIdentity& expected,
                      const std::string& toPath) override;
+  HostError findCopy(const std::string& path, const FileIdentity& expected,
+                     const std::string& directory,
+                     const std::function<bool(const std::string&)>& isCopy,
+                     std::string& copyName) override;
 
  private:
   void check() const;

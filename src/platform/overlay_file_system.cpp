@@ -382,6 +382,34 @@ HostError OverlayFileSystem::moveFile(const std::string& path, const FileIdentit
   return placeEntry(toPath, std::move(moving), from);
 }
 
+HostError OverlayFileSystem::findCopy(const std::string& path, const FileIdentity& expected,
+                                      const std::string& directory,
+                                      const std::function<bool(const std::string&)>& isCopy,
+                                      std::string& copyName) {
+  copyName.clear();
+  Where from;
+  if (auto e = where(path, from)) return e;
+  const Entry* entry = entryOf(from.key);
+  if ((entry && entry->kind == Kind::kWhiteout) || (!entry && !from.lowerExists)) return notFound();
+  if (entry && entry->kind == Kind::kMemory) {
+    // A file this run made has no copy from an earlier one.
+    if (expected.known && !identityOf(*entry->node).unchanged(expected))
+      return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+    return hostOk();
+  }
+  Where holder;
+  // Any name in the directory tells where it is.
+  if (auto e = where(directory + "/x", holder)) return e;
+  // A copy counts while this run has left its name alone.
+  const std::string directoryKey = holder.key.first;
+  return lower_.findCopy(
+      entry ? entry->lowerPath : path, expected, directory,
+      [&](const std::string& name) {
+        return isCopy(name) && entries_.count(Key{directoryKey, folded(name)}) == 0;
+      },
+      copyName);
+}
+
 bool OverlayFileSystem::contents(const std::string& path, std::string& bytes) {
   Where w;
   if (where(path, w)) return false;

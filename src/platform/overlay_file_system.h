@@ -47,6 +47,10 @@ class OverlayFileSystem : public FileSystem {
   HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
   HostError moveFile(const std::string& path, const FileIdentity& expected,
                      const std::string& toPath) override;
+  HostError findCopy(const std::string& path, const FileIdentity& expected,
+                     const std::string& directory,
+                     const std::function<bool(const std::string&)>& isCopy,
+                     std::string& copyName) override;
 
   // The bytes that path holds as the overlay sees it; false when it has no
   // such file.

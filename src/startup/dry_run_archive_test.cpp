@@ -42,6 +42,14 @@ std::string planOf(const RunResult& result) {
   return text;
 }
 
+// The names in the archive directory ARC, blank-separated.
+std::string archived(const FakeFileSystem& files) {
+  std::string names;
+  for (const auto& [name, f] : files.files())
+    if (name.rfind("ARC/", 0) == 0) names += (names.empty() ? "" : " ") + name.substr(4);
+  return names;
+}
+
 // The lines of a file as the plan shows them.
 std::string shown(const std::string& bytes) {
   std::string text;
@@ -323,8 +331,8 @@ TEST_F(DryRunTest, ArchivesUnderTheRunsTimeWithoutReplacingAnything) {
 }
 
 TEST_F(DryRunTest, ACopyToAnotherVolumeThatFailsAnywhereLeavesTheGameInPlace) {
-  for (const char* step :
-       {"copy-create", "copy-write", "copy-flush", "copy-close", "copy-delete"}) {
+  for (const char* step : {"copy-create", "copy-write", "copy-flush", "copy-check", "copy-close",
+                           "copy-name", "copy-delete"}) {
     SCOPED_TRACE(step);
     FakePlatform door;
     door.files = fake.files;
@@ -336,13 +344,51 @@ TEST_F(DryRunTest, ACopyToAnotherVolumeThatFailsAnywhereLeavesTheGameInPlace) {
     RunResult result = run(door.platform, options);
     EXPECT_EQ(result.exitStatus, 61);
     EXPECT_EQ(door.files.contents("JUMPKING.002"), game2);
-    EXPECT_FALSE(door.files.exists("ARC/20261222-210507-JUMPKING.002"));
+    EXPECT_EQ(archived(door.files), "");             // neither the copy nor its temporary file
     EXPECT_TRUE(door.files.exists("JUMPKING.004"));  // the run stopped before renumbering
   }
   fake.files.otherVolumeDirectories.insert("ARC");
   const std::string game2 = fake.files.contents("JUMPKING.002");
   ASSERT_EQ(runWith(false, "ARC").exitStatus, 0);
   EXPECT_EQ(fake.files.contents("ARC/20261222-210507-JUMPKING.002"), game2);
+}
+
+// A run stopped between copying game 2 to another volume and deleting it
+// left it whole in both places; an older run left game 5 cut short under an
+// archive name. Only the whole copy stands for its game.
+TEST_F(DryRunTest, AGameFoundWholeInTheArchiveIsOnlyDeletedFromTheDoor) {
+  fake.files.otherVolumeDirectories.insert("ARC");
+  const std::string game2 = fake.files.contents("JUMPKING.002");
+  const std::string game5 = fake.files.contents("JUMPKING.005");
+  fake.files.add("ARC/20261221-043001-1-JUMPKING.002", game2);
+  fake.files.add("ARC/20261221-043001-JUMPKING.005", game5.substr(0, 20));
+  const std::string game4 = fake.files.contents("JUMPKING.004");
+  fake.files.add("ARC/20261221-043001-JUMPKING.004", game4);
+  const std::string listed =
+      "moved JUMPKING.002 (Cy and Di) to ARC/20261221-043001-1-JUMPKING.002\n"
+      "moved JUMPKING.005 (Gil and Hal) to ARC/20261222-210507-JUMPKING.005\n";
+  RunResult dry = runWith(true, "ARC");
+  EXPECT_NE(planOf(dry).find("  would move JUMPKING.002 (Cy and Di) to "
+                             "ARC/20261221-043001-1-JUMPKING.002\n"
+                             "  would move JUMPKING.005 (Gil and Hal) to "
+                             "ARC/20261222-210507-JUMPKING.005\n"),
+            std::string::npos)
+      << planOf(dry);
+
+  RunResult real = runWith(false, "ARC");
+  ASSERT_EQ(real.exitStatus, 0);
+  EXPECT_EQ(archived(fake.files),
+            "20261221-043001-1-JUMPKING.002 20261221-043001-JUMPKING.004 "
+            "20261221-043001-JUMPKING.005 20261222-210507-JUMPKING.005");
+  EXPECT_EQ(fake.files.contents("ARC/20261221-043001-1-JUMPKING.002"), game2);
+  EXPECT_EQ(fake.files.contents("ARC/20261222-210507-JUMPKING.005"), game5);
+  EXPECT_EQ(fake.files.contents("ARC/20261221-043001-JUMPKING.005"), game5.substr(0, 20));
+  // Game 4 is in play: a copy of it does not take it out of the door.
+  EXPECT_EQ(fake.files.contents("JUMPKING.002"), game4);
+  // The game found whole is told as archived to the copy already there.
+  EXPECT_EQ(countOf(real.summary.changes, RunChange::Kind::kGameArchived), 2u);
+  EXPECT_EQ(doneText(real.summary.changes).rfind(listed, 0), 0u) << doneText(real.summary.changes);
+  EXPECT_EQ(doneText(dry.summary.changes), doneText(real.summary.changes));
 }
 
 }  // namespace

@@ -4,15 +4,19 @@
 // in turn, and a crash after every operation in turn: whatever fails and
 // wherever, no Game file is lost, duplicated or changed, and the Index file is
 // the old one or the new one, whole. The loops run over any door that can be
-// made afresh for each run: the in-memory fake, or the host's disk.
+// made afresh for each run: the in-memory fake, or the host's disk; the crash
+// loop also with an archive on another file system, where it stops the run
+// inside the operations that make files too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,28 +35,57 @@ using DoorFiles = std::map<std::string, std::string>;  // name -> bytes
 class FaultDoor {
  public:
   virtual ~FaultDoor() = default;
-  // Throws the last door away and makes a new one holding these files.
-  virtual FakePlatform& start(const DoorFiles& files) = 0;
+  // Throws the last door away and makes a new one holding these files, and
+  // its archive (when it has one) holding those.
+  virtual FakePlatform& start(const DoorFiles& files, const DoorFiles& archived = {}) = 0;
   // Every file of the current door.
   virtual DoorFiles contents() = 0;
+  // The archive directory on another file system than the door's, as the run
+  // is given it; empty when this door has none.
+  virtual std::string archive() const { return {}; }
+  // Every file of the current archive.
+  virtual DoorFiles archiveContents() { return {}; }
+  // Called once each step inside an operation that makes a file (a copy to
+  // another file system, a replacement) has taken its effect; empty stops it.
+  virtual void afterStep(std::function<void()> step) = 0;
   // Adds bytes at the end of a file of the door, as another program would.
   virtual void append(const std::string& name, const std::string& bytes) = 0;
   // Files the run left open.
   virtual int openHandles() = 0;
 };
 
-// The in-memory door.
+// The in-memory door, its archive (when it has one) on another volume.
 class FakeDoor : public FaultDoor {
  public:
-  FakePlatform& start(const DoorFiles& files) override {
+  explicit FakeDoor(bool withArchive = false) : withArchive_(withArchive) {}
+  FakePlatform& start(const DoorFiles& files, const DoorFiles& archived = {}) override {
     fake_ = std::make_unique<FakePlatform>();
     for (const auto& [name, bytes] : files) fake_->files.add(name, bytes);
+    if (withArchive_) {
+      fake_->files.addDirectory(kArchive);
+      fake_->files.otherVolumeDirectories.insert(kArchive);
+      for (const auto& [name, bytes] : archived) fake_->files.add(inArchive(name), bytes);
+    }
     return *fake_;
   }
   DoorFiles contents() override {
     DoorFiles files;
-    for (const auto& [name, file] : fake_->files.files()) files[name] = file.bytes;
+    for (const auto& [name, file] : fake_->files.files())
+      if (name.find('/') == std::string::npos) files[name] = file.bytes;
     return files;
+  }
+  std::string archive() const override { return withArchive_ ? kArchive : ""; }
+  DoorFiles archiveContents() override {
+    DoorFiles files;
+    for (const auto& [name, file] : fake_->files.files())
+      if (name.rfind(inArchive(""), 0) == 0) files[name.substr(inArchive("").size())] = file.bytes;
+    return files;
+  }
+  void afterStep(std::function<void()> step) override {
+    if (step)
+      fake_->files.afterCopyStep = [step](const std::string&) { step(); };
+    else
+      fake_->files.afterCopyStep = nullptr;
   }
   void append(const std::string& name, const std::string& bytes) override {
     fake_->files.file(name).bytes += bytes;
@@ -60,6 +93,12 @@ class FakeDoor : public FaultDoor {
   int openHandles() override { return fake_->files.openHandles(); }
 
  private:
+  static constexpr const char* kArchive = "ARC";
+  static std::string inArchive(const std::string& name) {
+    return std::string(kArchive) + "/" + name;
+  }
+
+  bool withArchive_;
   std::unique_ptr<FakePlatform> fake_;
 };
 
@@ -145,6 +184,28 @@ inline RunOptions webOptions() {
   return options;
 }
 
+// A name the archive gives a game: YYYYMMDD-HHMMSS, perhaps -N, then
+// -JUMPKING.nnn.
+inline bool isArchiveName(const std::string& name) {
+  auto digitsAt = [&](std::size_t at, std::size_t count) {
+    return name.size() >= at + count &&
+           name.substr(at, count).find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (name.size() < 16 + 12 || !digitsAt(0, 8) || name[8] != '-' || !digitsAt(9, 6) ||
+      name[15] != '-' || !isGameFileName(name.substr(name.size() - 12)))
+    return false;
+  std::string middle = name.substr(16, name.size() - 12 - 16);  // "" or "N-"
+  return middle.empty() || (middle.size() >= 2 && middle.back() == '-' &&
+                            middle.find_first_not_of("0123456789") == middle.size() - 1);
+}
+
+// Every run moves the finished games into the door's archive.
+inline RunOptions archiving(const FaultDoor& door) {
+  RunOptions options;
+  options.archiveDirectory = door.archive();
+  return options;
+}
+
 // Queries whose failure a stage may pass over, going on without the answer.
 inline bool isQuery(const std::string& operation) {
   return operation.rfind("identify ", 0) == 0 || operation.rfind("locate ", 0) == 0;
@@ -153,12 +214,16 @@ inline bool isQuery(const std::string& operation) {
 // The loops over one door, measured against one clean run on it.
 class RunFaults {
  public:
-  // With the options' web page and standings, each there from yesterday.
+  // With the options' web page and standings, each there from yesterday;
+  // with an archive (archiving), every run moves the finished games into it.
   RunFaults(FaultDoor& door, int gameCount, RunOptions options = {})
       : door_(door), games_(richGames(gameCount)), options_(std::move(options)) {
     FakePlatform& clean = door_.start(startFiles());
+    door_.afterStep([this] { ++cleanSteps_; });
     RunResult result = run(clean.platform, options_);
+    door_.afterStep({});
     EXPECT_EQ(result.exitStatus, 0);
+    checkArchive(door_.contents(), door_.archiveContents(), "the clean run", true);
     cleanLog_ = clean.faults.log();
     DoorFiles after = door_.contents();
     cleanIndex_ = after["JUMPKING.NDX"];
@@ -172,6 +237,8 @@ class RunFaults {
   }
 
   int cleanOperations() const { return static_cast<int>(cleanLog_.size()); }
+  // Steps inside the operations of the clean run that made files.
+  int cleanSteps() const { return cleanSteps_; }
 
   // Every operation of the clean run fails in turn, once, with each number
   // that can come from it; then every one fails from its turn on.
@@ -234,23 +301,43 @@ class RunFaults {
               << " failing runs\n";
   }
 
-  // A crash after every operation in turn, then a clean run on what it left,
-  // which ends as an uninterrupted run does.
+  // A crash after every operation in turn, and then after every step inside
+  // the operations that make files, then a clean run on what it left, which
+  // ends as an uninterrupted run does, with nothing of the crash left over.
   void crashAfterEachOperation() {
-    for (int k = 1; k <= cleanOperations(); ++k) {
+    for (int k = 1; k <= cleanOperations() + cleanSteps_; ++k) {
       FakePlatform& fake = door_.start(startFiles());
-      fake.faults.crashAfter(k);
-      EXPECT_THROW(run(fake.platform, options_), SimulatedCrash) << k;
+      std::string what;
+      int stepsSeen = 0;
+      if (k <= cleanOperations()) {
+        fake.faults.crashAfter(k);
+        what = "a crash after operation " + std::to_string(k) + " (" + cleanLog_[k - 1] + ")";
+      } else {
+        const int step = k - cleanOperations();
+        door_.afterStep([&stepsSeen, step] {
+          if (++stepsSeen == step) throw SimulatedCrash{};
+        });
+        what = "a crash after step " + std::to_string(step) + " inside an operation";
+      }
+      EXPECT_THROW(run(fake.platform, options_), SimulatedCrash) << what;
+      door_.afterStep({});
       DoorFiles crashed = door_.contents();
-      checkGameFiles(crashed, "crash after " + std::to_string(k), true);
+      DoorFiles archived = door_.archiveContents();
+      checkGameFiles(crashed, what, true);
+      checkArchive(crashed, archived, what, false);
       if (::testing::Test::HasFatalFailure()) return;
       const std::string& index = crashed["JUMPKING.NDX"];
-      ASSERT_TRUE(index == kOldIndex || index == cleanIndex_) << k;
-      checkOutputs(crashed, "crash after " + std::to_string(k));
+      ASSERT_TRUE(index == kOldIndex || index == cleanIndex_) << what;
+      checkOutputs(crashed, what);
 
-      FakePlatform& again = door_.start(crashed);
-      ASSERT_EQ(run(again.platform, options_).exitStatus, 0) << "after a crash after " << k;
-      ASSERT_EQ(gameAndIndexFiles(door_.contents()), cleanFiles_) << "after a crash after " << k;
+      FakePlatform& again = door_.start(crashed, archived);
+      ASSERT_EQ(run(again.platform, options_).exitStatus, 0) << "after " << what;
+      DoorFiles after = door_.contents();
+      ASSERT_EQ(gameAndIndexFiles(after), cleanFiles_) << "after " << what;
+      for (const auto& [name, bytes] : after)
+        ASSERT_FALSE(isReplacementFile(name)) << "after " << what << ": left " << name;
+      checkArchive(after, door_.archiveContents(), what + " and a clean run", true);
+      if (::testing::Test::HasFailure()) return;
     }
   }
 
@@ -414,6 +501,44 @@ class RunFaults {
     return {renumbered, indexStep};
   }
 
+  // With an archive: every finished game is whole in the door or in the
+  // archive, and in the archive at most once; the archive holds nothing but
+  // finished games, whole, under the names the archive gives, and temporary
+  // files of a copy cut short. Once a run has ended (settled), no game is in
+  // both places and no temporary file is left.
+  void checkArchive(const DoorFiles& door, const DoorFiles& archived, const std::string& what,
+                    bool settled) const {
+    if (options_.archiveDirectory.empty()) return;
+    std::map<std::string, int> copies;  // bytes -> how often archived
+    for (const auto& [name, bytes] : archived) {
+      if (isReplacementFile(name)) {
+        EXPECT_FALSE(settled) << what << ": left " << name << " in the archive";
+        continue;
+      }
+      EXPECT_TRUE(isArchiveName(name)) << what << ": " << name << " in the archive";
+      ++copies[bytes];
+    }
+    std::set<std::string> inDoor;
+    for (const auto& [name, bytes] : door)
+      if (isGameFileName(name)) inDoor.insert(bytes);
+    for (const Game& g : games_) {
+      auto it = copies.find(g.bytes);
+      const int archivedTimes = it == copies.end() ? 0 : it->second;
+      if (it != copies.end()) copies.erase(it);
+      if (!g.finished) {
+        EXPECT_EQ(archivedTimes, 0) << what << ": " << g.name << " in play, but archived";
+        continue;
+      }
+      const bool here = inDoor.count(g.bytes) != 0;
+      EXPECT_LE(archivedTimes, 1) << what << ": " << g.name << " archived twice";
+      EXPECT_TRUE(here || archivedTimes == 1) << what << ": lost " << g.name;
+      EXPECT_FALSE(settled && here && archivedTimes != 0) << what << ": " << g.name << " in both";
+    }
+    for (const auto& [bytes, times] : copies)
+      ADD_FAILURE() << what << ": the archive holds what is no finished game (" << bytes.size()
+                    << " bytes)";
+  }
+
   // Every Game file that existed is deleted only if finished, and otherwise
   // present exactly once, unchanged, under its old or its new number; the ones
   // renamed come first in game order unless a rename was passed by.
@@ -449,6 +574,7 @@ class RunFaults {
   std::vector<Game> games_;
   RunOptions options_;
   std::map<std::string, std::string> cleanOutputs_;
+  int cleanSteps_ = 0;
   std::vector<std::string> cleanLog_;
   std::string cleanIndex_;
   std::map<std::string, std::string> newNameOf_;

@@ -1,12 +1,15 @@
 // The whole-run fault loops over the host's own files, on a fresh directory of
 // the disk for every run: the host's write, flush, close and rename sequence
 // is under the faults too, and a failed run must leave no replacement file
-// behind.
+// behind. With an archive on a tmpfs of the test's own, the crash loop goes
+// through the host's copy across file systems, step by step.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 
 #include "platform/posix/host_file_system.h"
 #include "platform/posix/host_test_directory.h"
@@ -17,18 +20,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A door on the disk, made the current directory while a run uses it.
+// A door on the disk, made the current directory while a run uses it; its
+// archive, when it has one, on another file system.
 class HostDoor : public FaultDoor {
  public:
   HostDoor() : home_(fs::current_path()) {}
+  explicit HostDoor(const PrivateFileSystem& archiveVolume)
+      : home_(fs::current_path()), archive_(archiveVolume.directory() / "ARC") {}
   ~HostDoor() override { finish(); }
   HostDoor(const HostDoor&) = delete;
   HostDoor& operator=(const HostDoor&) = delete;
 
-  FakePlatform& start(const DoorFiles& files) override {
+  FakePlatform& start(const DoorFiles& files, const DoorFiles& archived = {}) override {
     finish();
     directory_ = std::make_unique<HostTestDirectory>();
     for (const auto& [name, bytes] : files) directory_->put(name, bytes);
+    if (!archive_.empty()) {
+      fs::remove_all(archive_);
+      fs::create_directory(archive_);
+      for (const auto& [name, bytes] : archived)
+        std::ofstream(fs::path(archive_) / name, std::ios::binary) << bytes;
+    }
     fs::current_path(directory_->path());
     host_ = std::make_unique<HostFileSystem>(environment_);
     platform_ = std::make_unique<FakePlatform>(*host_);
@@ -41,6 +53,24 @@ class HostDoor : public FaultDoor {
       files[name] = entry.is_regular_file() ? directory_->contents(name) : "<not a file>";
     }
     return files;
+  }
+  std::string archive() const override { return archive_; }
+  DoorFiles archiveContents() override {
+    DoorFiles files;
+    if (archive_.empty()) return files;
+    for (const auto& entry : fs::directory_iterator(archive_)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      files[entry.path().filename().string()] = bytes.str();
+    }
+    return files;
+  }
+  void afterStep(std::function<void()> step) override {
+    if (step)
+      host_->observeSteps([step](const std::string&) { step(); });
+    else
+      host_->observeSteps(nullptr);
   }
   void append(const std::string& name, const std::string& bytes) override {
     std::ofstream(directory_->path() / name, std::ios::binary | std::ios::app) << bytes;
@@ -57,6 +87,7 @@ class HostDoor : public FaultDoor {
   }
 
   fs::path home_;
+  std::string archive_;
   FakeEnvironment environment_;
   std::unique_ptr<HostTestDirectory> directory_;
   std::unique_ptr<HostFileSystem> host_;
@@ -88,6 +119,18 @@ TEST(HostRunFaultsWebTest, AFailureAnywhereLeavesThePageAndTheStandingsWhole) {
   HostDoor door;
   faults::RunFaults faults{door, 8, faults::webOptions()};
   faults.failEachOperation();
+  faults.crashAfterEachOperation();
+}
+
+// Every finished game copied to a tmpfs: a crash after any operation, or
+// inside one after any step of a copy or of the Index's replacement, then a
+// clean run, leaves each game once and whole in the door or the archive.
+TEST(HostArchiveFaultsTest, ACleanRunAfterACrashAnywhereInAnArchivingRunLeavesEachGameOnce) {
+  PrivateFileSystem other;
+  if (!other.available()) GTEST_SKIP() << "no file system of the test's own: " << other.reason();
+  HostDoor door(other);
+  faults::RunFaults faults(door, 30, faults::archiving(door));
+  ASSERT_GT(faults.cleanSteps(), 6 * 6);  // every finished game copied, step by step
   faults.crashAfterEachOperation();
 }
 

@@ -1,7 +1,7 @@
 // A complete run on a rich door directory in memory with a failure at every
-// file operation in turn, a crash after every operation in turn, memory
-// running out and a signal at every operation in turn, and a failure to start
-// the command interpreter at each merge.
+// file operation in turn, a crash after every operation in turn (archiving
+// too), memory running out and a signal at every operation in turn, and a
+// failure to start the command interpreter at each merge.
 #include <gtest/gtest.h>
 
 #include "startup/run_faults_fixture.h"
@@ -42,6 +42,16 @@ TEST(RunFaultsWebTest, AFailureAnywhereLeavesThePageAndTheStandingsWhole) {
   FakeDoor door;
   faults::RunFaults faults{door, 12, faults::webOptions()};
   faults.failEachOperation();
+  faults.crashAfterEachOperation();
+}
+
+// The finished games copied to another volume: a crash after any operation or
+// any step of a copy, then a clean run, leaves each game once and whole in the
+// door or the archive, and nothing else in the archive.
+TEST(ArchiveRunFaultsTest, ACleanRunAfterACrashAnywhereInAnArchivingRunLeavesEachGameOnce) {
+  FakeDoor door(true);
+  faults::RunFaults faults(door, 110, faults::archiving(door));
+  ASSERT_GT(faults.cleanSteps(), 20 * 7);  // every finished game copied, step by step
   faults.crashAfterEachOperation();
 }
 

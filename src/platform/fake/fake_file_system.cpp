@@ -345,21 +345,75 @@ HostError FakeFileSystem::moveFile(const std::string& path, const FileIdentity& 
     files_[to] = std::move(f);
     return hostOk();
   }
-  // Another volume: a copy of its own, made whole before the original goes;
-  // a failure at any step leaves the original and no copy.
+  // Another volume: a copy of its own, made whole under a temporary name
+  // before it has its name, and the original gone last; a failure at any step
+  // leaves the original and nothing beside the target.
+  const std::string directory = directoryOf(to);
+  const std::string prefix = (directory.empty() ? "" : directory + "/") + "." +
+                             from.substr(from.rfind('/') + 1) + std::string(kReplacementSuffix);
+  for (auto it = files_.lower_bound(prefix); it != files_.end() && it->first.rfind(prefix, 0) == 0;)
+    it = files_.erase(it);
+  const std::string temporary = prefix + "-" + std::to_string(nextId_);
+  bool named = false;
   auto failed = [&](const char* step) {
     if (failingCopyStep != step) return false;
-    files_.erase(to);
+    files_.erase(temporary);
+    if (named) files_.erase(to);
     return true;
+  };
+  auto done = [&](const char* step) {
+    if (afterCopyStep) afterCopyStep(step);
   };
   if (failed("copy-create")) return hostFailure(failingCopyKind, "injected fault");
   File copy;
   touch(copy);
-  files_[to] = copy;
-  files_[to].bytes = files_[from].bytes;
-  for (const char* step : {"copy-write", "copy-flush", "copy-close", "copy-delete"})
+  files_[temporary] = copy;
+  done("copy-create");
+  if (failed("copy-write")) return hostFailure(failingCopyKind, "injected fault");
+  files_[temporary].bytes = files_[from].bytes;
+  // The original's time, as a move within a volume keeps it.
+  files_[temporary].modified = files_[from].modified;
+  done("copy-write");
+  for (const char* step : {"copy-flush", "copy-check", "copy-close"}) {
     if (failed(step)) return hostFailure(failingCopyKind, "injected fault");
+    done(step);
+  }
+  if (failed("copy-name")) return hostFailure(failingCopyKind, "injected fault");
+  files_[to] = files_[temporary];
+  files_.erase(temporary);
+  named = true;
+  done("copy-name");
+  if (failed("copy-delete")) return hostFailure(failingCopyKind, "injected fault");
   files_.erase(from);
+  done("copy-delete");
+  return hostOk();
+}
+
+HostError FakeFileSystem::findCopy(const std::string& path, const FileIdentity& expected,
+                                   const std::string& directory,
+                                   const std::function<bool(const std::string&)>& isCopy,
+                                   std::string& copyName) {
+  copyName.clear();
+  if (auto e = checkDirectory(path)) return e;
+  std::string from = resolve(path);
+  if (from.empty() || files_[from].directory || files_[from].hidden || files_[from].fifo ||
+      files_[from].device)
+    return hostFailure(HostErrorKind::FileNotFound, "No such file or directory");
+  if (expected.known && !identityOf(from).unchanged(expected))
+    return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+  std::string dir = directoryOf(spelled(directory + "/x"));
+  if (!directories_.count(dir))
+    return hostFailure(HostErrorKind::PathNotFound, "No such file or directory");
+  const File& original = files_[from];
+  for (const auto& [name, f] : files_) {
+    if (directoryOf(name) != dir || name == from || f.id == original.id) continue;
+    const std::string own = dir.empty() ? name : name.substr(dir.size() + 1);
+    if (f.directory || f.hidden || f.fifo || f.device || !isCopy(own)) continue;
+    if (f.bytes.size() == original.bytes.size() && f.bytes == original.bytes) {
+      copyName = own;
+      return hostOk();
+    }
+  }
   return hostOk();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -61,13 +62,23 @@ class FakeFileSystem : public FileSystem {
   HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
   HostError moveFile(const std::string& path, const FileIdentity& expected,
                      const std::string& toPath) override;
+  HostError findCopy(const std::string& path, const FileIdentity& expected,
+                     const std::string& directory,
+                     const std::function<bool(const std::string&)>& isCopy,
+                     std::string& copyName) override;
 
-  // Directories on another volume: a move into one copies. The copy's steps
-  // happen inside one operation, so the fake itself can fail one of them
-  // ("copy-create", "copy-write", "copy-flush", "copy-close", "copy-delete").
+  // Directories on another volume: a move into one copies, as the hosts do:
+  // to "." + the original's name + ".new-N" beside the target (first
+  // removing what a killed run left under that name), then named, then the
+  // original deleted. The copy's steps happen inside one operation, so the
+  // fake itself can fail one of them ("copy-create", "copy-write",
+  // "copy-flush", "copy-check", "copy-close", "copy-name", "copy-delete"),
+  // and calls afterCopyStep once each has taken its effect (to stop the run
+  // there, as a kill would).
   std::set<std::string> otherVolumeDirectories;
   std::string failingCopyStep;
   HostErrorKind failingCopyKind = HostErrorKind::DiskFull;
+  std::function<void(const std::string& step)> afterCopyStep;
 
   int openHandles() const { return static_cast<int>(open_.size()); }
 

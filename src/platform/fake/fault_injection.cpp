@@ -142,6 +142,15 @@ HostError FaultInjectingFileSystem::moveFile(const std::string& path, const File
   return settle(inner_.moveFile(path, expected, toPath));
 }
 
+HostError FaultInjectingFileSystem::findCopy(const std::string& path, const FileIdentity& expected,
+                                             const std::string& directory,
+                                             const std::function<bool(const std::string&)>& isCopy,
+                                             std::string& copyName) {
+  copyName.clear();
+  if (auto e = begin("find-copy " + path + " " + directory)) return settle(e);
+  return settle(inner_.findCopy(path, expected, directory, isCopy, copyName));
+}
+
 HostError FaultInjectingCommandInterpreter::run(const std::string& program,
                                                 const std::vector<std::string>& arguments,
                                                 const std::function<void(std::string_view)>& output,

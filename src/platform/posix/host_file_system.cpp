@@ -136,6 +136,15 @@ int renameWithoutReplacing(const std::string& from, const std::string& to) {
   return 0;
 }
 
+// A failure to make a name in a target's directory: the name taken, or the
+// directory gone or one that holds no files (/proc), which is the target's
+// path not found; never a source gone.
+HostError newNameFailure(int err) {
+  if (err == EEXIST) return hostErrorOf(HostErrorKind::FileAlreadyExists, err);
+  if (err == ENOENT || err == ENOTDIR) return hostErrorOf(HostErrorKind::PathNotFound, err);
+  return hostErrorOf(err);
+}
+
 // A file that a run as root has just made (never one it reached through a
 // link) goes to the owner and group of its directory, as if the door's own
 // account had made it; 0, or the errno that stopped it. A file system that
@@ -618,8 +627,9 @@ HostError HostFileSystem::linkedFile(const std::string& link, struct stat& file)
   return hostOk();
 }
 
-void HostFileSystem::removeLeftovers(const std::string& directory, const std::string& targetName) {
-  const std::string base = folded(replacementNameOf(targetName));
+void HostFileSystem::removeLeftovers(const std::string& directory, const std::string& baseName,
+                                     uid_t owner) {
+  const std::string base = folded(replacementNameOf(baseName));
   DIR* d = ::opendir(directory.c_str());
   if (!d) return;
   std::vector<std::string> victims;
@@ -636,10 +646,108 @@ void HostFileSystem::removeLeftovers(const std::string& directory, const std::st
     bool ours = std::any_of(open_.begin(), open_.end(),
                             [&](const auto& open) { return open.second.temporary == path; });
     struct stat st;
-    // Only what a run of this account could have left: its own plain file.
-    if (ours || ::lstat(path.c_str(), &st) != 0) continue;
-    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1) ::unlink(path.c_str());
+    // Only what a run of this account could have left: a plain file with one
+    // name, of this account or of the one it was being made for.
+    if (ours || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+        (st.st_uid != ::geteuid() && st.st_uid != owner))
+      continue;
+    // A run still writing it holds its lock (a killed one's went with it);
+    // where the file system has no locks, the name alone decides.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held;
+    bool same = ::fstat(fd, &held) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino;
+    bool inUse = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (same && !inUse) ::unlink(path.c_str());
+    ::close(fd);
   }
+}
+
+HostFileSystem::NewFile::~NewFile() {
+  if (fd >= 0) ::close(fd);
+  if (lock >= 0) ::close(lock);
+}
+
+HostError HostFileSystem::createNewFile(const std::string& directory, const std::string& baseName,
+                                        uid_t owner, mode_t mode, NewFile& made) {
+  const std::string holder = directory.empty() ? "." : directory;
+  removeLeftovers(holder, baseName, owner);
+  // A name no one else can have planted: created here, never through a link.
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    std::uint64_t seed = static_cast<std::uint64_t>(::getpid()) * 2654435761u +
+                         static_cast<std::uint64_t>(now.tv_nsec) + ++replacements_ * 40503u;
+    std::string unique;
+    for (std::size_t i = 0; i < kUniquePart; ++i) {
+      unique += kLetters[seed % (sizeof kLetters - 1)];
+      seed /= sizeof kLetters - 1;
+    }
+    temporary = joined(directory, replacementNameOf(baseName) + "-" + unique);
+    do fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno != EEXIST) return newNameFailure(errno);
+  }
+  if (fd < 0) return hostErrorOf(EEXIST);
+  // Held until the file has its name, against a sweep by another run; a file
+  // system without locks does without it.
+  (void)::flock(fd, LOCK_EX | LOCK_NB);
+  made.lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  made.fd = fd;
+  made.temporary = temporary;
+  made.directory = holder;
+  step("created");
+  return hostOk();
+}
+
+void HostFileSystem::dropNewFile(NewFile& made) {
+  if (made.fd >= 0) ::close(made.fd);
+  made.fd = -1;
+  if (made.lock >= 0) ::close(made.lock);
+  made.lock = -1;
+  if (!made.temporary.empty()) ::unlink(made.temporary.c_str());
+  made.temporary.clear();
+}
+
+HostError HostFileSystem::nameNewFile(NewFile& made, const std::string& target, bool replacing,
+                                      const std::function<HostError()>& check) {
+  HostError failure;
+  if (::fsync(made.fd) != 0) failure = hostErrorOf(errno);
+  if (!failure) step("flushed");
+  if (!failure && check) failure = check();
+  if (!failure) {
+    int fd = made.fd;
+    made.fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) failure = hostErrorOf(errno);
+  }
+  if (!failure) {
+    int err = 0;
+    if (replacing)
+      err = ::rename(made.temporary.c_str(), target.c_str()) == 0 ? 0 : errno;
+    else
+      err = renameWithoutReplacing(made.temporary, target);
+    if (err != 0) failure = newNameFailure(err);
+  }
+  if (failure) {
+    dropNewFile(made);
+    return failure;
+  }
+  made.temporary.clear();
+  made.named = true;
+  if (made.lock >= 0) ::close(made.lock);
+  made.lock = -1;
+  step("named");
+  // The name is on the disk before anything that counts on it happens.
+  int dir = ::open(made.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    if (::fsync(dir) != 0 && errno != EINVAL && errno != EROFS) failure = hostErrorOf(errno);
+    ::close(dir);
+  }
+  return failure;
 }
 
 HostError HostFileSystem::openForReplacing(const std::string& path, FileHandle& handle) {
@@ -660,55 +768,47 @@ HostError HostFileSystem::openForReplacing(const std::string& path, FileHandle& 
   }
   std::string targetName = place.existing.empty() ? place.name : place.existing;
   std::string target = joined(place.directory, targetName);
-  std::string directory = place.directory.empty() ? "." : place.directory;
   struct stat st;
   bool exists = ::lstat(target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return isDirectory();
   if (exists && !S_ISREG(st.st_mode)) return notRegularFile();
   if (exists && readOnly(st)) return readOnlyFile();
 
-  removeLeftovers(directory, targetName);
-  // A name no one else can have planted: created here, never through a link.
-  static constexpr char kLetters[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    std::uint64_t seed = static_cast<std::uint64_t>(::getpid()) * 2654435761u +
-                         static_cast<std::uint64_t>(now.tv_nsec) + ++replacements_ * 40503u;
-    std::string unique;
-    for (std::size_t i = 0; i < kUniquePart; ++i) {
-      unique += kLetters[seed % (sizeof kLetters - 1)];
-      seed /= sizeof kLetters - 1;
-    }
-    temporary = joined(place.directory, replacementNameOf(targetName) + "-" + unique);
-    do fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0 && errno != EEXIST) return missing(temporary, errno);
+  // The account the file is made for: the old file's owner, or for a first
+  // one made by root the directory's; the sweep of what a killed run left
+  // counts on it.
+  uid_t owner = exists ? st.st_uid : ::geteuid();
+  if (!exists && superuser_) {
+    struct stat holder;
+    if (::stat(place.directory.empty() ? "." : place.directory.c_str(), &holder) != 0)
+      return hostErrorOf(errno);
+    owner = holder.st_uid;
   }
-  if (fd < 0) return hostErrorOf(EEXIST);
+  NewFile made;
+  if (auto e = createNewFile(place.directory, targetName, owner, 0666, made)) return e;
   // The old file's owner, group and mode; a first one made by root goes to
   // the directory's owner, as any file a root run creates.
   int err = 0;
   if (exists) {
     // The owner first: a change of owner may clear the set-id bits.
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) err = errno;
-    if (err == 0 && ::fchmod(fd, st.st_mode & 07777) != 0) err = errno;
+    if (::fchown(made.fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) err = errno;
+    if (err == 0 && ::fchmod(made.fd, st.st_mode & 07777) != 0) err = errno;
   } else if (superuser_) {
-    err = giveToDirectoryOwner(fd, directory);
+    err = giveToDirectoryOwner(made.fd, made.directory);
   }
   if (err != 0) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
+    dropNewFile(made);
     return hostErrorOf(err);
   }
+  const int fd = made.fd;
+  made.fd = -1;
   Open replacement;
+  replacement.lock = made.lock;
+  made.lock = -1;
   replacement.replacing = true;
-  replacement.temporary = temporary;
+  replacement.temporary = made.temporary;
   replacement.target = target;
-  replacement.directory = directory;
+  replacement.directory = made.directory;
   open_[fd] = std::move(replacement);
   handle = fd;
   return hostOk();
@@ -764,22 +864,20 @@ HostError HostFileSystem::close(FileHandle handle) {
   }
 
   // The replacement takes the target's place only once it is whole on disk.
-  int err = 0;
-  if (!writeWhole(handle, open.pending)) err = errno == 0 ? ENOSPC : errno;
-  if (err == 0 && ::fsync(handle) != 0) err = errno;
-  if (::close(handle) != 0 && errno != EINTR && err == 0) err = errno;
-  if (err == 0 && ::rename(open.temporary.c_str(), open.target.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(open.temporary.c_str());
+  NewFile made;
+  made.fd = handle;
+  made.lock = open.lock;
+  made.temporary = open.temporary;
+  made.directory = open.directory;
+  if (!writeWhole(handle, open.pending)) {
+    int err = errno == 0 ? ENOSPC : errno;
+    dropNewFile(made);
     return hostErrorOf(err);
   }
-  remember(directoryPartOf(open.target), namePartOf(open.target));
-  int dir = ::open(open.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    if (::fsync(dir) != 0 && errno != EINVAL && errno != EROFS) err = errno;
-    ::close(dir);
-  }
-  return err != 0 ? hostErrorOf(err) : hostOk();
+  step("written");
+  HostError named = nameNewFile(made, open.target, true, {});
+  if (made.named) remember(directoryPartOf(open.target), namePartOf(open.target));
+  return named;
 }
 
 void HostFileSystem::discard(FileHandle handle) {
@@ -788,6 +886,7 @@ void HostFileSystem::discard(FileHandle handle) {
   Open open = std::move(it->second);
   open_.erase(it);
   ::close(handle);
+  if (open.lock >= 0) ::close(open.lock);
   if (open.replacing) ::unlink(open.temporary.c_str());
 }
 
@@ -905,15 +1004,14 @@ std::vector<std::string> HostFileSystem::spellingsOf(const std::string& path) {
   return names;
 }
 
-HostError HostFileSystem::deleteFile(const std::string& path, const FileIdentity& expected) {
-  std::string victim;
-  struct stat st;
-  if (auto e = findEntry(path, victim, st)) return e;
+HostError HostFileSystem::findFileEntry(const std::string& dosPath, const FileIdentity& expected,
+                                        std::string& entry, struct stat& st, struct stat& file) {
+  if (auto e = findEntry(dosPath, entry, st)) return e;
   // A Game file that is a link was read through it: the file it leads to is
-  // what must be unchanged; the link itself is what goes.
-  struct stat file = st;
+  // what must be unchanged; the link itself is what is acted on.
+  file = st;
   if (S_ISLNK(st.st_mode))
-    if (auto e = linkedFile(victim, file)) return e;
+    if (auto e = linkedFile(entry, file)) return e;
   // Only ordinary files are found by the directory search.
   if (!S_ISREG(file.st_mode))
     return hostFailure(HostErrorKind::FileNotFound, "not an ordinary file");
@@ -921,6 +1019,15 @@ HostError HostFileSystem::deleteFile(const std::string& path, const FileIdentity
   // was judged finished is no longer what is there.
   if (expected.known && !identityOf(file).unchanged(expected))
     return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+  return hostOk();
+}
+
+HostError HostFileSystem::deleteFile(const std::string& path, const FileIdentity& expected) {
+  // A Game file that is a link goes as the link itself.
+  std::string victim;
+  struct stat st;
+  struct stat file;
+  if (auto e = findFileEntry(path, expected, victim, st, file)) return e;
   // Read-only as the door sees it, through a link too.
   if (readOnly(file)) return readOnlyFile();
   if (::unlink(victim.c_str()) != 0) return missing(victim, errno);
@@ -968,21 +1075,84 @@ HostError HostFileSystem::renameFile(const std::string& oldPath, const std::stri
   return hostOk();
 }
 
+namespace {
+
+// A failure to give source a name elsewhere: the source's own when it is gone
+// (53), the target's otherwise, whose directory is then the one missing (76).
+HostError moveFailure(const std::string& source, int err) {
+  struct stat st;
+  if ((err == ENOENT || err == ENOTDIR) && ::lstat(source.c_str(), &st) == 0)
+    return hostErrorOf(HostErrorKind::PathNotFound, err);
+  if (err == ENOENT) return hostErrorOf(HostErrorKind::FileNotFound, err);
+  return hostErrorOf(err);
+}
+
+// A descriptor closed when it goes out of scope.
+struct Descriptor {
+  int fd = -1;
+  explicit Descriptor(int opened) : fd(opened) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+int openToRead(const std::string& path) {
+  int fd;
+  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Whether two open files hold the same size bytes from their start; err is
+// set when one could not be read.
+bool sameBytes(int a, int b, off_t size, int& err) {
+  std::array<char, 32768> left;
+  std::array<char, 32768> right;
+  off_t at = 0;
+  while (at < size) {
+    std::size_t want = static_cast<std::size_t>(std::min<off_t>(size - at, left.size()));
+    ssize_t n = ::pread(a, left.data(), want, at);
+    ssize_t m = n > 0 ? ::pread(b, right.data(), static_cast<std::size_t>(n), at) : 0;
+    if (n < 0 || m < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return false;
+    }
+    if (n == 0 || m != n ||
+        std::memcmp(left.data(), right.data(), static_cast<std::size_t>(n)) != 0)
+      return false;
+    at += n;
+  }
+  char extra;
+  return ::pread(a, &extra, 1, at) == 0 && ::pread(b, &extra, 1, at) == 0;
+}
+
+// What a file system cannot record (an owner on one without owners, a mode on
+// FAT) is not the copy's fault.
+bool mayNotBeSet(int err) {
+  return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS;
+}
+
+void flushDirectory(const std::string& directory) {
+  int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  (void)::fsync(dir);
+  ::close(dir);
+}
+
+}  // namespace
+
 HostError HostFileSystem::moveFile(const std::string& path, const FileIdentity& expected,
                                    const std::string& toPath) {
   // The file is found, and refused, as a deletion finds and refuses it; a
   // link is moved as the link itself.
   std::string source;
   struct stat st;
-  if (auto e = findEntry(path, source, st)) return e;
-  struct stat file = st;
+  struct stat file;
+  if (auto e = findFileEntry(path, expected, source, st, file)) return e;
   const bool link = S_ISLNK(st.st_mode);
-  if (link)
-    if (auto e = linkedFile(source, file)) return e;
-  if (!S_ISREG(file.st_mode))
-    return hostFailure(HostErrorKind::FileNotFound, "not an ordinary file");
-  if (expected.known && !identityOf(file).unchanged(expected))
-    return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
   if (readOnly(file)) return readOnlyFile();
 
   Place to;
@@ -997,7 +1167,7 @@ HostError HostFileSystem::moveFile(const std::string& path, const FileIdentity& 
   } else if (err == EXDEV) {
     if (auto e = copyThenDelete(source, st, destination, to.directory)) return e;
   } else if (err != 0) {
-    return missing(source, err);
+    return moveFailure(source, err);
   }
   forget(directoryPartOf(source), namePartOf(source));
   remember(to.directory, to.name);
@@ -1007,65 +1177,142 @@ HostError HostFileSystem::moveFile(const std::string& path, const FileIdentity& 
 HostError HostFileSystem::copyThenDelete(const std::string& source, const struct stat& original,
                                          const std::string& destination,
                                          const std::string& directory) {
-  int in;
-  do in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  while (in < 0 && errno == EINTR);
-  if (in < 0) return missing(source, errno);
+  Descriptor in(openToRead(source));
+  if (in.fd < 0) return missing(source, errno);
   struct stat opened;
-  if (::fstat(in, &opened) != 0 || !identityOf(opened).unchanged(identityOf(original))) {
-    ::close(in);
+  if (::fstat(in.fd, &opened) != 0 || !identityOf(opened).unchanged(identityOf(original)))
     return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
-  }
-  // Created exclusively: a name taken meanwhile is never replaced.
-  int out;
-  do
-    out = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                 original.st_mode & 0777);
-  while (out < 0 && errno == EINTR);
-  if (out < 0) {
-    int e = errno;
-    ::close(in);
-    return e == EEXIST ? hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST)
-                       : missing(destination, e);
-  }
+  const auto changed = [] {
+    return hostFailure(HostErrorKind::FileNotFound, "changed while it was copied");
+  };
+
+  // Readable by this account alone until it is the game's own.
+  NewFile copy;
+  if (auto e = createNewFile(directory, namePartOf(source), original.st_uid, 0600, copy)) return e;
   int err = 0;
   off_t copied = 0;
   std::array<char, 65536> buffer;
   for (;;) {
-    ssize_t n = ::read(in, buffer.data(), buffer.size());
+    ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) err = errno;
     if (n <= 0) break;
-    if (!writeWhole(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
+    if (!writeWhole(copy.fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
       err = errno == 0 ? ENOSPC : errno;
       break;
     }
     copied += n;
   }
-  ::close(in);
-  if (err == 0 && ::fsync(out) != 0) err = errno;
-  struct stat made;
-  if (err == 0 &&
-      (::fstat(out, &made) != 0 || made.st_size != copied || copied != original.st_size))
-    err = EIO;
-  if (::close(out) != 0 && errno != EINTR && err == 0) err = errno;
-  // The original goes only once the copy is whole, and only if it is still
-  // the file that was copied.
-  struct stat now;
-  if (err == 0 &&
-      (::lstat(source.c_str(), &now) != 0 || !identityOf(now).unchanged(identityOf(original)))) {
-    ::unlink(destination.c_str());
-    return hostFailure(HostErrorKind::FileNotFound, "changed while it was copied");
-  }
-  if (err == 0 && ::unlink(source.c_str()) != 0) err = errno;
+  if (err == 0) step("written");
+  // The game's as a move within one file system keeps it: the owner first,
+  // since a change of owner may clear the set-id bits, then the mode, and the
+  // times last, as every write moved them on.
+  if (err == 0 && ::fchown(copy.fd, original.st_uid, original.st_gid) != 0 && !mayNotBeSet(errno))
+    err = errno;
+  if (err == 0 && ::fchmod(copy.fd, original.st_mode & 07777) != 0 && !mayNotBeSet(errno))
+    err = errno;
+  const timespec times[2] = {original.st_atim, original.st_mtim};
+  if (err == 0 && ::futimens(copy.fd, times) != 0 && !mayNotBeSet(errno)) err = errno;
   if (err != 0) {
-    ::unlink(destination.c_str());
-    return hostErrorOf(err == ENOENT ? HostErrorKind::FileNotFound : errorKindOf(err), err);
+    dropNewFile(copy);
+    return hostErrorOf(err);
   }
-  int dir = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    (void)::fsync(dir);
-    ::close(dir);
+
+  // Whole: the game's size and bytes, the game itself not written meanwhile.
+  const auto check = [&]() -> HostError {
+    struct stat made;
+    struct stat now;
+    if (::fstat(copy.fd, &made) != 0 || ::fstat(in.fd, &now) != 0) return hostErrorOf(errno);
+    if (!identityOf(now).unchanged(identityOf(original))) return changed();
+    if (copied != original.st_size || made.st_size != original.st_size)
+      return hostFailure(HostErrorKind::DeviceIoError, "the copy is not the size of the file");
+    int readErr = 0;
+    if (!sameBytes(in.fd, copy.fd, original.st_size, readErr))
+      return readErr != 0 ? hostErrorOf(readErr)
+                          : hostFailure(HostErrorKind::DeviceIoError,
+                                        "the copy does not hold the bytes of the file");
+    step("checked");
+    return hostOk();
+  };
+  if (auto e = nameNewFile(copy, destination, false, check)) return e;
+
+  // The original goes only once the copy has its name on the disk, and only
+  // if it is still the file that was copied.
+  struct stat now;
+  if (::lstat(source.c_str(), &now) != 0 || !identityOf(now).unchanged(identityOf(original))) {
+    ::unlink(destination.c_str());
+    flushDirectory(copy.directory);
+    return changed();
+  }
+  if (::unlink(source.c_str()) != 0) {
+    err = errno;
+    ::unlink(destination.c_str());
+    flushDirectory(copy.directory);
+    return err == ENOENT ? changed() : hostErrorOf(err);
+  }
+  step("deleted");
+  flushDirectory(parentOf(source));
+  return hostOk();
+}
+
+HostError HostFileSystem::findCopy(const std::string& path, const FileIdentity& expected,
+                                   const std::string& directory,
+                                   const std::function<bool(const std::string&)>& isCopy,
+                                   std::string& copyName) {
+  copyName.clear();
+  std::string source;
+  struct stat st;
+  struct stat file;
+  if (auto e = findFileEntry(path, expected, source, st, file)) return e;
+  // A game that is a link is archived as the link: no file of the archive,
+  // however like the one it leads to, stands for it.
+  if (S_ISLNK(st.st_mode)) return hostOk();
+  Place where;
+  if (auto e = locate(directory + "/.", where, true, true)) return e;
+  const std::string holder = where.directory.empty() ? "." : where.directory;
+  struct stat directoryStat;
+  if (::stat(holder.c_str(), &directoryStat) != 0 || !S_ISDIR(directoryStat.st_mode))
+    return hostErrorOf(HostErrorKind::PathNotFound, ENOENT);
+  auto listing = listings_.find(holder);
+  if (listing == listings_.end()) {
+    Listing fresh;
+    if (!readListing(holder, fresh)) return hostErrorOf(errno);
+    listing = listings_.emplace(holder, std::move(fresh)).first;
+  }
+  // Taken out of the listing before the caller's test, which may look at
+  // other paths.
+  std::vector<std::string> candidates;
+  for (const auto& [folds, names] : listing->second.byFolded)
+    candidates.insert(candidates.end(), names.begin(), names.end());
+  candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                  [&](const std::string& name) { return !isCopy(name); }),
+                   candidates.end());
+  if (candidates.empty()) return hostOk();
+
+  Descriptor in(openToRead(source));
+  if (in.fd < 0) return missing(source, errno);
+  struct stat opened;
+  if (::fstat(in.fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino ||
+      (expected.known && !identityOf(opened).unchanged(expected)))
+    return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+  for (const std::string& name : candidates) {
+    const std::string candidate = joined(where.directory, name);
+    struct stat cs;
+    // The size first: most earlier games of the same number differ in it.
+    if (::lstat(candidate.c_str(), &cs) != 0 || !S_ISREG(cs.st_mode) ||
+        cs.st_size != opened.st_size || (cs.st_dev == st.st_dev && cs.st_ino == st.st_ino) ||
+        (cs.st_uid != ::geteuid() && cs.st_uid != st.st_uid))
+      continue;
+    Descriptor copy(openToRead(candidate));
+    struct stat held;
+    if (copy.fd < 0 || ::fstat(copy.fd, &held) != 0 || held.st_dev != cs.st_dev ||
+        held.st_ino != cs.st_ino)
+      continue;
+    int readErr = 0;
+    if (sameBytes(in.fd, copy.fd, opened.st_size, readErr)) {
+      copyName = name;
+      return hostOk();
+    }
   }
   return hostOk();
 }
@@ -1074,31 +1321,36 @@ HostError HostFileSystem::moveLinkAcross(const std::string& source, const struct
                                          const std::string& destination) {
   std::string target = linkTarget(source);
   if (target.empty()) return hostErrorOf(errno == 0 ? EINVAL : errno);
-  // A link is whole the moment it is made, and never replaces a name.
-  if (::symlink(target.c_str(), destination.c_str()) != 0) {
-    int e = errno;
-    return e == EEXIST ? hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST)
-                       : missing(destination, e);
-  }
+  // A link is whole the moment it is made, and never replaces a name; a
+  // failure here is the archive's, as a copy's would be.
+  if (::symlink(target.c_str(), destination.c_str()) != 0) return newNameFailure(errno);
+  step("named");
   // It keeps its owner and time where the process may set them; a link left
   // the mover's is still one the superuser's rule trusts.
   [[maybe_unused]] int owned = ::lchown(destination.c_str(), link.st_uid, link.st_gid);
   const struct timespec times[2] = {link.st_atim, link.st_mtim};
   [[maybe_unused]] int timed =
       ::utimensat(AT_FDCWD, destination.c_str(), times, AT_SYMLINK_NOFOLLOW);
-  // The original goes only if it is still the link that was copied.
+  // The new link is on the disk before the original goes, and the original
+  // goes only if it is still the link that was copied.
+  const std::string directory = parentOf(destination);
+  flushDirectory(directory);
   struct stat now;
   int err = 0;
   if (::lstat(source.c_str(), &now) != 0 || now.st_dev != link.st_dev ||
       now.st_ino != link.st_ino) {
     ::unlink(destination.c_str());
+    flushDirectory(directory);
     return hostFailure(HostErrorKind::FileNotFound, "changed while it was moved");
   }
   if (::unlink(source.c_str()) != 0) err = errno;
   if (err != 0) {
     ::unlink(destination.c_str());
+    flushDirectory(directory);
     return hostErrorOf(err == ENOENT ? HostErrorKind::FileNotFound : errorKindOf(err), err);
   }
+  step("deleted");
+  flushDirectory(parentOf(source));
   return hostOk();
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -44,6 +45,18 @@ class HostFileSystem : public FileSystem {
   HostError moveFile(const std::string& path, const FileIdentity& expected,
                      const std::string& toPath) override;
   HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
+  HostError findCopy(const std::string& path, const FileIdentity& expected,
+                     const std::string& directory,
+                     const std::function<bool(const std::string&)>& isCopy,
+                     std::string& copyName) override;
+
+  // Called after each step of making a file ("created", "written", "flushed",
+  // "checked", "named") and of a move across file systems ("deleted", once
+  // the original is gone), for tests that stop a run dead in the middle of
+  // one: what the step left stays as a killed run would leave it.
+  void observeSteps(std::function<void(const std::string& step)> observer) {
+    steps_ = std::move(observer);
+  }
 
   // The file beside a target that a replacement is written to, before its
   // unique part.
@@ -80,6 +93,7 @@ class HostFileSystem : public FileSystem {
     std::string temporary;
     std::string target;
     std::string directory;
+    int lock = -1;  // a replacement's, as NewFile's
     // A replacement is seen by no one before it is complete, so its bytes go
     // to the disk in one write at close.
     std::string pending;
@@ -117,7 +131,7 @@ class HostFileSystem : public FileSystem {
   // owner of the directory that holds it; any other is refused (70). Every
   // way this host resolves a path applies it: locating (each directory as it
   // is found, each final link as it is followed), the one opener, and the
-  // one finder of the entry a deletion, move or rename acts on.
+  // one finder of the entry a deletion, move, rename or copy search acts on.
   //
   // Where a judged path ends: the file it leads to, through a final link too.
   struct Judged {
@@ -142,18 +156,58 @@ class HostFileSystem : public FileSystem {
   // first case variant: its host path, and its own lstat (a link is not
   // followed), each directory on the way judged.
   HostError findEntry(const std::string& dosPath, std::string& entry, struct stat& st);
+  // The entry found so (st, its lstat) with the file it is or, for a link,
+  // leads to (file): refused as not found when that is no ordinary file or
+  // not the one the scan read (expected). A deletion, a move and the search
+  // for a copy in the archive all find their file through it.
+  HostError findFileEntry(const std::string& dosPath, const FileIdentity& expected,
+                          std::string& entry, struct stat& st, struct stat& file);
   // The file that an entry which is a link leads to (a Game file read through
   // it), the link judged; one that leads to no ordinary file is not found.
   HostError linkedFile(const std::string& link, struct stat& file) const;
   // A link moved to another file system: made again there with the same
-  // target, then removed here.
+  // target (a failure there is the target's: 76 for a directory gone or one
+  // that holds no files), flushed, then removed here.
   HostError moveLinkAcross(const std::string& source, const struct stat& link,
                            const std::string& destination);
+  // A file the program makes, open under its temporary name in its target's
+  // directory, held with an exclusive lock that tells a later run it is in
+  // use. Going out of scope closes it and leaves the file, as a kill would.
+  struct NewFile {
+    int fd = -1;
+    // A second descriptor of the same open file, which keeps the lock from
+    // the close of the first until the file has its name.
+    int lock = -1;
+    std::string temporary;  // empty once the file has its name
+    std::string directory;  // "." for the current one
+    bool named = false;
+    NewFile() = default;
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+    ~NewFile();
+  };
+  // Creates "." + baseName + ".new-" + a unique part in directory,
+  // exclusively and never through a link, with this mode before the umask,
+  // after removing what a killed run left under that base name (see
+  // removeLeftovers); 76 when the directory cannot hold it.
+  HostError createNewFile(const std::string& directory, const std::string& baseName, uid_t owner,
+                          mode_t mode, NewFile& made);
+  // Flushes the file, lets check look at it, closes it and gives it the name
+  // target (replacing what is there, or 58 when it is taken), then flushes the
+  // directory. On a failure the temporary file is removed.
+  HostError nameNewFile(NewFile& made, const std::string& target, bool replacing,
+                        const std::function<HostError()>& check);
+  void dropNewFile(NewFile& made);
+  void step(const char* name) const {
+    if (steps_) steps_(name);
+  }
   // Across file systems: a copy made whole, then the original removed.
   HostError copyThenDelete(const std::string& source, const struct stat& original,
                            const std::string& destination, const std::string& directory);
-  // Removes the replacements that a run killed half-way left beside target.
-  void removeLeftovers(const std::string& directory, const std::string& targetName);
+  // Removes what runs killed half-way left in directory under baseName's
+  // temporary names: plain files with one name, belonging to this account or
+  // to owner (the account the file was made for), that no live run holds.
+  void removeLeftovers(const std::string& directory, const std::string& baseName, uid_t owner);
   // The entry of directory that name matches: name itself when it exists,
   // else the first case variant in byte order; empty when none.
   std::string findName(const std::string& directory, const std::string& name,
@@ -188,6 +242,7 @@ class HostFileSystem : public FileSystem {
   bool superuser_ = false;
   int lock_ = -1;  // the door directory, held for this run
   unsigned replacements_ = 0;
+  std::function<void(const std::string&)> steps_;
 };
 
 }  // namespace jk

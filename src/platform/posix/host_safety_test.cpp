@@ -341,7 +341,12 @@ TEST_F(HostSafetyTest, WhatTheSuperuserCreatesBelongsToTheOwnerOfItsDirectory) {
   };
   EXPECT_EQ(write(superuser, "C:\\BULL\\BLT5.TXT"), 0);
   EXPECT_EQ(write(superuser, "C:\\blt5.ans"), 0);
+  // What a killed root run left while making the first Index was already the
+  // directory owner's: it goes with the next one.
+  dir.put("door/.JUMPKING.NDX.new-Killed", "half an index");
+  ASSERT_EQ(::chown((dir / "door/.JUMPKING.NDX.new-Killed").c_str(), kNobody, kGroup), 0);
   EXPECT_EQ(replace(superuser, "C:\\JUMPKING.NDX", "first index"), 0);
+  EXPECT_FALSE(fs::exists(dir.path() / "door" / ".JUMPKING.NDX.new-Killed"));
   EXPECT_EQ(write(files, "C:\\OWN.TXT"), 0);  // not a superuser's run: the creator's
   struct Case {
     const char* name;

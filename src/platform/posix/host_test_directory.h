@@ -1,7 +1,11 @@
 #pragma once
 
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -60,6 +64,49 @@ class HostTestDirectory {
 
  private:
   std::filesystem::path path_;
+};
+
+// Another file system for a test of moves across file systems: a tmpfs
+// mounted on a fresh directory of the test's own, in a mount namespace of the
+// test process alone, so that nothing outside the process sees it. Only root
+// may have one; where it cannot be had, why is in reason().
+class PrivateFileSystem {
+ public:
+  // options: tmpfs's own ("size=16k" for a volume that fills at once).
+  explicit PrivateFileSystem(const char* options = nullptr) {
+    static bool unshared = false;
+    if (!unshared) {
+      if (::unshare(CLONE_NEWNS) != 0) {
+        reason_ = std::string("no mount namespace of its own: ") + std::strerror(errno);
+        return;
+      }
+      // Mounts made here stay here.
+      if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        reason_ = std::string("mounts not private: ") + std::strerror(errno);
+        return;
+      }
+      unshared = true;
+    }
+    if (::mount("jksysop-test", place_.path().c_str(), "tmpfs", 0, options) != 0) {
+      reason_ = std::string("tmpfs not mounted: ") + std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+  }
+  ~PrivateFileSystem() {
+    if (mounted_) ::umount2(place_.path().c_str(), MNT_DETACH);
+  }
+  PrivateFileSystem(const PrivateFileSystem&) = delete;
+  PrivateFileSystem& operator=(const PrivateFileSystem&) = delete;
+
+  bool available() const { return mounted_; }
+  const std::string& reason() const { return reason_; }
+  const HostTestDirectory& directory() const { return place_; }
+
+ private:
+  HostTestDirectory place_;
+  bool mounted_ = false;
+  std::string reason_;
 };
 
 }  // namespace jk

@@ -1,7 +1,10 @@
 #include "platform/win32/win32_file_system.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <utility>
+#include <vector>
 
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_errors.h"
@@ -207,6 +210,53 @@ void removeLeftovers(const std::wstring& directory, const std::wstring& targetNa
   FindClose(search);
 }
 
+// Every file the program makes is created new in its target's directory as
+// "." + baseName + ".new-" + six characters (after what killed runs left
+// under that name is removed), never one that is there already nor what a
+// link of that name would lead to; share: whom it is opened for meanwhile
+// (never for deleting, so that no other run's sweep takes it).
+HostError createNewFile(const std::wstring& directory, const std::wstring& baseName, DWORD access,
+                        DWORD share, HANDLE& handle, std::wstring& temporary) {
+  removeLeftovers(directory, baseName);
+  for (int attempt = 0; attempt < kReplacementAttempts; ++attempt) {
+    std::wstring candidate =
+        directory + L"." + baseName + widen(kReplacementSuffix) + L"-" + uniquePart();
+    handle = CreateFileW(candidate.c_str(), access, share, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      temporary = candidate;
+      return hostOk();
+    }
+    DWORD code = GetLastError();
+    // A directory that is gone, or one that holds no files.
+    if (code == ERROR_FILE_NOT_FOUND) code = ERROR_PATH_NOT_FOUND;
+    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return failedWith(code);
+  }
+  return failedWith(ERROR_FILE_EXISTS);
+}
+
+// Flushes a new file, lets check look at it, closes it and gives it the name
+// target: in place of what is there (replacing), or only if the name is free.
+// attributes, when not 0, are its attributes from then on. On a failure the
+// new file is removed.
+HostError nameNewFile(HANDLE handle, const std::wstring& temporary, const std::wstring& target,
+                      bool replacing, const std::function<HostError()>& check,
+                      DWORD attributes = 0) {
+  HostError e;
+  if (!FlushFileBuffers(handle)) e = lastHostError();
+  if (!e && check) e = check();
+  if (!CloseHandle(handle) && !e) e = lastHostError();
+  if (!e && attributes != 0 && !SetFileAttributesW(temporary.c_str(), attributes))
+    e = lastHostError();
+  DWORD how = MOVEFILE_WRITE_THROUGH | (replacing ? MOVEFILE_REPLACE_EXISTING : 0);
+  if (!e && !MoveFileExW(temporary.c_str(), target.c_str(), how)) e = lastHostError();
+  if (e) {
+    SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(temporary.c_str());
+  }
+  return e;
+}
+
 // A read-only file is never written, even where the host would let this user
 // (wine run by root writes through the attribute).
 HostError refuseReadOnly(const std::wstring& path) {
@@ -320,23 +370,11 @@ HostError Win32FileSystem::openForReplacing(const std::string& path, FileHandle&
   }
   std::wstring directory = directoryPart(open.target);
   std::wstring targetName = open.target.substr(directory.size());
-  removeLeftovers(directory, targetName);
-  // Always a new file: never one that is there already, nor what a link of
-  // the chosen name would lead to.
-  for (int attempt = 0; attempt < kReplacementAttempts; ++attempt) {
-    std::wstring candidate =
-        directory + L"." + targetName + widen(kReplacementSuffix) + L"-" + uniquePart();
-    open.handle = CreateFileW(candidate.c_str(), GENERIC_WRITE, kShared, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (open.handle != INVALID_HANDLE_VALUE) {
-      open.replacement = candidate;
-      handle = remember(std::move(open));
-      return hostOk();
-    }
-    DWORD code = GetLastError();
-    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return failedWith(code);
-  }
-  return failedWith(ERROR_FILE_EXISTS);
+  if (HostError e = createNewFile(directory, targetName, GENERIC_WRITE, kShared, open.handle,
+                                  open.replacement))
+    return e;
+  handle = remember(std::move(open));
+  return hostOk();
 }
 
 HostError Win32FileSystem::read(FileHandle handle, char* buffer, std::size_t size,
@@ -377,23 +415,13 @@ HostError Win32FileSystem::close(FileHandle handle) {
     if (!CloseHandle(open.handle)) return lastHostError();
     return hostOk();
   }
-  // The new Index file is on the disk whole before it takes the old one's place.
-  HostError e;
-  if (!FlushFileBuffers(open.handle)) e = lastHostError();
-  if (!CloseHandle(open.handle) && !e) e = lastHostError();
-  // It looks to the door's tools as the old one did: hidden stays hidden.
-  if (!e && open.keepsAttributes &&
-      !SetFileAttributesW(open.replacement.c_str(),
-                          open.attributes != 0 ? open.attributes : FILE_ATTRIBUTE_NORMAL))
-    e = lastHostError();
-  if (!e && !MoveFileExW(open.replacement.c_str(), open.target.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    e = lastHostError();
-  if (e) {
-    SetFileAttributesW(open.replacement.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(open.replacement.c_str());
-  }
-  return e;
+  // The new Index file is on the disk whole before it takes the old one's
+  // place, and looks to the door's tools as the old one did: hidden stays
+  // hidden.
+  DWORD attributes = 0;
+  if (open.keepsAttributes)
+    attributes = open.attributes != 0 ? open.attributes : FILE_ATTRIBUTE_NORMAL;
+  return nameNewFile(open.handle, open.replacement, open.target, true, {}, attributes);
 }
 
 void Win32FileSystem::discard(FileHandle handle) {
@@ -575,21 +603,144 @@ HostError moveLink(const std::wstring& link, const std::wstring& to) {
   if (MoveFileExW(link.c_str(), to.c_str(), 0)) return hostOk();
   if (GetLastError() != ERROR_NOT_SAME_DEVICE) return lastHostError();
   if (!CopyFileExW(link.c_str(), to.c_str(), nullptr, nullptr, nullptr,
-                   COPY_FILE_COPY_SYMLINK | COPY_FILE_FAIL_IF_EXISTS))
-    return lastHostError();
+                   COPY_FILE_COPY_SYMLINK | COPY_FILE_FAIL_IF_EXISTS)) {
+    DWORD code = GetLastError();
+    // With the link still there, a name not found is the archive's path.
+    if (code == ERROR_FILE_NOT_FOUND && GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES)
+      code = ERROR_PATH_NOT_FOUND;
+    return failedWith(code);
+  }
   if (DeleteFileW(link.c_str())) return hostOk();
   HostError e = lastHostError();
   DeleteFileW(to.c_str());
   return e;
 }
 
+HostError rewound(HANDLE file) {
+  LARGE_INTEGER zero{};
+  if (!SetFilePointerEx(file, zero, nullptr, FILE_BEGIN)) return lastHostError();
+  return hostOk();
+}
+
+constexpr DWORD kCopyPiece = 65536;
+
+// Whether two open files hold the same size bytes, read from their start.
+HostError sameBytes(HANDLE a, HANDLE b, std::uint64_t size, bool& same) {
+  same = false;
+  if (HostError e = rewound(a)) return e;
+  if (HostError e = rewound(b)) return e;
+  std::vector<char> left(kCopyPiece);
+  std::vector<char> right(kCopyPiece);
+  std::uint64_t at = 0;
+  for (;;) {
+    DWORD n = 0;
+    DWORD m = 0;
+    if (!ReadFile(a, left.data(), kCopyPiece, &n, nullptr)) return lastHostError();
+    if (!ReadFile(b, right.data(), n == 0 ? 1 : n, &m, nullptr)) return lastHostError();
+    if (n == 0) {
+      same = m == 0 && at == size;
+      return hostOk();
+    }
+    if (m != n || std::memcmp(left.data(), right.data(), n) != 0) return hostOk();
+    at += n;
+  }
+}
+
+HostError changedWhileCopied() {
+  return hostFailure(HostErrorKind::FileNotFound, "changed while it was copied");
+}
+
+// Across volumes: the copy written under a temporary name beside its target,
+// with the original's last-write time, flushed, checked against the original
+// (held open by the caller, which keeps others from writing it), and only
+// then named, never replacing; the original deleted last. Any failure removes
+// what was made.
+HostError copyThenDelete(HANDLE held, const FileIdentity& original, const std::wstring& source,
+                         const std::wstring& to) {
+  const std::wstring directory = directoryPart(to);
+  const std::wstring sourceName = source.substr(directoryPart(source).size());
+  std::wstring temporary;
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  // Unshared while it is made.
+  if (HostError e =
+          createNewFile(directory, sourceName, GENERIC_READ | GENERIC_WRITE, 0, copy, temporary))
+    return e;
+  auto failed = [&](HostError e) {
+    if (copy != INVALID_HANDLE_VALUE) CloseHandle(copy);
+    DeleteFileW(temporary.c_str());
+    return e;
+  };
+
+  if (HostError e = rewound(held)) return failed(e);
+  std::vector<char> buffer(kCopyPiece);
+  std::uint64_t copied = 0;
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(held, buffer.data(), kCopyPiece, &n, nullptr)) return failed(lastHostError());
+    if (n == 0) break;
+    for (DWORD done = 0; done < n;) {
+      DWORD written = 0;
+      if (!WriteFile(copy, buffer.data() + done, n - done, &written, nullptr))
+        return failed(lastHostError());
+      if (written == 0)
+        return failed(hostFailure(HostErrorKind::DiskFull, "the disk took none of the bytes"));
+      done += written;
+    }
+    copied += n;
+  }
+  // The time of the game's last move, as a move within one volume keeps it.
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(held, &info) ||
+      !SetFileTime(copy, nullptr, nullptr, &info.ftLastWriteTime))
+    return failed(lastHostError());
+
+  // Whole: the game's size and bytes, the game itself not written meanwhile.
+  // From here on the new file is nameNewFile's to close or remove.
+  HANDLE made = copy;
+  copy = INVALID_HANDLE_VALUE;
+  auto check = [&]() -> HostError {
+    FileIdentity now;
+    FileIdentity written;
+    if (HostError e = identityOf(held, now)) return e;
+    if (!now.unchanged(original)) return changedWhileCopied();
+    if (HostError e = identityOf(made, written)) return e;
+    if (copied != original.size || written.size != original.size)
+      return hostFailure(HostErrorKind::DeviceIoError, "the copy is not the size of the file");
+    bool same = false;
+    if (HostError e = sameBytes(held, made, original.size, same)) return e;
+    if (!same)
+      return hostFailure(HostErrorKind::DeviceIoError,
+                         "the copy does not hold the bytes of the file");
+    return hostOk();
+  };
+  if (HostError e = nameNewFile(made, temporary, to, false, check)) return e;
+
+  // The original through a handle on the very file that was copied.
+  HostError gone;
+  HANDLE victim = CreateFileW(source.c_str(), DELETE | FILE_READ_ATTRIBUTES, kSharedAll, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (victim == INVALID_HANDLE_VALUE) {
+    gone = lastHostError();
+  } else {
+    FileIdentity there;
+    gone = identityOf(victim, there);
+    if (!gone && !there.unchanged(original)) gone = changedWhileCopied();
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    if (!gone &&
+        !SetFileInformationByHandle(victim, FileDispositionInfo, &disposition, sizeof disposition))
+      gone = lastHostError();
+    CloseHandle(victim);
+  }
+  if (gone) DeleteFileW(to.c_str());
+  return gone;
+}
+
 }  // namespace
 
-// MoveFileExW without MOVEFILE_REPLACE_EXISTING never replaces; with
-// MOVEFILE_COPY_ALLOWED it copies to another volume and deletes the original
-// once the copy is complete (MOVEFILE_WRITE_THROUGH: flushed first). It does
-// not look at the identity, so the file is held open meanwhile, which keeps
-// others from writing it or putting another file under its name.
+// MoveFileExW without MOVEFILE_REPLACE_EXISTING never replaces. The file is
+// held open meanwhile, which keeps others from writing it or putting another
+// file under its name; to another volume it is copied by the program's own
+// rule for the files it makes, and a link is moved as the link itself.
 HostError Win32FileSystem::moveFile(const std::string& path, const FileIdentity& expected,
                                     const std::string& toPath) {
   std::wstring to;
@@ -602,24 +753,81 @@ HostError Win32FileSystem::moveFile(const std::string& path, const FileIdentity&
   if (held == INVALID_HANDLE_VALUE) return lastHostError();
   FileIdentity now;
   DWORD attributes = 0;
-  if (!identityOf(held, now, &attributes)) {
-    HostError refused;
-    if (expected.known && !now.unchanged(expected))
-      refused = hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
-    // Read-only as the door sees it, through a link too.
-    else if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
-      refused = failedWith(ERROR_ACCESS_DENIED);
-    if (refused) {
-      CloseHandle(held);
-      return refused;
-    }
+  HostError refused = identityOf(held, now, &attributes);
+  if (!refused && expected.known && !now.unchanged(expected))
+    refused = hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+  // Read-only as the door sees it, through a link too.
+  else if (!refused && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    refused = failedWith(ERROR_ACCESS_DENIED);
+  if (refused) {
+    CloseHandle(held);
+    return refused;
   }
   HostError e;
-  if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+  if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     e = moveLink(actual, to);
-  else if (!MoveFileExW(actual.c_str(), to.c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
-    e = lastHostError();
+  } else if (!MoveFileExW(actual.c_str(), to.c_str(), 0)) {
+    DWORD code = GetLastError();
+    if (code == ERROR_NOT_SAME_DEVICE)
+      e = copyThenDelete(held, now, actual, to);
+    else
+      e = failedWith(code);
+  }
   CloseHandle(held);
+  return e;
+}
+
+HostError Win32FileSystem::findCopy(const std::string& path, const FileIdentity& expected,
+                                    const std::string& directory,
+                                    const std::function<bool(const std::string&)>& isCopy,
+                                    std::string& copyName) {
+  copyName.clear();
+  std::wstring actual;
+  WIN32_FIND_DATAW found;
+  if (HostError e = findOrdinaryFile(path, actual, found)) return e;
+  // A game that is a link is archived as the link: no file of the archive,
+  // however like the one it leads to, stands for it.
+  if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return hostOk();
+  std::wstring holder;
+  if (HostError e = windowsPath(directory, holder)) return e;
+  if (holder.back() != L'\\' && holder.back() != L':') holder += L'\\';
+  DWORD attributes = GetFileAttributesW(holder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    return failedWith(ERROR_PATH_NOT_FOUND);
+
+  HANDLE source = CreateFileW(actual.c_str(), GENERIC_READ, kShared, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (source == INVALID_HANDLE_VALUE) return lastHostError();
+  FileIdentity identity;
+  HostError e = identityOf(source, identity);
+  if (!e && expected.known && !identity.unchanged(expected))
+    e = hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+  // The size first: most earlier games of the same number differ in it.
+  std::vector<std::wstring> candidates;
+  constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+  HANDLE search = e ? INVALID_HANDLE_VALUE : FindFirstFileW((holder + L"*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::uint64_t size = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
+      if ((found.dwFileAttributes & kNotPlain) == 0 && size == identity.size &&
+          isCopy(narrow(found.cFileName)))
+        candidates.emplace_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  for (const std::wstring& name : candidates) {
+    HANDLE copy = CreateFileW((holder + name).c_str(), GENERIC_READ, kShared, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (copy == INVALID_HANDLE_VALUE) continue;
+    FileIdentity there;
+    bool same = false;
+    if (!identityOf(copy, there) && !there.sameFile(identity) && there.size == identity.size &&
+        !sameBytes(source, copy, identity.size, same) && same)
+      copyName = narrow(name);
+    CloseHandle(copy);
+    if (!copyName.empty()) break;
+  }
+  CloseHandle(source);
   return e;
 }
 

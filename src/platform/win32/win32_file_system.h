@@ -36,6 +36,10 @@ class Win32FileSystem : public FileSystem {
   HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
   HostError moveFile(const std::string& path, const FileIdentity& expected,
                      const std::string& toPath) override;
+  HostError findCopy(const std::string& path, const FileIdentity& expected,
+                     const std::string& directory,
+                     const std::function<bool(const std::string&)>& isCopy,
+                     std::string& copyName) override;
 
  private:
   struct Open {

@@ -564,6 +564,12 @@ TEST_F(Win32FileSystemTest, AGameFileThatIsALinkGoesAsTheLinkItself) {
   };
   FileIdentity one = scanned("JUMPKING.001");
   FileIdentity two = scanned("JUMPKING.002");
+  // The bytes behind a link, in a file of its own, do not stand for the link.
+  make("archive\\1-JUMPKING.002", "game two");
+  std::string copy = "?";
+  EXPECT_FALSE(files.findCopy(
+      "JUMPKING.002", two, "archive", [](const std::string&) { return true; }, copy));
+  EXPECT_EQ(copy, "");
   EXPECT_FALSE(files.deleteFile("JUMPKING.001", one));
   EXPECT_FALSE(files.moveFile("JUMPKING.002", two, "archive\\NIGHT-JUMPKING.002"));
   EXPECT_FALSE(files.renameFile("JUMPKING.003", "JUMPKING.001"));
