@@ -25,29 +25,6 @@ int endAtOnce(ProgramState& state, const RunTimeError& error) {
 
 }  // namespace
 
-const char* errorHint(int number) {
-  switch (number) {
-    case 25:
-      return "Translation:  Device Fault!";
-    case 27:
-      return "Is Your Printer out ot Paper?";
-    case 57:
-      return "Serious Hardware Problem has occurred!";
-    case 61:
-      return "Your Disk is Full!";
-    case 64:
-      return "Enter the correct name for your .CFG file!";
-    case 70:
-      return "Write-Protect tab is on your disk!";
-    case 71:
-      return "Is your Drive door open?";
-    case 72:
-      return "Computer says your disk if faulty..";
-    default:
-      return "";
-  }
-}
-
 int showErrorScreen(ProgramState& state, const RunTimeError& error) {
   try {
     state.programCounter = kErrorScreenStep;

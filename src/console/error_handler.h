@@ -13,7 +13,4 @@ struct ProgramState;
 // progress ends the program at once with its one-line report.
 int showErrorScreen(ProgramState& state, const RunTimeError& error);
 
-// The hint shown on row 3 for an error number, or empty.
-const char* errorHint(int number);
-
 }  // namespace jk

@@ -58,7 +58,7 @@ void put(ChannelState& state, int number, std::string_view bytes) {
   Channel* channel = writable(state, number);
   if (!channel || bytes.empty()) return;
   if (auto e = state.platform.files.write(channel->handle, bytes))
-    fail(errorNumberOf(e.kind), "writing", channel->path, e.reason);
+    raiseHostError(e, "writing", channel->path);
 }
 
 void refill(ChannelState& state, Channel& channel) {
@@ -67,7 +67,7 @@ void refill(ChannelState& state, Channel& channel) {
   channel.length = 0;
   if (auto e = state.platform.files.read(channel.handle, channel.buffer.data(), kLookAhead, got)) {
     channel.endOfData = true;
-    fail(errorNumberOf(e.kind), "reading", channel.path, e.reason);
+    raiseHostError(e, "reading", channel.path);
     return;
   }
   channel.length = got;
@@ -153,7 +153,7 @@ bool openChannel(ChannelState& state, int number, const std::string& path, Chann
   if (e) {
     channel.failedReason = e.reason;
     if (e.kind == HostErrorKind::FileNotFound && mode == ChannelMode::Input) return false;
-    fail(errorNumberOf(e.kind), operation, path, e.reason);
+    raiseHostError(e, operation, path);
   }
   channel.mode = mode;
   channel.handle = handle;
@@ -168,7 +168,7 @@ bool openChannel(ChannelState& state, int number, const std::string& path, Chann
     files.discard(handle);
     channel.mode = ChannelMode::Closed;
     channel.failedReason = e2.reason;
-    fail(errorNumberOf(e2.kind), operation, path, e2.reason);
+    raiseHostError(e2, operation, path);
   }
   channel.length = got;
   if (got == 0) channel.endOfData = true;
@@ -194,7 +194,7 @@ void closeChannel(ChannelState& state, int number) {
   if (channel.mode == ChannelMode::Closed) return;
   channel.mode = ChannelMode::Closed;
   if (auto e = state.platform.files.close(channel.handle))
-    fail(errorNumberOf(e.kind), "closing", channel.path, e.reason);
+    raiseHostError(e, "closing", channel.path);
 }
 
 void closeAllChannels(ChannelState& state) {
@@ -385,7 +385,7 @@ void lockDoorDirectory(ChannelState& state, int waitSeconds) {
       if (e.kind == HostErrorKind::LockHeld && waitSeconds > 0)
         e.reason += " after a wait of " + std::to_string(waitSeconds) +
                     (waitSeconds == 1 ? " second" : " seconds");
-      fail(errorNumberOf(e.kind), "locking", "the door directory", e.reason);
+      raiseHostError(e, "locking", "the door directory");
     }
     state.platform.clock.sleep(kTicksBetweenTries);
   }
@@ -410,7 +410,7 @@ namespace {
 bool doneOrMissing(const HostError& e, const char* operation, const std::string& what) {
   if (!e) return true;
   if (e.kind == HostErrorKind::FileNotFound) return false;
-  fail(errorNumberOf(e.kind), operation, what, e.reason);
+  raiseHostError(e, operation, what);
 }
 
 }  // namespace

@@ -15,69 +15,100 @@ struct RunTimeError {
   std::string reason;  // the host's own words, or the rule that was broken
 };
 
-// The numbers the program raises by its own rules; the host's failures get
-// theirs from the one table in host_errors.
 constexpr int kOutOfMemory = 7;
+constexpr int kDeviceFault = 25;
+constexpr int kOutOfPaper = 27;
+constexpr int kInternalError = 51;
 constexpr int kChannelNotOpen = 52;
 constexpr int kFileNotFound = 53;
 constexpr int kWrongChannelMode = 54;
 constexpr int kChannelInUse = 55;
+constexpr int kDeviceIoError = 57;
 constexpr int kFileExists = 58;
-constexpr int kInputPastEnd = 62;
 constexpr int kDiskFull = 61;
+constexpr int kInputPastEnd = 62;
 constexpr int kBadFileName = 64;
+constexpr int kTooManyFiles = 67;
 constexpr int kWriteProtected = 70;
+constexpr int kDiskNotReady = 71;
+constexpr int kDiskMediaError = 72;
 constexpr int kAccessDenied = 75;
 constexpr int kPathNotFound = 76;
 
-// The one table from the seam's error kinds to the program's run-time error
-// numbers.
+// What the program knows of one run-time error: the seam's error kind that
+// stands for it (None for one the program raises by its own rules), its short
+// name for the log, and the hint the error screen shows under it, as the
+// sysop knows them (the README's table of error numbers is this one).
+struct RunTimeErrorEntry {
+  int number;
+  HostErrorKind kind;
+  const char* name;
+  const char* hint;
+};
+
+// The one table of run-time errors.
+inline constexpr RunTimeErrorEntry kRunTimeErrors[] = {
+    {kOutOfMemory, HostErrorKind::OutOfMemory, "out of memory", ""},
+    {kDeviceFault, HostErrorKind::DeviceFault, "device fault", "Translation:  Device Fault!"},
+    {kOutOfPaper, HostErrorKind::OutOfPaper, "out of paper", "Is Your Printer out ot Paper?"},
+    {kInternalError, HostErrorKind::InternalError, "internal error", ""},
+    {kChannelNotOpen, HostErrorKind::None, "file not found", ""},
+    {kFileNotFound, HostErrorKind::FileNotFound, "file not found", ""},
+    {kWrongChannelMode, HostErrorKind::None, "bad file mode", ""},
+    {kChannelInUse, HostErrorKind::None, "file already open", ""},
+    {kDeviceIoError, HostErrorKind::DeviceIoError, "I/O error",
+     "Serious Hardware Problem has occurred!"},
+    {kFileExists, HostErrorKind::FileAlreadyExists, "name taken", ""},
+    {kDiskFull, HostErrorKind::DiskFull, "disk full", "Your Disk is Full!"},
+    {kInputPastEnd, HostErrorKind::None, "input past end", ""},
+    {kBadFileName, HostErrorKind::BadFileName, "bad file name",
+     "Enter the correct name for your .CFG file!"},
+    {kTooManyFiles, HostErrorKind::TooManyFiles, "too many files", ""},
+    {kWriteProtected, HostErrorKind::PermissionDenied, "write-protected",
+     "Write-Protect tab is on your disk!"},
+    {kDiskNotReady, HostErrorKind::DiskNotReady, "disk not ready", "Is your Drive door open?"},
+    {kDiskMediaError, HostErrorKind::DiskMediaError, "disk-media error",
+     "Computer says your disk if faulty.."},
+    {kAccessDenied, HostErrorKind::AccessDenied, "access denied", ""},
+    {kPathNotFound, HostErrorKind::PathNotFound, "path not found", ""},
+};
+
+// The table's entry for a number, or none.
+constexpr const RunTimeErrorEntry* runTimeErrorEntry(int number) {
+  for (const RunTimeErrorEntry& entry : kRunTimeErrors)
+    if (entry.number == number) return &entry;
+  return nullptr;
+}
+
+// The short name of a run-time error for the log: "disk full" for 61,
+// "error" for a number without one of its own.
+constexpr const char* errorName(int number) {
+  const RunTimeErrorEntry* entry = runTimeErrorEntry(number);
+  return entry ? entry->name : "error";
+}
+
+// The hint shown on row 3 of the error screen for a number, or empty.
+constexpr const char* errorHint(int number) {
+  const RunTimeErrorEntry* entry = runTimeErrorEntry(number);
+  return entry ? entry->hint : "";
+}
+
+// The run-time error number of a seam's error kind (0 for None).
 constexpr int errorNumberOf(HostErrorKind kind) {
-  switch (kind) {
-    case HostErrorKind::None:
-      return 0;
-    case HostErrorKind::FileNotFound:
-      return kFileNotFound;
-    case HostErrorKind::PathNotFound:
-      return kPathNotFound;
-    case HostErrorKind::FileAlreadyExists:
-      return kFileExists;
-    case HostErrorKind::AccessDenied:
-      return kAccessDenied;
-    case HostErrorKind::PermissionDenied:
-    case HostErrorKind::LockHeld:
-      return kWriteProtected;
-    case HostErrorKind::DiskFull:
-      return kDiskFull;
-    case HostErrorKind::TooManyFiles:
-      return 67;
-    case HostErrorKind::BadFileName:
-      return kBadFileName;
-    case HostErrorKind::DeviceIoError:
-      return 57;
-    case HostErrorKind::DiskNotReady:
-      return 71;
-    case HostErrorKind::DiskMediaError:
-      return 72;
-    case HostErrorKind::DeviceFault:
-      return 25;
-    case HostErrorKind::OutOfPaper:
-      return 27;
-    case HostErrorKind::OutOfMemory:
-      return kOutOfMemory;
-    case HostErrorKind::InternalError:
-      return 51;
-  }
-  return 51;
+  if (kind == HostErrorKind::None) return 0;
+  // Another run holding the door is this run's write-protected disk; only the
+  // lock's wait tells the two apart.
+  if (kind == HostErrorKind::LockHeld) kind = HostErrorKind::PermissionDenied;
+  for (const RunTimeErrorEntry& entry : kRunTimeErrors)
+    if (entry.kind == kind) return entry.number;
+  return kInternalError;
 }
 
 // The kind whose number the table gives as this one (InternalError when none
 // does): for tests that inject a failure by its number.
 constexpr HostErrorKind hostErrorKindNumbered(int number) {
-  for (int k = 0; k <= static_cast<int>(HostErrorKind::InternalError); ++k)
-    if (errorNumberOf(static_cast<HostErrorKind>(k)) == number)
-      return static_cast<HostErrorKind>(k);
-  return HostErrorKind::InternalError;
+  const RunTimeErrorEntry* entry = runTimeErrorEntry(number);
+  return entry && entry->kind != HostErrorKind::None ? entry->kind : HostErrorKind::InternalError;
 }
 
 // The number of a host operation's failure (0 when it succeeded).
@@ -85,15 +116,18 @@ inline int errorNumberOf(const HostError& e) {
   return errorNumberOf(e.kind);
 }
 
-// The run-time error of a host operation's failure.
-inline RunTimeError runTimeErrorOf(const HostError& e, std::string operation, std::string path) {
-  return RunTimeError{errorNumberOf(e.kind), std::move(operation), std::move(path), e.reason};
-}
-
 // Every failure other than a missing file, which the operations that may meet
 // one answer as a normal result, unwinds to the run's one error handler.
 [[noreturn]] inline void raiseRunTimeError(RunTimeError error) {
   throw error;
+}
+
+// The one way a host operation's failure is raised: its number from the
+// table, the host's own words as the reason.
+[[noreturn]] inline void raiseHostError(const HostError& e, std::string operation,
+                                        std::string path) {
+  raiseRunTimeError(
+      RunTimeError{errorNumberOf(e.kind), std::move(operation), std::move(path), e.reason});
 }
 
 // The line for the sysop's mail on standard error:

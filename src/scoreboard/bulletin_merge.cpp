@@ -51,8 +51,7 @@ void runInterpreter(ProgramState& state, const std::string& program,
   }
   // A missing interpreter (53) leaves this bulletin unmerged and the run
   // going; any other failure ends it.
-  if (e.kind != HostErrorKind::FileNotFound)
-    raiseRunTimeError(RunTimeError{errorNumberOf(e.kind), "running", program, e.reason});
+  if (e.kind != HostErrorKind::FileNotFound) raiseHostError(e, "running", program);
   state.unmergedBulletins.push_back(bulletinPath);
 }
 
@@ -84,8 +83,7 @@ struct OpenFile {
 // failure is raised.
 bool doneOrGone(const HostError& e, const char* operation, const std::string& path) {
   if (!e) return true;
-  if (e.kind != HostErrorKind::FileNotFound)
-    raiseRunTimeError(RunTimeError{errorNumberOf(e.kind), operation, path, e.reason});
+  if (e.kind != HostErrorKind::FileNotFound) raiseHostError(e, operation, path);
   return false;
 }
 

@@ -138,10 +138,11 @@ void checkArchiveDirectory(ProgramState& state) {
   std::string probe =
       directory + (last == '/' || last == '\\' || last == ':' ? "" : "/") + kIndexFile;
   PathPlace place;
-  if (HostError e = state.platform.files.locatePath(probe, place))
-    raiseRunTimeError(
-        RunTimeError{e.kind == HostErrorKind::FileNotFound ? kPathNotFound : errorNumberOf(e.kind),
-                     "opening", directory, e.reason});
+  if (HostError e = state.platform.files.locatePath(probe, place)) {
+    // An archive directory that is not there, however the host puts it.
+    if (e.kind == HostErrorKind::FileNotFound) e.kind = HostErrorKind::PathNotFound;
+    raiseHostError(e, "opening", directory);
+  }
 }
 
 RunResult runStages(Platform& platform, const RunOptions& options);
@@ -202,8 +203,7 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
         // -C: the door's directory, before anything is looked for in it.
         if (!options.directory.empty())
           if (HostError failure = state.platform.files.changeDirectory(options.directory))
-            raiseRunTimeError(RunTimeError{errorNumberOf(failure.kind), "changing to",
-                                           options.directory, failure.reason});
+            raiseHostError(failure, "changing to", options.directory);
         result.door = doorDirectory(state, result.door);
         // Two runs at once would each delete under names the other renumbered.
         enter(kStartUpStep, RunStage::kLock);

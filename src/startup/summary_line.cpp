@@ -4,27 +4,11 @@
 
 #include "database/run_changes.h"
 #include "platform/interruption.h"
+#include "records/run_time_error.h"
 
 namespace jk {
 
 namespace {
-
-struct ErrorName {
-  int number;
-  const char* name;
-};
-
-// The meanings of the error numbers a run can end with, as the sysop knows
-// them from the error table.
-constexpr ErrorName kErrorNames[] = {
-    {7, "out of memory"},   {25, "device fault"},      {27, "out of paper"},
-    {51, "internal error"}, {52, "file not found"},    {53, "file not found"},
-    {54, "bad file mode"},  {55, "file already open"}, {57, "I/O error"},
-    {58, "name taken"},     {61, "disk full"},         {62, "input past end"},
-    {64, "bad file name"},  {67, "too many files"},    {70, "write-protected"},
-    {71, "disk not ready"}, {72, "disk-media error"},  {75, "access denied"},
-    {76, "path not found"},
-};
 
 // The value of "result": what became of the run, in one word.
 const char* resultOf(const RunResult& result) {
@@ -47,12 +31,6 @@ void add(std::string& line, const char* key, std::size_t n) {
 }
 
 }  // namespace
-
-const char* errorName(int number) {
-  for (const ErrorName& entry : kErrorNames)
-    if (entry.number == number) return entry.name;
-  return "error";
-}
 
 const char* stepName(RunStage stage) {
   switch (stage) {

@@ -7,10 +7,6 @@
 
 namespace jk {
 
-// The short name of a run-time error for the log: "disk full" for 61,
-// "error" for a number without one of its own.
-const char* errorName(int number);
-
 // The name of a step of the run for the log ("scan", "scoreboard", ...).
 const char* stepName(RunStage stage);
 
