@@ -80,8 +80,7 @@ bool isArchiveNameOf(std::string_view name, const std::string& fileName) {
 // in a way other than its being gone: it names both.
 [[noreturn]] void raiseArchiveError(const HostError& e, const std::string& fileName,
                                     const std::string& target) {
-  raiseRunTimeError(
-      RunTimeError{errorNumberOf(e.kind), "archiving", fileName + " to " + target, e.reason});
+  raiseHostError(e, "archiving", fileName + " to " + target);
 }
 
 // Moves a finished game into the archive, as a deletion would take it: false
