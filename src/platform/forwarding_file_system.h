@@ -16,60 +16,52 @@ class ForwardingFileSystem : public FileSystem {
   explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
 
   HostError changeDirectory(const std::string& hostPath) override {
-    if (auto e = before("change-directory", hostPath)) return after(e);
-    return after(inner_.changeDirectory(hostPath));
+    return hooked("change-directory", hostPath, [&] { return inner_.changeDirectory(hostPath); });
   }
   HostError lockDirectory() override {
-    if (auto e = before("lock", "")) return after(e);
-    return after(inner_.lockDirectory());
+    return hooked("lock", "", [&] { return inner_.lockDirectory(); });
   }
   HostError open(const std::string& path, OpenMode mode, FileHandle& handle) override {
-    if (auto e = before(operationOf(mode), path)) return after(e);
-    return after(inner_.open(path, mode, handle));
+    return hooked(operationOf(mode), path, [&] { return inner_.open(path, mode, handle); });
   }
   HostError read(FileHandle handle, char* buffer, std::size_t size, std::size_t& got) override {
     got = 0;
-    if (auto e = before("read", handle)) return after(e);
-    return after(inner_.read(handle, buffer, size, got));
+    return hooked("read", handle, [&] { return inner_.read(handle, buffer, size, got); });
   }
   HostError write(FileHandle handle, std::string_view bytes) override {
-    if (auto e = before("write", handle)) return after(e);
-    return after(inner_.write(handle, bytes));
+    return hooked("write", handle, [&] { return inner_.write(handle, bytes); });
   }
   HostError close(FileHandle handle) override { return inner_.close(handle); }
   void discard(FileHandle handle) override { inner_.discard(handle); }
   HostError identify(FileHandle handle, FileIdentity& identity) override {
-    if (auto e = before("identify", handle)) return after(e);
-    return after(inner_.identify(handle, identity));
+    return hooked("identify", handle, [&] { return inner_.identify(handle, identity); });
   }
   std::string nameOf(FileHandle handle) override { return inner_.nameOf(handle); }
   HostError locatePath(const std::string& path, PathPlace& place) override {
-    if (auto e = before("locate", path)) return after(e);
-    return after(inner_.locatePath(path, place));
+    return hooked("locate", path, [&] { return inner_.locatePath(path, place); });
   }
   std::vector<std::string> spellingsOf(const std::string& path) override {
     return inner_.spellingsOf(path);
   }
   HostError deleteFile(const std::string& path, const FileIdentity& expected) override {
-    if (auto e = before("delete", path)) return after(e);
-    return after(inner_.deleteFile(path, expected));
+    return hooked("delete", path, [&] { return inner_.deleteFile(path, expected); });
   }
   HostError renameFile(const std::string& oldPath, const std::string& newPath) override {
-    if (auto e = before("rename", oldPath + " " + newPath)) return after(e);
-    return after(inner_.renameFile(oldPath, newPath));
+    return hooked("rename", oldPath + " " + newPath,
+                  [&] { return inner_.renameFile(oldPath, newPath); });
   }
   HostError moveFile(const std::string& path, const FileIdentity& expected,
                      const std::string& toPath) override {
-    if (auto e = before("move", path + " " + toPath)) return after(e);
-    return after(inner_.moveFile(path, expected, toPath));
+    return hooked("move", path + " " + toPath,
+                  [&] { return inner_.moveFile(path, expected, toPath); });
   }
   HostError findCopy(const std::string& path, const FileIdentity& expected,
                      const std::string& directory,
                      const std::function<bool(const std::string&)>& isCopy,
                      std::string& copyName) override {
     copyName.clear();
-    if (auto e = before("find-copy", path + " " + directory)) return after(e);
-    return after(inner_.findCopy(path, expected, directory, isCopy, copyName));
+    return hooked("find-copy", path + " " + directory,
+                  [&] { return inner_.findCopy(path, expected, directory, isCopy, copyName); });
   }
 
  protected:
@@ -84,21 +76,20 @@ class ForwardingFileSystem : public FileSystem {
   // What the operation returns, given its result (or before's error).
   virtual HostError after(HostError result) { return result; }
 
+  // The fault log's name for opening in that mode (kNames in OpenMode's order).
   static const char* operationOf(OpenMode mode) {
-    switch (mode) {
-      case OpenMode::kRead:
-        return "open-read";
-      case OpenMode::kWrite:
-        return "open-write";
-      case OpenMode::kAppend:
-        return "open-append";
-      case OpenMode::kReplace:
-        return "open-replace";
-    }
-    return "open";
+    constexpr const char* kNames[] = {"open-read", "open-write", "open-append", "open-replace"};
+    return kNames[static_cast<int>(mode)];
   }
 
   FileSystem& inner_;
+
+ private:
+  template <typename Subject, typename Call>
+  HostError hooked(const char* operation, const Subject& subject, Call call) {
+    if (auto e = before(operation, subject)) return after(e);
+    return after(call());
+  }
 };
 
 }  // namespace jk
