@@ -53,6 +53,21 @@ struct PathPlace {
 // target's for a replacement, the original's for a copy.
 inline constexpr std::string_view kReplacementSuffix = ".new";
 
+// How a file is opened.
+enum class OpenMode {
+  // An existing file, for reading; 53 when it does not exist.
+  kRead,
+  // Creates the file, or truncates an existing one to length 0.
+  kWrite,
+  // An existing file, for writing at its end.
+  kAppend,
+  // Writes a new file beside path that takes its place whole when closed; the
+  // old file stays as it was if the new one is discarded or its close fails.
+  // The new file keeps the old one's owner, group and mode where the host
+  // allows; when path is a symbolic link, its target is what is replaced.
+  kReplace,
+};
+
 // DOS file services. Paths are as the program spells them (backslashes allowed);
 // names are matched without regard to case within their directory.
 //
@@ -72,17 +87,8 @@ class FileSystem {
   // once: waiting for it is the caller's.
   virtual HostError lockDirectory() = 0;
 
-  // Opens an existing file for reading; 53 when it does not exist.
-  virtual HostError openForReading(const std::string& path, FileHandle& handle) = 0;
-  // Creates the file, or truncates an existing one to length 0.
-  virtual HostError openForWriting(const std::string& path, FileHandle& handle) = 0;
-  // Opens an existing file for writing at its end.
-  virtual HostError openForAppending(const std::string& path, FileHandle& handle) = 0;
-  // Writes a new file beside path that takes its place whole when closed; the old
-  // file stays as it was if the new one is discarded or its close fails. The
-  // new file keeps the old one's owner, group and mode where the host allows;
-  // when path is a symbolic link, its target is what is replaced.
-  virtual HostError openForReplacing(const std::string& path, FileHandle& handle) = 0;
+  // Opens path in that mode (see OpenMode).
+  virtual HostError open(const std::string& path, OpenMode mode, FileHandle& handle) = 0;
 
   // Reads up to size bytes; got 0 means the physical end of the file.
   virtual HostError read(FileHandle handle, char* buffer, std::size_t size, std::size_t& got) = 0;

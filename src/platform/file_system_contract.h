@@ -26,7 +26,7 @@ class FileSystemContract : public ::testing::Test {
   // The whole file as the file system reads it, or "error N".
   std::string readAll(const std::string& path) {
     FileHandle h = -1;
-    if (HostError e = files().openForReading(path, h))
+    if (HostError e = files().open(path, OpenMode::kRead, h))
       return "error " + std::to_string(errorNumberOf(e));
     std::string text;
     char buffer[5];
@@ -46,9 +46,9 @@ class FileSystemContract : public ::testing::Test {
   // Writes a whole file by one of the three ways of writing; the error number.
   int writeAll(WriteWay way, const std::string& path, const std::string& bytes) {
     FileHandle h = -1;
-    HostError e = way == WriteWay::Write    ? files().openForWriting(path, h)
-                  : way == WriteWay::Append ? files().openForAppending(path, h)
-                                            : files().openForReplacing(path, h);
+    HostError e = way == WriteWay::Write    ? files().open(path, OpenMode::kWrite, h)
+                  : way == WriteWay::Append ? files().open(path, OpenMode::kAppend, h)
+                                            : files().open(path, OpenMode::kReplace, h);
     if (e) return errorNumberOf(e);
     if (HostError w = files().write(h, bytes)) {
       files().discard(h);
@@ -60,7 +60,7 @@ class FileSystemContract : public ::testing::Test {
   FileIdentity identityOf(const std::string& path) {
     FileHandle h = -1;
     FileIdentity identity;
-    if (files().openForReading(path, h)) return identity;
+    if (files().open(path, OpenMode::kRead, h)) return identity;
     EXPECT_FALSE(files().identify(h, identity));
     EXPECT_FALSE(files().close(h));
     return identity;
@@ -103,13 +103,13 @@ TYPED_TEST_P(FileSystemContract, WritingCreatesOrTruncatesAndKeepsTheSpellingOnD
 TYPED_TEST_P(FileSystemContract, AReplacementTakesThePlaceOnlyWhenClosed) {
   this->world.put("JUMPKING.NDX", "old index");
   FileHandle h = -1;
-  ASSERT_FALSE(this->files().openForReplacing("jumpking.ndx", h));
+  ASSERT_FALSE(this->files().open("jumpking.ndx", OpenMode::kReplace, h));
   ASSERT_FALSE(this->files().write(h, "new index"));
   EXPECT_EQ(this->world.contents("JUMPKING.NDX"), "old index");
   ASSERT_FALSE(this->files().close(h));
   EXPECT_EQ(this->world.contents("JUMPKING.NDX"), "new index");
 
-  ASSERT_FALSE(this->files().openForReplacing("JUMPKING.NDX", h));
+  ASSERT_FALSE(this->files().open("JUMPKING.NDX", OpenMode::kReplace, h));
   ASSERT_FALSE(this->files().write(h, "thrown away"));
   this->files().discard(h);
   EXPECT_EQ(this->world.contents("JUMPKING.NDX"), "new index");

@@ -52,95 +52,19 @@ std::string interruptedNotice(int signal, std::string_view done) {
   return line;
 }
 
-void InterruptibleFileSystem::check() const {
+HostError InterruptibleFileSystem::before(const char*, std::string_view) {
   stopIfNoted(signal_);
+  return hostOk();
 }
 
-HostError InterruptibleFileSystem::changeDirectory(const std::string& hostPath) {
-  check();
-  return files_.changeDirectory(hostPath);
-}
-
-HostError InterruptibleFileSystem::lockDirectory() {
-  check();
-  return files_.lockDirectory();
-}
-
-HostError InterruptibleFileSystem::openForReading(const std::string& path, FileHandle& handle) {
-  check();
-  return files_.openForReading(path, handle);
-}
-
-HostError InterruptibleFileSystem::openForWriting(const std::string& path, FileHandle& handle) {
-  check();
-  return files_.openForWriting(path, handle);
-}
-
-HostError InterruptibleFileSystem::openForAppending(const std::string& path, FileHandle& handle) {
-  check();
-  return files_.openForAppending(path, handle);
-}
-
-HostError InterruptibleFileSystem::openForReplacing(const std::string& path, FileHandle& handle) {
-  check();
-  return files_.openForReplacing(path, handle);
-}
-
-HostError InterruptibleFileSystem::read(FileHandle handle, char* buffer, std::size_t size,
-                                        std::size_t& got) {
-  check();
-  return files_.read(handle, buffer, size, got);
-}
-
-HostError InterruptibleFileSystem::write(FileHandle handle, std::string_view bytes) {
-  check();
-  return files_.write(handle, bytes);
-}
-
-HostError InterruptibleFileSystem::identify(FileHandle handle, FileIdentity& identity) {
-  check();
-  return files_.identify(handle, identity);
-}
-
-HostError InterruptibleFileSystem::locatePath(const std::string& path, PathPlace& place) {
-  check();
-  return files_.locatePath(path, place);
+HostError InterruptibleFileSystem::before(const char*, FileHandle) {
+  stopIfNoted(signal_);
+  return hostOk();
 }
 
 std::vector<std::string> InterruptibleFileSystem::spellingsOf(const std::string& path) {
-  check();
-  return files_.spellingsOf(path);
-}
-
-HostError InterruptibleFileSystem::deleteFile(const std::string& path,
-                                              const FileIdentity& expected) {
-  check();
-  return files_.deleteFile(path, expected);
-}
-
-HostError InterruptibleFileSystem::renameFile(const std::string& oldPath,
-                                              const std::string& newPath) {
-  check();
-  return files_.renameFile(oldPath, newPath);
-}
-
-// A question about a file already open changes nothing: no check.
-std::string InterruptibleFileSystem::nameOf(FileHandle handle) {
-  return files_.nameOf(handle);
-}
-
-HostError InterruptibleFileSystem::moveFile(const std::string& path, const FileIdentity& expected,
-                                            const std::string& toPath) {
-  check();
-  return files_.moveFile(path, expected, toPath);
-}
-
-HostError InterruptibleFileSystem::findCopy(const std::string& path, const FileIdentity& expected,
-                                            const std::string& directory,
-                                            const std::function<bool(const std::string&)>& isCopy,
-                                            std::string& copyName) {
-  check();
-  return files_.findCopy(path, expected, directory, isCopy, copyName);
+  stopIfNoted(signal_);
+  return ForwardingFileSystem::spellingsOf(path);
 }
 
 void InterruptibleClock::check() const {

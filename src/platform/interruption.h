@@ -6,7 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/command_interpreter.h"
-#include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 
 namespace jk {
 
@@ -42,38 +42,19 @@ class InterruptionDeferred {
 
 // Checks for a noted signal before each operation is begun. Closing and
 // discarding are let through, so that what is open can still be put away.
-class InterruptibleFileSystem : public FileSystem {
+class InterruptibleFileSystem : public ForwardingFileSystem {
  public:
   InterruptibleFileSystem(FileSystem& files, const volatile std::sig_atomic_t& signal)
-      : files_(files), signal_(signal) {}
+      : ForwardingFileSystem(files), signal_(signal) {}
 
-  HostError changeDirectory(const std::string& hostPath) override;
-  HostError lockDirectory() override;
-  HostError openForReading(const std::string& path, FileHandle& handle) override;
-  HostError openForWriting(const std::string& path, FileHandle& handle) override;
-  HostError openForAppending(const std::string& path, FileHandle& handle) override;
-  HostError openForReplacing(const std::string& path, FileHandle& handle) override;
-  HostError read(FileHandle handle, char* buffer, std::size_t size, std::size_t& got) override;
-  HostError write(FileHandle handle, std::string_view bytes) override;
-  HostError close(FileHandle handle) override { return files_.close(handle); }
-  void discard(FileHandle handle) override { files_.discard(handle); }
-  HostError identify(FileHandle handle, FileIdentity& identity) override;
-  HostError locatePath(const std::string& path, PathPlace& place) override;
+  // Checked too: the host may list a whole directory to answer.
   std::vector<std::string> spellingsOf(const std::string& path) override;
-  HostError deleteFile(const std::string& path, const FileIdentity& expected) override;
-  HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
-  std::string nameOf(FileHandle handle) override;
-  HostError moveFile(const std::string& path, const FileIdentity& expected,
-                     const std::string& toPath) override;
-  HostError findCopy(const std::string& path, const FileIdentity& expected,
-                     const std::string& directory,
-                     const std::function<bool(const std::string&)>& isCopy,
-                     std::string& copyName) override;
+
+ protected:
+  HostError before(const char* operation, std::string_view paths) override;
+  HostError before(const char* operation, FileHandle handle) override;
 
  private:
-  void check() const;
-
-  FileSystem& files_;
   const volatile std::sig_atomic_t& signal_;
 };
 

@@ -18,8 +18,8 @@ TEST(InterruptionTest, NoOperationIsBegunOnceASignalIsNoted) {
   volatile std::sig_atomic_t signal = 0;
   InterruptibleFileSystem files(counted, signal);
   FileHandle reading = 0, replacing = 0;
-  ASSERT_FALSE(files.openForReading("JUMPKING.001", reading));
-  ASSERT_FALSE(files.openForReplacing("JUMPKING.NDX", replacing));
+  ASSERT_FALSE(files.open("JUMPKING.001", OpenMode::kRead, reading));
+  ASSERT_FALSE(files.open("JUMPKING.NDX", OpenMode::kReplace, replacing));
   ASSERT_FALSE(files.write(replacing, "half"));
   signal = 15;
   const std::function<void()> refused[] = {
@@ -27,19 +27,19 @@ TEST(InterruptionTest, NoOperationIsBegunOnceASignalIsNoted) {
       [&] { files.lockDirectory(); },
       [&] {
         FileHandle h;
-        files.openForReading("JUMPKING.001", h);
+        files.open("JUMPKING.001", OpenMode::kRead, h);
       },
       [&] {
         FileHandle h;
-        files.openForWriting("BLT5.TXT", h);
+        files.open("BLT5.TXT", OpenMode::kWrite, h);
       },
       [&] {
         FileHandle h;
-        files.openForAppending("BLT5.TXT", h);
+        files.open("BLT5.TXT", OpenMode::kAppend, h);
       },
       [&] {
         FileHandle h;
-        files.openForReplacing("JUMPKING.NDX", h);
+        files.open("JUMPKING.NDX", OpenMode::kReplace, h);
       },
       [&] {
         char buffer[4];

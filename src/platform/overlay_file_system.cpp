@@ -65,7 +65,7 @@ HostError OverlayFileSystem::where(const std::string& path, Where& w) {
     w.key.first = "p:" + folded(slash == std::string::npos ? "" : spelled.substr(0, slash));
     if (name.empty()) name = slash == std::string::npos ? spelled : spelled.substr(slash + 1);
     FileHandle h = -1;
-    HostError e = lower_.openForReading(path, h);
+    HostError e = lower_.open(path, OpenMode::kRead, h);
     if (!e) (void)lower_.close(h);
     if (e.kind == HostErrorKind::PathNotFound) return e;
     w.lowerExists = e.kind != HostErrorKind::FileNotFound;
@@ -82,7 +82,7 @@ OverlayFileSystem::Entry* OverlayFileSystem::entryOf(const Key& key) {
 
 HostError OverlayFileSystem::probeWritable(const std::string& path) {
   FileHandle h = -1;
-  HostError e = lower_.openForAppending(path, h);
+  HostError e = lower_.open(path, OpenMode::kAppend, h);
   if (!e) (void)lower_.close(h);
   return e;
 }
@@ -95,7 +95,7 @@ HostError OverlayFileSystem::probeDeletable(const std::string& path, const Where
   // The deletion's directory search finds ordinary files only: one that
   // cannot be read as a file is not found.
   FileHandle h = -1;
-  HostError e = lower_.openForReading(path, h);
+  HostError e = lower_.open(path, OpenMode::kRead, h);
   if (e) return e.kind == HostErrorKind::AccessDenied ? notFound() : e;
   (void)lower_.close(h);
   // A read-only file is refused (75).
@@ -105,7 +105,7 @@ HostError OverlayFileSystem::probeDeletable(const std::string& path, const Where
 HostError OverlayFileSystem::readLower(const std::string& path, std::string& bytes) {
   bytes.clear();
   FileHandle h = -1;
-  if (auto e = lower_.openForReading(path, h)) return e;
+  if (auto e = lower_.open(path, OpenMode::kRead, h)) return e;
   std::array<char, 4096> buffer;
   for (;;) {
     std::size_t got = 0;
@@ -144,7 +144,14 @@ FileHandle OverlayFileSystem::remember(Open open) {
   return handle;
 }
 
-HostError OverlayFileSystem::openForReading(const std::string& path, FileHandle& handle) {
+HostError OverlayFileSystem::open(const std::string& path, OpenMode mode, FileHandle& handle) {
+  if (mode == OpenMode::kRead) return openToRead(path, handle);
+  if (mode == OpenMode::kWrite) return openToWrite(path, handle);
+  if (mode == OpenMode::kAppend) return openToAppend(path, handle);
+  return openToReplace(path, handle);
+}
+
+HostError OverlayFileSystem::openToRead(const std::string& path, FileHandle& handle) {
   Where w;
   if (auto e = where(path, w)) return e;
   Open open;
@@ -152,14 +159,14 @@ HostError OverlayFileSystem::openForReading(const std::string& path, FileHandle&
   if (entry && entry->kind == Kind::kWhiteout) return notFound();
   if (entry && entry->kind == Kind::kMemory) {
     open.node = entry->node;
-  } else if (auto e = lower_.openForReading(entry ? entry->lowerPath : path, open.lower)) {
+  } else if (auto e = lower_.open(entry ? entry->lowerPath : path, OpenMode::kRead, open.lower)) {
     return e;
   }
   handle = remember(std::move(open));
   return hostOk();
 }
 
-HostError OverlayFileSystem::openForWriting(const std::string& path, FileHandle& handle) {
+HostError OverlayFileSystem::openToWrite(const std::string& path, FileHandle& handle) {
   Where w;
   if (auto e = where(path, w)) return e;
   Entry* entry = entryOf(w.key);
@@ -183,7 +190,7 @@ HostError OverlayFileSystem::openForWriting(const std::string& path, FileHandle&
   return hostOk();
 }
 
-HostError OverlayFileSystem::openForAppending(const std::string& path, FileHandle& handle) {
+HostError OverlayFileSystem::openToAppend(const std::string& path, FileHandle& handle) {
   Where w;
   if (auto e = where(path, w)) return e;
   Entry* entry = entryOf(w.key);
@@ -205,7 +212,7 @@ HostError OverlayFileSystem::openForAppending(const std::string& path, FileHandl
   return hostOk();
 }
 
-HostError OverlayFileSystem::openForReplacing(const std::string& path, FileHandle& handle) {
+HostError OverlayFileSystem::openToReplace(const std::string& path, FileHandle& handle) {
   Where w;
   if (auto e = where(path, w)) return e;
   const Entry* entry = entryOf(w.key);
@@ -453,7 +460,7 @@ HostError OverlayCommandInterpreter::run(const std::string& program,
   if (!files_.contents(kHallOfFame, text)) return hostOk();
   text = text.substr(0, text.find(kCtrlZ));
   FileHandle h = -1;
-  if (files_.openForAppending(bulletin, h)) return hostOk();
+  if (files_.open(bulletin, OpenMode::kAppend, h)) return hostOk();
   (void)files_.write(h, text);
   (void)files_.close(h);
   return hostOk();

@@ -30,10 +30,7 @@ class OverlayFileSystem : public FileSystem {
 
   HostError changeDirectory(const std::string& hostPath) override;
   HostError lockDirectory() override;
-  HostError openForReading(const std::string& path, FileHandle& handle) override;
-  HostError openForWriting(const std::string& path, FileHandle& handle) override;
-  HostError openForAppending(const std::string& path, FileHandle& handle) override;
-  HostError openForReplacing(const std::string& path, FileHandle& handle) override;
+  HostError open(const std::string& path, OpenMode mode, FileHandle& handle) override;
   HostError read(FileHandle handle, char* buffer, std::size_t size, std::size_t& got) override;
   HostError write(FileHandle handle, std::string_view bytes) override;
   HostError close(FileHandle handle) override;
@@ -63,6 +60,10 @@ class OverlayFileSystem : public FileSystem {
   static constexpr std::uint64_t kOverlayVolume = ~std::uint64_t{0};
 
  private:
+  HostError openToRead(const std::string& path, FileHandle& handle);
+  HostError openToWrite(const std::string& path, FileHandle& handle);
+  HostError openToAppend(const std::string& path, FileHandle& handle);
+  HostError openToReplace(const std::string& path, FileHandle& handle);
   // The bytes of a file that exists only in the overlay; open handles share
   // it as they would share a file on the disk.
   struct Node {

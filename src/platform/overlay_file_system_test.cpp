@@ -24,7 +24,8 @@ std::map<std::string, std::string> snapshot(const FakeFileSystem& files) {
 std::string writeFile(FileSystem& files, const std::string& path, const std::string& bytes,
                       bool replacing = false) {
   FileHandle h = -1;
-  HostError e = replacing ? files.openForReplacing(path, h) : files.openForWriting(path, h);
+  HostError e =
+      replacing ? files.open(path, OpenMode::kReplace, h) : files.open(path, OpenMode::kWrite, h);
   if (e) return "error " + std::to_string(errorNumberOf(e));
   (void)files.write(h, bytes);
   return files.close(h) ? "close failed" : "ok";
@@ -32,7 +33,7 @@ std::string writeFile(FileSystem& files, const std::string& path, const std::str
 
 std::string readFile(FileSystem& files, const std::string& path) {
   FileHandle h = -1;
-  if (HostError e = files.openForReading(path, h))
+  if (HostError e = files.open(path, OpenMode::kRead, h))
     return "error " + std::to_string(errorNumberOf(e));
   std::string bytes;
   char buffer[7];
@@ -90,7 +91,7 @@ TEST_F(OverlayTest, EveryOperationChangesTheOverlayAloneAndAnswersAsTheDiskWould
       {"an append starts from the lower file's bytes",
        [](OverlayFileSystem& o) {
          FileHandle h = -1;
-         if (HostError e = o.openForAppending("BLT5.TXT", h)) return e;
+         if (HostError e = o.open("BLT5.TXT", OpenMode::kAppend, h)) return e;
          (void)o.write(h, "+fame");
          return o.close(h);
        },
@@ -98,31 +99,31 @@ TEST_F(OverlayTest, EveryOperationChangesTheOverlayAloneAndAnswersAsTheDiskWould
       {"an append to a missing file is 53",
        [](OverlayFileSystem& o) {
          FileHandle h = -1;
-         return o.openForAppending("NONE.TXT", h);
+         return o.open("NONE.TXT", OpenMode::kAppend, h);
        },
        53, nullptr},
       {"a read-only lower file is refused for writing (75)",
        [](OverlayFileSystem& o) {
          FileHandle h = -1;
-         return o.openForWriting("LOCKED.TXT", h);
+         return o.open("LOCKED.TXT", OpenMode::kWrite, h);
        },
        75, nullptr},
       {"a read-only lower file is refused for replacing (75)",
        [](OverlayFileSystem& o) {
          FileHandle h = -1;
-         return o.openForReplacing("LOCKED.TXT", h);
+         return o.open("LOCKED.TXT", OpenMode::kReplace, h);
        },
        75, nullptr},
       {"a file in a missing directory is 76",
        [](OverlayFileSystem& o) {
          FileHandle h = -1;
-         return o.openForWriting("NOWHERE/BLT5.TXT", h);
+         return o.open("NOWHERE/BLT5.TXT", OpenMode::kWrite, h);
        },
        76, nullptr},
       {"a replacement takes the old file's place only at its close, as a new file",
        [](OverlayFileSystem& o) {
          FileHandle h = -1;
-         if (HostError e = o.openForReplacing("JUMPKING.NDX", h)) return e;
+         if (HostError e = o.open("JUMPKING.NDX", OpenMode::kReplace, h)) return e;
          (void)o.write(h, "new index");
          EXPECT_EQ(readFile(o, "JUMPKING.NDX"), "old index");
          return o.close(h);
@@ -203,7 +204,7 @@ TEST_F(OverlayTest, OpenHandlesFollowTheFileThroughARename) {
   OverlayFileSystem overlay(lower);
   ASSERT_EQ(writeFile(overlay, "A.TXT", "abc"), "ok");
   FileHandle h = -1;
-  ASSERT_FALSE(overlay.openForReading("A.TXT", h));
+  ASSERT_FALSE(overlay.open("A.TXT", OpenMode::kRead, h));
   FileIdentity opened;
   ASSERT_FALSE(overlay.identify(h, opened));
   ASSERT_FALSE(overlay.renameFile("A.TXT", "B.TXT"));

@@ -147,9 +147,10 @@ bool openChannel(ChannelState& state, int number, const std::string& path, Chann
   }
   FileHandle handle = -1;
   FileSystem& files = state.platform.files;
-  HostError e = mode == ChannelMode::Input ? files.openForReading(path, handle)
-                : replacing                ? files.openForReplacing(path, handle)
-                                           : files.openForWriting(path, handle);
+  const OpenMode how = mode == ChannelMode::Input ? OpenMode::kRead
+                       : replacing                ? OpenMode::kReplace
+                                                  : OpenMode::kWrite;
+  HostError e = files.open(path, how, handle);
   if (e) {
     channel.failedReason = e.reason;
     if (e.kind == HostErrorKind::FileNotFound && mode == ChannelMode::Input) return false;

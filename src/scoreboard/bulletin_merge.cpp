@@ -94,7 +94,7 @@ void appendHallOfFame(ProgramState& state, const std::string& bulletinPath) {
   std::string text;
   {
     OpenFile hallOfFame(files);
-    HostError e = files.openForReading(kHallOfFameFile, hallOfFame.handle);
+    HostError e = files.open(kHallOfFameFile, OpenMode::kRead, hallOfFame.handle);
     if (e) hallOfFame.handle = -1;
     if (!doneOrGone(e, "opening", kHallOfFameFile)) return;
     std::array<char, kChunk> buffer;
@@ -113,7 +113,7 @@ void appendHallOfFame(ProgramState& state, const std::string& bulletinPath) {
   }
 
   OpenFile bulletin(files);
-  HostError e = files.openForAppending(bulletinPath, bulletin.handle);
+  HostError e = files.open(bulletinPath, OpenMode::kAppend, bulletin.handle);
   if (e) bulletin.handle = -1;
   if (!doneOrGone(e, "opening", bulletinPath)) return;
   if (!text.empty() && !doneOrGone(files.write(bulletin.handle, text), "writing", bulletinPath))

@@ -115,7 +115,14 @@ HostError FakeFileSystem::checkDirectory(const std::string& path) const {
   return hostOk();
 }
 
-HostError FakeFileSystem::openForReading(const std::string& path, FileHandle& handle) {
+HostError FakeFileSystem::open(const std::string& path, OpenMode mode, FileHandle& handle) {
+  if (mode == OpenMode::kRead) return openToRead(path, handle);
+  if (mode == OpenMode::kWrite) return openToWrite(path, handle);
+  if (mode == OpenMode::kAppend) return openToAppend(path, handle);
+  return openToReplace(path, handle);
+}
+
+HostError FakeFileSystem::openToRead(const std::string& path, FileHandle& handle) {
   if (auto e = checkDirectory(path)) return e;
   std::string key = resolve(path);
   if (key.empty()) return hostFailure(HostErrorKind::FileNotFound, "No such file or directory");
@@ -127,7 +134,7 @@ HostError FakeFileSystem::openForReading(const std::string& path, FileHandle& ha
   return hostOk();
 }
 
-HostError FakeFileSystem::openForWriting(const std::string& path, FileHandle& handle) {
+HostError FakeFileSystem::openToWrite(const std::string& path, FileHandle& handle) {
   if (auto e = checkDirectory(path)) return e;
   std::string key = resolve(path);
   if (key.empty()) key = spelled(path);
@@ -146,7 +153,7 @@ HostError FakeFileSystem::openForWriting(const std::string& path, FileHandle& ha
   return hostOk();
 }
 
-HostError FakeFileSystem::openForAppending(const std::string& path, FileHandle& handle) {
+HostError FakeFileSystem::openToAppend(const std::string& path, FileHandle& handle) {
   if (auto e = checkDirectory(path)) return e;
   std::string key = resolve(path);
   if (key.empty()) return hostFailure(HostErrorKind::FileNotFound, "No such file or directory");
@@ -159,7 +166,7 @@ HostError FakeFileSystem::openForAppending(const std::string& path, FileHandle& 
   return hostOk();
 }
 
-HostError FakeFileSystem::openForReplacing(const std::string& path, FileHandle& handle) {
+HostError FakeFileSystem::openToReplace(const std::string& path, FileHandle& handle) {
   if (auto e = checkDirectory(path)) return e;
   std::string key = resolve(path);
   if (key.empty()) key = spelled(path);

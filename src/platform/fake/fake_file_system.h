@@ -44,10 +44,7 @@ class FakeFileSystem : public FileSystem {
   // Every file, by its exact name, in byte order.
   const std::map<std::string, File>& files() const { return files_; }
 
-  HostError openForReading(const std::string& path, FileHandle& handle) override;
-  HostError openForWriting(const std::string& path, FileHandle& handle) override;
-  HostError openForAppending(const std::string& path, FileHandle& handle) override;
-  HostError openForReplacing(const std::string& path, FileHandle& handle) override;
+  HostError open(const std::string& path, OpenMode mode, FileHandle& handle) override;
   HostError read(FileHandle handle, char* buffer, std::size_t size, std::size_t& got) override;
   HostError write(FileHandle handle, std::string_view bytes) override;
   HostError close(FileHandle handle) override;
@@ -83,6 +80,10 @@ class FakeFileSystem : public FileSystem {
   int openHandles() const { return static_cast<int>(open_.size()); }
 
  private:
+  HostError openToRead(const std::string& path, FileHandle& handle);
+  HostError openToWrite(const std::string& path, FileHandle& handle);
+  HostError openToAppend(const std::string& path, FileHandle& handle);
+  HostError openToReplace(const std::string& path, FileHandle& handle);
   struct Open {
     std::string key;
     bool writing = false;

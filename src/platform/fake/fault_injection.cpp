@@ -24,61 +24,28 @@ HostError FaultInjectingFileSystem::settle(HostError result) const {
   return result;
 }
 
-HostError FaultInjectingFileSystem::opened(HostError result, const std::string& path,
-                                           FileHandle handle) {
-  if (!result) open_[handle] = path;
-  return settle(result);
-}
-
 std::string FaultInjectingFileSystem::pathOf(FileHandle handle) const {
   auto it = open_.find(handle);
   return it == open_.end() ? std::string("?") : it->second;
 }
 
-HostError FaultInjectingFileSystem::changeDirectory(const std::string& hostPath) {
-  if (auto e = begin("change-directory " + hostPath)) return settle(e);
-  return settle(inner_.changeDirectory(hostPath));
+HostError FaultInjectingFileSystem::before(const char* operation, std::string_view paths) {
+  std::string what = operation;
+  if (!paths.empty()) (what += ' ') += paths;
+  return begin(what);
 }
 
-HostError FaultInjectingFileSystem::lockDirectory() {
-  if (auto e = begin("lock")) return settle(e);
-  return settle(inner_.lockDirectory());
+HostError FaultInjectingFileSystem::before(const char* operation, FileHandle handle) {
+  return begin(operation + (" " + pathOf(handle)));
 }
 
-HostError FaultInjectingFileSystem::openForReading(const std::string& path, FileHandle& handle) {
-  if (auto e = begin("open-read " + path)) return settle(e);
-  HostError e = inner_.openForReading(path, handle);
-  return opened(e, path, handle);
-}
-
-HostError FaultInjectingFileSystem::openForWriting(const std::string& path, FileHandle& handle) {
-  if (auto e = begin("open-write " + path)) return settle(e);
-  HostError e = inner_.openForWriting(path, handle);
-  return opened(e, path, handle);
-}
-
-HostError FaultInjectingFileSystem::openForAppending(const std::string& path, FileHandle& handle) {
-  if (auto e = begin("open-append " + path)) return settle(e);
-  HostError e = inner_.openForAppending(path, handle);
-  return opened(e, path, handle);
-}
-
-HostError FaultInjectingFileSystem::openForReplacing(const std::string& path, FileHandle& handle) {
-  if (auto e = begin("open-replace " + path)) return settle(e);
-  HostError e = inner_.openForReplacing(path, handle);
-  return opened(e, path, handle);
-}
-
-HostError FaultInjectingFileSystem::read(FileHandle handle, char* buffer, std::size_t size,
-                                         std::size_t& got) {
-  got = 0;
-  if (auto e = begin("read " + pathOf(handle))) return settle(e);
-  return settle(inner_.read(handle, buffer, size, got));
-}
-
-HostError FaultInjectingFileSystem::write(FileHandle handle, std::string_view bytes) {
-  if (auto e = begin("write " + pathOf(handle))) return settle(e);
-  return settle(inner_.write(handle, bytes));
+// As every operation, but the handle is known by its path from here on.
+HostError FaultInjectingFileSystem::open(const std::string& path, OpenMode mode,
+                                         FileHandle& handle) {
+  if (auto e = before(operationOf(mode), path)) return settle(e);
+  HostError e = inner_.open(path, mode, handle);
+  if (!e) open_[handle] = path;
+  return settle(e);
 }
 
 HostError FaultInjectingFileSystem::close(FileHandle handle) {
@@ -104,51 +71,6 @@ HostError FaultInjectingFileSystem::close(FileHandle handle) {
 void FaultInjectingFileSystem::discard(FileHandle handle) {
   open_.erase(handle);
   inner_.discard(handle);
-}
-
-HostError FaultInjectingFileSystem::identify(FileHandle handle, FileIdentity& identity) {
-  if (auto e = begin("identify " + pathOf(handle))) return settle(e);
-  return settle(inner_.identify(handle, identity));
-}
-
-std::string FaultInjectingFileSystem::nameOf(FileHandle handle) {
-  return inner_.nameOf(handle);
-}
-
-HostError FaultInjectingFileSystem::locatePath(const std::string& path, PathPlace& place) {
-  if (auto e = begin("locate " + path)) return settle(e);
-  return settle(inner_.locatePath(path, place));
-}
-
-std::vector<std::string> FaultInjectingFileSystem::spellingsOf(const std::string& path) {
-  return inner_.spellingsOf(path);
-}
-
-HostError FaultInjectingFileSystem::deleteFile(const std::string& path,
-                                               const FileIdentity& expected) {
-  if (auto e = begin("delete " + path)) return settle(e);
-  return settle(inner_.deleteFile(path, expected));
-}
-
-HostError FaultInjectingFileSystem::renameFile(const std::string& oldPath,
-                                               const std::string& newPath) {
-  if (auto e = begin("rename " + oldPath + " " + newPath)) return settle(e);
-  return settle(inner_.renameFile(oldPath, newPath));
-}
-
-HostError FaultInjectingFileSystem::moveFile(const std::string& path, const FileIdentity& expected,
-                                             const std::string& toPath) {
-  if (auto e = begin("move " + path + " " + toPath)) return settle(e);
-  return settle(inner_.moveFile(path, expected, toPath));
-}
-
-HostError FaultInjectingFileSystem::findCopy(const std::string& path, const FileIdentity& expected,
-                                             const std::string& directory,
-                                             const std::function<bool(const std::string&)>& isCopy,
-                                             std::string& copyName) {
-  copyName.clear();
-  if (auto e = begin("find-copy " + path + " " + directory)) return settle(e);
-  return settle(inner_.findCopy(path, expected, directory, isCopy, copyName));
 }
 
 HostError FaultInjectingCommandInterpreter::run(const std::string& program,

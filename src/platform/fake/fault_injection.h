@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/command_interpreter.h"
-#include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 
 namespace jk {
 
@@ -17,10 +17,10 @@ struct SimulatedCrash {};
 // directory), counts and logs its operations, and can be armed to fail one of
 // them, to fail every one from some point on, or to crash after one. Every
 // operation that can fail on a real host counts, the queries included;
-// discarding cannot fail and does not.
-class FaultInjectingFileSystem : public FileSystem {
+// discarding and the questions that cannot fail (nameOf, spellingsOf) do not.
+class FaultInjectingFileSystem : public ForwardingFileSystem {
  public:
-  explicit FaultInjectingFileSystem(FileSystem& inner) : inner_(inner) {}
+  explicit FaultInjectingFileSystem(FileSystem& inner) : ForwardingFileSystem(inner) {}
 
   // Operations so far ("open-read JUMPKING.001", "write BLT5", ...); a handle's
   // operations name the path it was opened with.
@@ -57,39 +57,22 @@ class FaultInjectingFileSystem : public FileSystem {
   // Handles opened through the wrapper and neither closed nor discarded.
   int openHandles() const { return static_cast<int>(open_.size()); }
 
-  HostError changeDirectory(const std::string& hostPath) override;
-  HostError lockDirectory() override;
-  HostError openForReading(const std::string& path, FileHandle& handle) override;
-  HostError openForWriting(const std::string& path, FileHandle& handle) override;
-  HostError openForAppending(const std::string& path, FileHandle& handle) override;
-  HostError openForReplacing(const std::string& path, FileHandle& handle) override;
-  HostError read(FileHandle handle, char* buffer, std::size_t size, std::size_t& got) override;
-  HostError write(FileHandle handle, std::string_view bytes) override;
+  HostError open(const std::string& path, OpenMode mode, FileHandle& handle) override;
   HostError close(FileHandle handle) override;
   void discard(FileHandle handle) override;
-  HostError identify(FileHandle handle, FileIdentity& identity) override;
-  std::string nameOf(FileHandle handle) override;
-  HostError locatePath(const std::string& path, PathPlace& place) override;
-  // A question that cannot fail: passed on, never a fault.
-  std::vector<std::string> spellingsOf(const std::string& path) override;
-  HostError deleteFile(const std::string& path, const FileIdentity& expected) override;
-  HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
-  HostError moveFile(const std::string& path, const FileIdentity& expected,
-                     const std::string& toPath) override;
-  HostError findCopy(const std::string& path, const FileIdentity& expected,
-                     const std::string& directory,
-                     const std::function<bool(const std::string&)>& isCopy,
-                     std::string& copyName) override;
+
+ protected:
+  HostError before(const char* operation, std::string_view paths) override;
+  HostError before(const char* operation, FileHandle handle) override;
+  HostError after(HostError result) override { return settle(result); }
 
  private:
   // Counts and logs the operation; the armed failure when it is this one.
   HostError begin(const std::string& what);
   // The operation has taken its effect (or failed); a crash strikes after it.
   HostError settle(HostError result) const;
-  HostError opened(HostError result, const std::string& path, FileHandle handle);
   std::string pathOf(FileHandle handle) const;
 
-  FileSystem& inner_;
   std::map<FileHandle, std::string> open_;
   std::vector<std::string> log_;
   int failAt_ = 0;

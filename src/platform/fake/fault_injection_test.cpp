@@ -15,7 +15,7 @@ class FaultInjectionTest : public ::testing::Test {
   // Replaces OLD with "new" through the wrapper; the first error number, or 0.
   int replace() {
     FileHandle h = -1;
-    if (auto e = fake.faults.openForReplacing("OLD", h)) return errorNumberOf(e);
+    if (auto e = fake.faults.open("OLD", OpenMode::kReplace, h)) return errorNumberOf(e);
     if (auto e = fake.faults.write(h, "new")) {
       fake.faults.discard(h);
       return errorNumberOf(e);
@@ -29,7 +29,7 @@ class FaultInjectionTest : public ::testing::Test {
 TEST_F(FaultInjectionTest, LogsEveryOperationWithThePathItsHandleWasOpenedWith) {
   EXPECT_EQ(replace(), 0);
   FileHandle h = -1;
-  ASSERT_FALSE(fake.faults.openForReading("old", h));
+  ASSERT_FALSE(fake.faults.open("old", OpenMode::kRead, h));
   FileIdentity identity;
   EXPECT_FALSE(fake.faults.identify(h, identity));
   EXPECT_TRUE(identity.known);

@@ -57,7 +57,7 @@ class HostArchiveTest : public ::testing::Test {
   FileIdentity identityOf(const std::string& path) {
     FileHandle h = -1;
     FileIdentity identity;
-    EXPECT_FALSE(files.openForReading(path, h)) << path;
+    EXPECT_FALSE(files.open(path, OpenMode::kRead, h)) << path;
     EXPECT_FALSE(files.identify(h, identity));
     EXPECT_FALSE(files.close(h));
     return identity;

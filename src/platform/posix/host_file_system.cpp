@@ -492,16 +492,12 @@ HostError HostFileSystem::openMatching(const std::string& path, int flags, bool 
   return hostOk();
 }
 
-HostError HostFileSystem::openForReading(const std::string& path, FileHandle& handle) {
-  return openMatching(path, O_RDONLY, false, false, false, handle);
-}
-
-HostError HostFileSystem::openForWriting(const std::string& path, FileHandle& handle) {
-  return openMatching(path, O_WRONLY, true, true, true, handle);
-}
-
-HostError HostFileSystem::openForAppending(const std::string& path, FileHandle& handle) {
-  return openMatching(path, O_WRONLY | O_APPEND, true, false, false, handle);
+HostError HostFileSystem::open(const std::string& path, OpenMode mode, FileHandle& handle) {
+  if (mode == OpenMode::kRead) return openMatching(path, O_RDONLY, false, false, false, handle);
+  if (mode == OpenMode::kWrite) return openMatching(path, O_WRONLY, true, true, true, handle);
+  if (mode == OpenMode::kAppend)
+    return openMatching(path, O_WRONLY | O_APPEND, true, false, false, handle);
+  return openToReplace(path, handle);
 }
 
 HostError HostFileSystem::followFinalLinks(Place& place) {
@@ -750,7 +746,7 @@ HostError HostFileSystem::nameNewFile(NewFile& made, const std::string& target, 
   return failure;
 }
 
-HostError HostFileSystem::openForReplacing(const std::string& path, FileHandle& handle) {
+HostError HostFileSystem::openToReplace(const std::string& path, FileHandle& handle) {
   Place place;
   if (auto e = locate(path, place)) return e;
   if (place.name.empty()) return isDirectory();

@@ -27,10 +27,7 @@ class HostFileSystem : public FileSystem {
   HostFileSystem(const HostFileSystem&) = delete;
   HostFileSystem& operator=(const HostFileSystem&) = delete;
 
-  HostError openForReading(const std::string& path, FileHandle& handle) override;
-  HostError openForWriting(const std::string& path, FileHandle& handle) override;
-  HostError openForAppending(const std::string& path, FileHandle& handle) override;
-  HostError openForReplacing(const std::string& path, FileHandle& handle) override;
+  HostError open(const std::string& path, OpenMode mode, FileHandle& handle) override;
   HostError read(FileHandle handle, char* buffer, std::size_t size, std::size_t& got) override;
   HostError write(FileHandle handle, std::string_view bytes) override;
   HostError close(FileHandle handle) override;
@@ -63,6 +60,7 @@ class HostFileSystem : public FileSystem {
   static std::string replacementNameOf(const std::string& targetName);
 
  private:
+  HostError openToReplace(const std::string& path, FileHandle& handle);
   // Where a DOS path leads: its directory on the host (found case-
   // insensitively), the name as the program spells it, and the name of the
   // existing entry that it matches (empty when there is none).

@@ -25,7 +25,8 @@ class HostFileSystemTest : public ::testing::Test {
   // error number of the open.
   std::string readAll(const std::string& path) {
     FileHandle h = -1;
-    if (auto e = files.openForReading(path, h)) return "error " + std::to_string(errorNumberOf(e));
+    if (auto e = files.open(path, OpenMode::kRead, h))
+      return "error " + std::to_string(errorNumberOf(e));
     std::string text;
     char buffer[7];
     for (;;) {
@@ -40,7 +41,7 @@ class HostFileSystemTest : public ::testing::Test {
 
   int writeWhole(const std::string& path, const std::string& bytes) {
     FileHandle h = -1;
-    if (auto e = files.openForWriting(path, h)) return errorNumberOf(e);
+    if (auto e = files.open(path, OpenMode::kWrite, h)) return errorNumberOf(e);
     if (auto e = files.write(h, bytes)) {
       files.discard(h);
       return errorNumberOf(e);
@@ -84,7 +85,7 @@ TEST_F(HostFileSystemTest, TheExactSpellingWinsOtherwiseTheFirstInByteOrder) {
 TEST_F(HostFileSystemTest, WritingKeepsTheExistingSpellingAndCreatesTheProgramsOwn) {
   dir.put("blt5.txt", "yesterday's longer bulletin");
   FileHandle h = -1;
-  ASSERT_FALSE(files.openForWriting("C:\\BLT5.TXT", h));
+  ASSERT_FALSE(files.open("C:\\BLT5.TXT", OpenMode::kWrite, h));
   ASSERT_FALSE(files.write(h, "today"));
   // Unbuffered: the bytes are on the host before the close.
   EXPECT_EQ(dir.contents("blt5.txt"), "today");
@@ -92,7 +93,7 @@ TEST_F(HostFileSystemTest, WritingKeepsTheExistingSpellingAndCreatesTheProgramsO
   EXPECT_EQ(writeWhole("C:\\BLT5.ANS", "ansi"), 0);
   EXPECT_EQ(dir.names(), "BLT5.ANS blt5.txt");
 
-  ASSERT_FALSE(files.openForAppending("C:\\Blt5.Txt", h));
+  ASSERT_FALSE(files.open("C:\\Blt5.Txt", OpenMode::kAppend, h));
   ASSERT_FALSE(files.write(h, "+fame"));
   ASSERT_FALSE(files.close(h));
   EXPECT_EQ(dir.contents("blt5.txt"), "today+fame");
@@ -119,32 +120,31 @@ TEST_F(HostFileSystemTest, FailuresCarryTheDosErrorNumbers) {
     std::function<int()> operation;
     int number;
   };
-  auto open = [this](auto method, std::string path) {
-    return [this, method, path] {
+  auto open = [this](OpenMode mode, std::string path) {
+    return [this, mode, path] {
       FileHandle h = -1;
-      HostError e = (files.*method)(path, h);
+      HostError e = files.open(path, mode, h);
       if (!e) files.discard(h);
       return errorNumberOf(e);
     };
   };
-  using FS = HostFileSystem;
   const Case cases[] = {
-      {"missing file", open(&FS::openForReading, "C:\\NONE.CFG"), 53},
-      {"missing file to append", open(&FS::openForAppending, "C:\\NONE.TXT"), 53},
-      {"missing directory", open(&FS::openForReading, "C:\\NODIR\\JUMPKING.CFG"), 76},
-      {"missing directory to write", open(&FS::openForWriting, "C:\\NODIR\\BLT5"), 76},
-      {"file used as a directory", open(&FS::openForReading, "C:\\FIXED.CFG\\X"), 76},
-      {"drive without a mapping", open(&FS::openForReading, "D:\\JUMPKING.CFG"), 76},
-      {"empty path", open(&FS::openForReading, ""), 64},
-      {"empty path to write", open(&FS::openForWriting, ""), 64},
-      {"NUL in the path", open(&FS::openForWriting, std::string("A\0B", 3)), 64},
-      {"path too long", open(&FS::openForWriting, "C:\\" + std::string(5000, 'A')), 64},
-      {"name too long", open(&FS::openForWriting, "C:\\" + std::string(300, 'A')), 64},
+      {"missing file", open(OpenMode::kRead, "C:\\NONE.CFG"), 53},
+      {"missing file to append", open(OpenMode::kAppend, "C:\\NONE.TXT"), 53},
+      {"missing directory", open(OpenMode::kRead, "C:\\NODIR\\JUMPKING.CFG"), 76},
+      {"missing directory to write", open(OpenMode::kWrite, "C:\\NODIR\\BLT5"), 76},
+      {"file used as a directory", open(OpenMode::kRead, "C:\\FIXED.CFG\\X"), 76},
+      {"drive without a mapping", open(OpenMode::kRead, "D:\\JUMPKING.CFG"), 76},
+      {"empty path", open(OpenMode::kRead, ""), 64},
+      {"empty path to write", open(OpenMode::kWrite, ""), 64},
+      {"NUL in the path", open(OpenMode::kWrite, std::string("A\0B", 3)), 64},
+      {"path too long", open(OpenMode::kWrite, "C:\\" + std::string(5000, 'A')), 64},
+      {"name too long", open(OpenMode::kWrite, "C:\\" + std::string(300, 'A')), 64},
       {"directory to read",
        [this] {
          // The open succeeds; its first read, which every reader makes at once, is refused.
          FileHandle h = -1;
-         if (auto e = files.openForReading("C:\\JUMPKING.003", h)) return errorNumberOf(e);
+         if (auto e = files.open("C:\\JUMPKING.003", OpenMode::kRead, h)) return errorNumberOf(e);
          char byte;
          std::size_t got = 0;
          int number = errorNumberOf(files.read(h, &byte, 1, got));
@@ -152,11 +152,11 @@ TEST_F(HostFileSystemTest, FailuresCarryTheDosErrorNumbers) {
          return number;
        },
        75},
-      {"directory to write", open(&FS::openForWriting, "C:\\JUMPKING.003"), 75},
-      {"directory to replace", open(&FS::openForReplacing, "C:\\JUMPKING.003"), 75},
-      {"read-only to write", open(&FS::openForWriting, "C:\\FIXED.CFG"), 75},
-      {"read-only to append", open(&FS::openForAppending, "C:\\FIXED.CFG"), 75},
-      {"read-only to replace", open(&FS::openForReplacing, "C:\\FIXED.CFG"), 75},
+      {"directory to write", open(OpenMode::kWrite, "C:\\JUMPKING.003"), 75},
+      {"directory to replace", open(OpenMode::kReplace, "C:\\JUMPKING.003"), 75},
+      {"read-only to write", open(OpenMode::kWrite, "C:\\FIXED.CFG"), 75},
+      {"read-only to append", open(OpenMode::kAppend, "C:\\FIXED.CFG"), 75},
+      {"read-only to replace", open(OpenMode::kReplace, "C:\\FIXED.CFG"), 75},
       {"read-only to delete",
        [this] { return errorNumberOf(files.deleteFile("C:\\FIXED.CFG", {})); }, 75},
       {"directory to delete",
@@ -184,13 +184,13 @@ TEST_F(HostFileSystemTest, AReplacementTakesThePlaceOfTheOldFileOnlyWhenClosed) 
   dir.put("jumpking.ndx", "old index");
   ::chmod((dir / "jumpking.ndx").c_str(), 0640);
   FileHandle h = -1;
-  ASSERT_FALSE(files.openForReplacing("C:\\JUMPKING.NDX", h));
+  ASSERT_FALSE(files.open("C:\\JUMPKING.NDX", OpenMode::kReplace, h));
   ASSERT_FALSE(files.write(h, "half a new"));
   files.discard(h);
   EXPECT_EQ(dir.contents("jumpking.ndx"), "old index");
   EXPECT_EQ(dir.names(), "jumpking.ndx");
 
-  ASSERT_FALSE(files.openForReplacing("C:\\JUMPKING.NDX", h));
+  ASSERT_FALSE(files.open("C:\\JUMPKING.NDX", OpenMode::kReplace, h));
   ASSERT_FALSE(files.write(h, "new index"));
   EXPECT_EQ(dir.contents("jumpking.ndx"), "old index");
   ASSERT_FALSE(files.close(h));
@@ -201,7 +201,7 @@ TEST_F(HostFileSystemTest, AReplacementTakesThePlaceOfTheOldFileOnlyWhenClosed) 
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 
   // No old file: the new one gets the program's spelling.
-  ASSERT_FALSE(files.openForReplacing("C:\\NEW.NDX", h));
+  ASSERT_FALSE(files.open("C:\\NEW.NDX", OpenMode::kReplace, h));
   ASSERT_FALSE(files.close(h));
   EXPECT_EQ(dir.names(), "NEW.NDX jumpking.ndx");
 }
@@ -254,8 +254,8 @@ TEST_F(HostFileSystemTest, ADanglingLinkIsWrittenThroughOrItsMissingDirectoryIs7
   fs::create_symlink("nowhere/blt5.ans", dir.path() / "BLT5.ANS");
   OverlayFileSystem overlay(files);
   FileHandle h = -1;
-  EXPECT_EQ(errorNumberOf(overlay.openForWriting("C:\\BLT5.ANS", h)), 76);
-  ASSERT_FALSE(overlay.openForWriting("C:\\BLT5.TXT", h));
+  EXPECT_EQ(errorNumberOf(overlay.open("C:\\BLT5.ANS", OpenMode::kWrite, h)), 76);
+  ASSERT_FALSE(overlay.open("C:\\BLT5.TXT", OpenMode::kWrite, h));
   ASSERT_FALSE(overlay.write(h, "planned"));
   ASSERT_FALSE(overlay.close(h));
   std::string planned;
@@ -263,7 +263,7 @@ TEST_F(HostFileSystemTest, ADanglingLinkIsWrittenThroughOrItsMissingDirectoryIs7
   EXPECT_EQ(planned, "planned");
   EXPECT_EQ(dir.names(), "BLT5.ANS BLT5.TXT");
 
-  EXPECT_EQ(errorNumberOf(files.openForWriting("C:\\BLT5.ANS", h)), 76);
+  EXPECT_EQ(errorNumberOf(files.open("C:\\BLT5.ANS", OpenMode::kWrite, h)), 76);
   EXPECT_EQ(writeWhole("C:\\BLT5.TXT", "written"), 0);
   EXPECT_EQ(dir.contents("made.txt"), "written");
   EXPECT_TRUE(fs::is_symlink(dir.path() / "BLT5.TXT"));

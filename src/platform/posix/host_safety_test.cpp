@@ -69,7 +69,7 @@ class HostSafetyTest : public ::testing::Test {
   // number, 0 when it was put in place.
   static int replace(HostFileSystem& with, const std::string& path, const std::string& bytes) {
     FileHandle h = -1;
-    if (auto e = with.openForReplacing(path, h)) return errorNumberOf(e);
+    if (auto e = with.open(path, OpenMode::kReplace, h)) return errorNumberOf(e);
     if (auto e = with.write(h, bytes)) {
       with.discard(h);
       return errorNumberOf(e);
@@ -131,7 +131,7 @@ TEST_F(HostSafetyTest, DeletionLeavesAFileThatChangedSinceItWasRead) {
 
   // The very file that was read, unchanged, goes; so does any when none was read.
   FileHandle h = -1;
-  ASSERT_FALSE(files.openForReading("C:\\jumpking.001", h));
+  ASSERT_FALSE(files.open("C:\\jumpking.001", OpenMode::kRead, h));
   FileIdentity read;
   ASSERT_FALSE(files.identify(h, read));
   files.discard(h);
@@ -198,7 +198,7 @@ TEST_F(HostSafetyTest, APathIsFollowedToTheDirectoryAndFileItLeadsTo) {
 TEST_F(HostSafetyTest, DotDotAtTheRootOfADriveStaysThere) {
   EXPECT_EQ(replace("C:\\..\\..\\outside.txt", "in"), 0);
   FileHandle h = -1;
-  ASSERT_FALSE(files.openForWriting("C:..\\sub\\..\\.\\blt5.txt", h));
+  ASSERT_FALSE(files.open("C:..\\sub\\..\\.\\blt5.txt", OpenMode::kWrite, h));
   ASSERT_FALSE(files.close(h));
   EXPECT_EQ(dir.names(), "door");
   EXPECT_EQ(dir.names("door"), "blt5.txt outside.txt");
@@ -207,42 +207,41 @@ TEST_F(HostSafetyTest, DotDotAtTheRootOfADriveStaysThere) {
 TEST_F(HostSafetyTest, NoOpenWaitsForAFifoOrReadsWhatIsNotAFile) {
   ASSERT_EQ(::mkfifo((dir / "door/JUMPKING.002").c_str(), 0666), 0);
   ASSERT_EQ(::mkfifo((dir / "door/JUMPKING.NDX").c_str(), 0666), 0);
-  auto open = [this](auto method, std::string path) {
-    return [this, method, path] {
+  auto open = [this](OpenMode mode, std::string path) {
+    return [this, mode, path] {
       FileHandle h = -1;
-      HostError e = (files.*method)(path, h);
+      HostError e = files.open(path, mode, h);
       if (!e) files.discard(h);
       return errorNumberOf(e);
     };
   };
-  using FS = HostFileSystem;
   struct Case {
     const char* what;
     std::function<int()> operation;
     int number;
   };
   const Case cases[] = {
-      {"FIFO to read", open(&FS::openForReading, "C:\\jumpking.002"), 75},
-      {"FIFO to write", open(&FS::openForWriting, "C:\\JUMPKING.002"), 75},
-      {"FIFO to append", open(&FS::openForAppending, "C:\\JUMPKING.002"), 75},
-      {"FIFO to replace", open(&FS::openForReplacing, "C:\\JUMPKING.NDX"), 75},
-      {"device to read", open(&FS::openForReading, "/dev/null"), 75},
-      {"device to write", open(&FS::openForWriting, "/dev/null"), 0},
-      {"device to append", open(&FS::openForAppending, "/dev/null"), 0},
+      {"FIFO to read", open(OpenMode::kRead, "C:\\jumpking.002"), 75},
+      {"FIFO to write", open(OpenMode::kWrite, "C:\\JUMPKING.002"), 75},
+      {"FIFO to append", open(OpenMode::kAppend, "C:\\JUMPKING.002"), 75},
+      {"FIFO to replace", open(OpenMode::kReplace, "C:\\JUMPKING.NDX"), 75},
+      {"device to read", open(OpenMode::kRead, "/dev/null"), 75},
+      {"device to write", open(OpenMode::kWrite, "/dev/null"), 0},
+      {"device to append", open(OpenMode::kAppend, "/dev/null"), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(c.operation(), c.number) << c.what;
 
   // With a reader at its other end, a FIFO is still not a bulletin.
   int reader = ::open((dir / "door/JUMPKING.002").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  EXPECT_EQ(open(&FS::openForWriting, "C:\\JUMPKING.002")(), 75);
+  EXPECT_EQ(open(OpenMode::kWrite, "C:\\JUMPKING.002")(), 75);
   ::close(reader);
   EXPECT_EQ(dir.names("door"), "JUMPKING.002 JUMPKING.NDX");
 
   // A regular file is still cut to nothing for writing, and reads normally.
   dir.put("door/blt5.txt", "yesterday");
   FileHandle h = -1;
-  ASSERT_FALSE(files.openForWriting("C:\\BLT5.TXT", h));
+  ASSERT_FALSE(files.open("C:\\BLT5.TXT", OpenMode::kWrite, h));
   EXPECT_EQ(::fcntl(h, F_GETFL) & O_NONBLOCK, 0);
   ASSERT_FALSE(files.close(h));
   EXPECT_EQ(dir.contents("door/blt5.txt"), "");
@@ -256,7 +255,7 @@ TEST_F(HostSafetyTest, AReplacementIsANewFileThatNoPlantedLinkRedirects) {
   fs::create_symlink("JUMPKING.001", dir.path() / "door" / ".jumpking.ndx.new-aaaaaa");
 
   FileHandle h = -1;
-  ASSERT_FALSE(files.openForReplacing("C:\\JUMPKING.NDX", h));
+  ASSERT_FALSE(files.open("C:\\JUMPKING.NDX", OpenMode::kReplace, h));
   std::string names = dir.names("door");
   EXPECT_NE(names.find(".JUMPKING.NDX.new-"), std::string::npos) << names;
   ASSERT_FALSE(files.write(h, "new index"));
@@ -336,7 +335,7 @@ TEST_F(HostSafetyTest, WhatTheSuperuserCreatesBelongsToTheOwnerOfItsDirectory) {
   dir.put("door/BLT5.ANS", "old bulletin");  // root's
   auto write = [&](HostFileSystem& with, const std::string& path) {
     FileHandle h = -1;
-    if (HostError e = with.openForWriting(path, h)) return errorNumberOf(e);
+    if (HostError e = with.open(path, OpenMode::kWrite, h)) return errorNumberOf(e);
     return errorNumberOf(with.close(h));
   };
   EXPECT_EQ(write(superuser, "C:\\BULL\\BLT5.TXT"), 0);
@@ -374,7 +373,8 @@ TEST_F(HostSafetyTest, TheSuperuserFollowsNoLinkPlantedByAnotherAccount) {
   fs::create_symlink("BULL/blt5.txt", dir.path() / "door" / "BLT5.TXT");
   auto write = [&](HostFileSystem& with, const std::string& path, bool appending) {
     FileHandle h = -1;
-    HostError e = appending ? with.openForAppending(path, h) : with.openForWriting(path, h);
+    HostError e =
+        appending ? with.open(path, OpenMode::kAppend, h) : with.open(path, OpenMode::kWrite, h);
     if (e) return errorNumberOf(e);
     return errorNumberOf(with.close(h));
   };
@@ -414,7 +414,7 @@ TEST_F(HostSafetyTest, TheSuperuserFollowsNoLinkPlantedByAnotherAccount) {
   }
   ASSERT_EQ(::lchown((dir / "door/JUMPKING.NDX").c_str(), kNobody, kNobody), 0);
   FileHandle h = -1;
-  EXPECT_EQ(superuser.openForReplacing("C:\\JUMPKING.NDX", h).reason,
+  EXPECT_EQ(superuser.open("C:\\JUMPKING.NDX", OpenMode::kReplace, h).reason,
             "symbolic link owned by another account");
   EXPECT_EQ(dir.names("data"), "blt5.txt real.ndx");
 }
@@ -442,7 +442,7 @@ TEST_F(HostSafetyTest, AGameFileThatIsALinkGoesAsTheLinkItself) {
     auto scanned = [&](const std::string& name) {
       FileHandle h = -1;
       FileIdentity identity;
-      EXPECT_FALSE(rootFiles.openForReading(name, h)) << name;
+      EXPECT_FALSE(rootFiles.open(name, OpenMode::kRead, h)) << name;
       EXPECT_FALSE(rootFiles.identify(h, identity)) << name;
       rootFiles.discard(h);
       return identity;
@@ -482,7 +482,7 @@ TEST_F(HostSafetyTest, EveryPathARootRunActsOnFollowsOnlyTrustedLinks) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another account";
   auto read = [](HostFileSystem& with, const std::string& path) {
     FileHandle h = -1;
-    if (auto e = with.openForReading(path, h)) return errorNumberOf(e);
+    if (auto e = with.open(path, OpenMode::kRead, h)) return errorNumberOf(e);
     char byte;
     std::size_t got = 0;
     int number = errorNumberOf(with.read(h, &byte, 1, got));
@@ -491,7 +491,8 @@ TEST_F(HostSafetyTest, EveryPathARootRunActsOnFollowsOnlyTrustedLinks) {
   };
   auto write = [](HostFileSystem& with, const std::string& path, bool appending) {
     FileHandle h = -1;
-    HostError e = appending ? with.openForAppending(path, h) : with.openForWriting(path, h);
+    HostError e =
+        appending ? with.open(path, OpenMode::kAppend, h) : with.open(path, OpenMode::kWrite, h);
     if (e) return errorNumberOf(e);
     return errorNumberOf(with.close(h));
   };

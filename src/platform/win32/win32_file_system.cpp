@@ -287,7 +287,14 @@ Win32FileSystem::Open* Win32FileSystem::find(FileHandle handle) {
   return it == open_.end() ? nullptr : &it->second;
 }
 
-HostError Win32FileSystem::openForReading(const std::string& path, FileHandle& handle) {
+HostError Win32FileSystem::open(const std::string& path, OpenMode mode, FileHandle& handle) {
+  if (mode == OpenMode::kRead) return openToRead(path, handle);
+  if (mode == OpenMode::kWrite) return openToWrite(path, handle);
+  if (mode == OpenMode::kAppend) return openToAppend(path, handle);
+  return openToReplace(path, handle);
+}
+
+HostError Win32FileSystem::openToRead(const std::string& path, FileHandle& handle) {
   std::wstring name;
   if (HostError e = windowsPath(path, name)) return e;
   Open open;
@@ -303,7 +310,7 @@ HostError Win32FileSystem::openForReading(const std::string& path, FileHandle& h
   return hostOk();
 }
 
-HostError Win32FileSystem::openForWriting(const std::string& path, FileHandle& handle) {
+HostError Win32FileSystem::openToWrite(const std::string& path, FileHandle& handle) {
   std::wstring name;
   if (HostError e = windowsPath(path, name)) return e;
   if (HostError e = refuseReadOnly(name)) return e;
@@ -314,7 +321,7 @@ HostError Win32FileSystem::openForWriting(const std::string& path, FileHandle& h
   return hostOk();
 }
 
-HostError Win32FileSystem::openForAppending(const std::string& path, FileHandle& handle) {
+HostError Win32FileSystem::openToAppend(const std::string& path, FileHandle& handle) {
   std::wstring name;
   if (HostError e = windowsPath(path, name)) return e;
   if (HostError e = refuseReadOnly(name)) return e;
@@ -332,7 +339,7 @@ HostError Win32FileSystem::openForAppending(const std::string& path, FileHandle&
   return hostOk();
 }
 
-HostError Win32FileSystem::openForReplacing(const std::string& path, FileHandle& handle) {
+HostError Win32FileSystem::openToReplace(const std::string& path, FileHandle& handle) {
   std::wstring name;
   if (HostError e = windowsPath(path, name)) return e;
   Open open;

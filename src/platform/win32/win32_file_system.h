@@ -18,10 +18,7 @@ class Win32FileSystem : public FileSystem {
   Win32FileSystem(const Win32FileSystem&) = delete;
   Win32FileSystem& operator=(const Win32FileSystem&) = delete;
 
-  HostError openForReading(const std::string& path, FileHandle& handle) override;
-  HostError openForWriting(const std::string& path, FileHandle& handle) override;
-  HostError openForAppending(const std::string& path, FileHandle& handle) override;
-  HostError openForReplacing(const std::string& path, FileHandle& handle) override;
+  HostError open(const std::string& path, OpenMode mode, FileHandle& handle) override;
   HostError read(FileHandle handle, char* buffer, std::size_t size, std::size_t& got) override;
   HostError write(FileHandle handle, std::string_view bytes) override;
   HostError close(FileHandle handle) override;
@@ -42,6 +39,10 @@ class Win32FileSystem : public FileSystem {
                      std::string& copyName) override;
 
  private:
+  HostError openToRead(const std::string& path, FileHandle& handle);
+  HostError openToWrite(const std::string& path, FileHandle& handle);
+  HostError openToAppend(const std::string& path, FileHandle& handle);
+  HostError openToReplace(const std::string& path, FileHandle& handle);
   struct Open {
     HANDLE handle = INVALID_HANDLE_VALUE;
     std::wstring replacement;  // set while a replacement is being written

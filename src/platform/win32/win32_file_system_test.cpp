@@ -101,7 +101,7 @@ class Win32FileSystemTest : public ::testing::Test {
 
   std::string readAll(const std::string& path) {
     FileHandle h = -1;
-    HostError e = files.openForReading(path, h);
+    HostError e = files.open(path, OpenMode::kRead, h);
     if (e) return "<" + std::to_string(errorNumberOf(e)) + ">";
     std::string bytes;
     char buffer[7];  // several reads even for small files
@@ -117,7 +117,7 @@ class Win32FileSystemTest : public ::testing::Test {
 
   HostError writeWhole(const std::string& path, const std::string& bytes) {
     FileHandle h = -1;
-    if (HostError e = files.openForWriting(path, h)) return e;
+    if (HostError e = files.open(path, OpenMode::kWrite, h)) return e;
     if (HostError e = files.write(h, bytes)) return e;
     return files.close(h);
   }
@@ -155,13 +155,13 @@ TEST_F(Win32FileSystemTest, WritingTruncatesAndKeepsTheExistingSpelling) {
 TEST_F(Win32FileSystemTest, AppendingWritesAtTheEndOfAnExistingFile) {
   make("BLT5", "report\r\n");
   FileHandle h = -1;
-  ASSERT_FALSE(files.openForAppending("blt5", h));
+  ASSERT_FALSE(files.open("blt5", OpenMode::kAppend, h));
   EXPECT_FALSE(files.write(h, "fame\r\n"));
   EXPECT_FALSE(files.close(h));
   EXPECT_EQ(bytesOf("BLT5"), "report\r\nfame\r\n");
-  EXPECT_EQ(errorNumberOf(files.openForAppending("NOSUCH", h)), 53);
+  EXPECT_EQ(errorNumberOf(files.open("NOSUCH", OpenMode::kAppend, h)), 53);
   make("LOCKED", "x", FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(errorNumberOf(files.openForAppending("LOCKED", h)), 75);
+  EXPECT_EQ(errorNumberOf(files.open("LOCKED", OpenMode::kAppend, h)), 75);
   EXPECT_EQ(bytesOf("LOCKED"), "x");
 }
 
@@ -188,7 +188,7 @@ TEST_F(Win32FileSystemTest, FailuresCarryTheDosErrorNumbers) {
   };
   for (const Case& c : cases) {
     FileHandle h = -1;
-    HostError e = c.mode == 'r' ? files.openForReading(c.path, h) : files.openForWriting(c.path, h);
+    HostError e = files.open(c.path, c.mode == 'r' ? OpenMode::kRead : OpenMode::kWrite, h);
     if (!e) files.discard(h);
     EXPECT_EQ(errorNumberOf(e), c.number) << c.what << ": " << e.reason;
     EXPECT_FALSE(e.reason.empty()) << c.what;
@@ -203,9 +203,10 @@ TEST_F(Win32FileSystemTest, AFileOnADriveThatDoesNotExistIsNotFound) {
   ASSERT_EQ(drives & (1u << (letter - 'A')), 0u) << "every drive letter is in use";
   std::string path = std::string(1, letter) + ":\\DOOR\\JUMPKING.CFG";
   FileHandle h = -1;
-  EXPECT_EQ(errorNumberOf(files.openForReading(path, h)), 53) << path;
-  EXPECT_EQ(errorNumberOf(files.openForReading(std::string(1, letter) + ":JUMPKING.CFG", h)), 53);
-  EXPECT_EQ(errorNumberOf(files.openForWriting(path, h)), 76) << path;
+  EXPECT_EQ(errorNumberOf(files.open(path, OpenMode::kRead, h)), 53) << path;
+  EXPECT_EQ(errorNumberOf(files.open(std::string(1, letter) + ":JUMPKING.CFG", OpenMode::kRead, h)),
+            53);
+  EXPECT_EQ(errorNumberOf(files.open(path, OpenMode::kWrite, h)), 76) << path;
 }
 
 TEST_F(Win32FileSystemTest, WindowsErrorCodesMapOntoOneTable) {
@@ -225,7 +226,7 @@ TEST_F(Win32FileSystemTest, WindowsErrorCodesMapOntoOneTable) {
 TEST_F(Win32FileSystemTest, ReplacementTakesThePlaceOfTheOldFileOnlyWhenClosed) {
   make("jumpking.ndx", "old index\r\n");
   FileHandle h = -1;
-  ASSERT_FALSE(files.openForReplacing("JUMPKING.NDX", h));
+  ASSERT_FALSE(files.open("JUMPKING.NDX", OpenMode::kReplace, h));
   EXPECT_FALSE(files.write(h, "new index\r\n"));
   EXPECT_EQ(bytesOf("jumpking.ndx"), "old index\r\n");
   EXPECT_FALSE(files.close(h));
@@ -237,7 +238,7 @@ TEST_F(Win32FileSystemTest, ReplacementTakesThePlaceOfTheOldFileOnlyWhenClosed) 
 TEST_F(Win32FileSystemTest, ADiscardedReplacementLeavesTheOldFileWhole) {
   make("JUMPKING.NDX", "old index\r\n");
   FileHandle h = -1;
-  ASSERT_FALSE(files.openForReplacing("JUMPKING.NDX", h));
+  ASSERT_FALSE(files.open("JUMPKING.NDX", OpenMode::kReplace, h));
   EXPECT_FALSE(files.write(h, "half"));
   files.discard(h);
   EXPECT_EQ(bytesOf("JUMPKING.NDX"), "old index\r\n");
@@ -257,8 +258,8 @@ TEST_F(Win32FileSystemTest, ReplacementIsANewUniqueFileAndLeftoversOfAKilledRunG
 
   FileHandle first = -1;
   FileHandle second = -1;
-  ASSERT_FALSE(files.openForReplacing("JUMPKING.NDX", first));
-  ASSERT_FALSE(files.openForReplacing("JUMPKING.NDX", second));
+  ASSERT_FALSE(files.open("JUMPKING.NDX", OpenMode::kReplace, first));
+  ASSERT_FALSE(files.open("JUMPKING.NDX", OpenMode::kReplace, second));
   std::set<std::string> writing;
   for (const std::string& name : namesIn())
     if (!kept.count(name) && name != "JUMPKING.NDX") writing.insert(name);
@@ -281,7 +282,7 @@ TEST_F(Win32FileSystemTest, ReplacementKeepsTheOldFilesAttributes) {
   for (DWORD attributes : {DWORD{0}, DWORD{FILE_ATTRIBUTE_HIDDEN}}) {
     make("JUMPKING.NDX", "old", attributes);
     FileHandle h = -1;
-    ASSERT_FALSE(files.openForReplacing("JUMPKING.NDX", h));
+    ASSERT_FALSE(files.open("JUMPKING.NDX", OpenMode::kReplace, h));
     EXPECT_FALSE(files.write(h, "new"));
     EXPECT_FALSE(files.close(h));
     EXPECT_EQ(bytesOf("JUMPKING.NDX"), "new");
@@ -296,10 +297,10 @@ TEST_F(Win32FileSystemTest, AReadOnlyOrDirectoryTargetRefusesReplacementAndNothi
   make("JUMPKING.NDX", "kept", FILE_ATTRIBUTE_READONLY);
   CreateDirectoryW(L"INDEXDIR", nullptr);
   FileHandle h = -1;
-  EXPECT_EQ(errorNumberOf(files.openForReplacing("jumpking.ndx", h)), 75);
-  EXPECT_EQ(errorNumberOf(files.openForReplacing("INDEXDIR", h)), 75);
-  EXPECT_EQ(errorNumberOf(files.openForReplacing("NODIR\\JUMPKING.NDX", h)), 76);
-  EXPECT_EQ(errorNumberOf(files.openForReplacing("", h)), 64);
+  EXPECT_EQ(errorNumberOf(files.open("jumpking.ndx", OpenMode::kReplace, h)), 75);
+  EXPECT_EQ(errorNumberOf(files.open("INDEXDIR", OpenMode::kReplace, h)), 75);
+  EXPECT_EQ(errorNumberOf(files.open("NODIR\\JUMPKING.NDX", OpenMode::kReplace, h)), 76);
+  EXPECT_EQ(errorNumberOf(files.open("", OpenMode::kReplace, h)), 64);
   EXPECT_EQ(namesIn(), (std::set<std::string>{"INDEXDIR", "JUMPKING.NDX"}));
   EXPECT_EQ(bytesOf("JUMPKING.NDX"), "kept");
 }
@@ -384,7 +385,7 @@ TEST_F(Win32FileSystemTest, OneRunAtATimeHoldsTheDoorDirectory) {
 FileIdentity identityOf(Win32FileSystem& files, const std::string& name) {
   FileIdentity identity;
   FileHandle h = -1;
-  if (files.openForReading(name, h)) return identity;
+  if (files.open(name, OpenMode::kRead, h)) return identity;
   EXPECT_FALSE(files.identify(h, identity));
   files.discard(h);
   return identity;
@@ -557,7 +558,7 @@ TEST_F(Win32FileSystemTest, AGameFileThatIsALinkGoesAsTheLinkItself) {
   auto scanned = [&](const std::string& name) {
     FileHandle h = -1;
     FileIdentity identity;
-    EXPECT_FALSE(files.openForReading(name, h)) << name;
+    EXPECT_FALSE(files.open(name, OpenMode::kRead, h)) << name;
     EXPECT_FALSE(files.identify(h, identity)) << name;
     EXPECT_FALSE(files.close(h)) << name;
     return identity;
@@ -603,16 +604,16 @@ TEST_F(Win32FileSystemTest, NoOpenWaitsOnAPipeAndOnlyWritingTakesADevice) {
   ASSERT_NE(instances.front(), INVALID_HANDLE_VALUE);
   std::string pipePath = narrow(pipe);
   FileHandle h = -1;
-  EXPECT_EQ(errorNumberOf(files.openForReading(pipePath, h)), 75);
-  EXPECT_EQ(errorNumberOf(files.openForWriting(pipePath, h)), 75);
-  EXPECT_EQ(errorNumberOf(files.openForAppending(pipePath, h)), 75);
-  EXPECT_EQ(errorNumberOf(files.openForReplacing(pipePath, h)), 75);
+  EXPECT_EQ(errorNumberOf(files.open(pipePath, OpenMode::kRead, h)), 75);
+  EXPECT_EQ(errorNumberOf(files.open(pipePath, OpenMode::kWrite, h)), 75);
+  EXPECT_EQ(errorNumberOf(files.open(pipePath, OpenMode::kAppend, h)), 75);
+  EXPECT_EQ(errorNumberOf(files.open(pipePath, OpenMode::kReplace, h)), 75);
   for (HANDLE instance : instances) CloseHandle(instance);
 
   // NUL takes a bulletin, as DOS's did; it is nothing to read.
-  EXPECT_EQ(errorNumberOf(files.openForReading("NUL", h)), 75);
+  EXPECT_EQ(errorNumberOf(files.open("NUL", OpenMode::kRead, h)), 75);
   EXPECT_FALSE(writeWhole("NUL", "scoreboard"));
-  ASSERT_FALSE(files.openForAppending("nul", h));
+  ASSERT_FALSE(files.open("nul", OpenMode::kAppend, h));
   EXPECT_FALSE(files.write(h, "hall of fame"));
   EXPECT_FALSE(files.close(h));
   EXPECT_TRUE(namesIn().empty());
