@@ -2,13 +2,13 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/game_files.h"
 #include "database/program_state.h"
 #include "platform/clock.h"
 #include "records/files.h"
-#include "records/number_forms.h"
 
 namespace jk {
 
@@ -37,7 +37,7 @@ void sayNoGames(ProgramState& state) {
 // atomic no-replace rename leaves one game under two numbers: the later name
 // goes, which loses nothing since the file keeps the earlier one.
 void removeSecondName(ProgramState& state, const std::string& fileName, const std::string& onDisk,
-                      const GameRow& earlier, const FileIdentity& identity) {
+                      const GameFile& earlier, const FileIdentity& identity) {
   closeChannel(state, kDataChannel);
   if (!deleteFile(state, onDisk, identity)) return;  // changed or gone meanwhile
   RunChange change;
@@ -80,10 +80,10 @@ std::string nameOnDisk(ProgramState& state, const std::string& fileName) {
   return name.empty() ? fileName : name;
 }
 
-const GameRow* sameFileAs(const ProgramState& state, const FileIdentity& identity) {
+const GameFile* sameFileAs(const ProgramState& state, const FileIdentity& identity) {
   if (!identity.known || identity.links < 2) return nullptr;
-  for (std::size_t i = 0; i < state.gameFilesRead.size(); ++i)
-    if (state.gameFilesRead[i].identity.sameFile(identity)) return &state.gameList[i];
+  for (const GameFile& game : state.games)
+    if (game.identity.sameFile(identity)) return &game;
   return nullptr;
 }
 
@@ -100,27 +100,19 @@ bool scanDatabase(ProgramState& state) {
     if (!openForReading(state, kDataChannel, fileName)) continue;  // no game under this number
     const FileIdentity identity = channelIdentity(state, kDataChannel);
     const std::string onDisk = nameOnDisk(state, fileName);
-    if (const GameRow* earlier = sameFileAs(state, identity)) {
+    if (const GameFile* earlier = sameFileAs(state, identity)) {
       removeSecondName(state, fileName, onDisk, *earlier, identity);
       continue;
     }
-    const GameRecord record = readGameRecord(state, kDataChannel);
-    ++state.gameCount;
-    GameRow row;
-    row.playerOneName = record.playerOneName;
-    row.playerTwoName = record.playerTwoName;
-    row.statusMarker = statusMarker(record.statusCode);
-    row.fileName = fileName;
-    row.deleteFlag = deleteFlag(record.statusCode);
-    row.movesText = numberToText(record.moveCount);
-    row.statusCode = record.statusCode;
-    row.moveCount = record.moveCount;
-    state.gameList.push_back(row);
-    state.gameFilesRead.push_back(GameFileRead{identity, onDisk});
+    GameFile game = readGameFile(state, kDataChannel);
+    game.fileName = fileName;
+    game.identity = identity;
+    game.nameOnDisk = onDisk;
+    state.games.push_back(std::move(game));
   }
   state.platform.screen.endLine();
-  state.summary.gamesFound = state.gameList.size();
-  if (state.gameCount == 0) {
+  state.summary.gamesFound = state.games.size();
+  if (state.games.empty()) {
     sayNoGames(state);
     return false;
   }

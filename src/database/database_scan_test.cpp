@@ -39,16 +39,15 @@ TEST_F(DatabaseScanTest, ListsTheGamesFoundWithADotForEveryNumberTried) {
   EXPECT_EQ(fake.screen.printed, ".....\n");
   EXPECT_TRUE(fake.screen.colours.empty());
   EXPECT_FALSE(tried("JUMPKING.006"));
-  EXPECT_EQ(state.gameCount, 2);
-  ASSERT_EQ(state.gameList.size(), 2u);
-  const GameRow& first = state.gameList[0];
+  ASSERT_EQ(state.games.size(), 2u);
+  const GameFile& first = state.games[0];
   EXPECT_EQ(first.playerOneName, "Ann");
   EXPECT_EQ(first.playerTwoName, "Bob");
   EXPECT_EQ(first.statusMarker, "***");
   EXPECT_EQ(first.fileName, "JUMPKING.002");
   EXPECT_EQ(first.deleteFlag, "Y");
   EXPECT_EQ(first.movesText, " 23");
-  const GameRow& second = state.gameList[1];
+  const GameFile& second = state.games[1];
   EXPECT_EQ(second.playerOneName, "Smith, Jo");
   EXPECT_EQ(second.playerTwoName, "**");
   EXPECT_EQ(second.statusMarker, "");
@@ -72,7 +71,7 @@ TEST_F(DatabaseScanTest, EndsWithTheNoGamesSequenceWhenNothingIsFound) {
             "You don't need me...quitting..sob sob.\n");
   EXPECT_EQ(fake.screen.colours, (std::vector<int>{14, 13, 10, 11, 7}));
   EXPECT_EQ(fake.clock.pauses, (std::vector<int>{18, 18}));
-  EXPECT_EQ(state.gameCount, 0);
+  EXPECT_TRUE(state.games.empty());
   // Only opens were tried: nothing written, deleted or renamed.
   for (const auto& op : fake.faults.log()) EXPECT_EQ(op.rfind("open-read ", 0), 0u) << op;
 }
@@ -105,12 +104,11 @@ TEST_F(DatabaseScanTest, ListsEveryGameFoundEvenBeyondAHundred) {
 
   ASSERT_TRUE(scanDatabase(state));
 
-  EXPECT_EQ(state.gameCount, 151);
-  ASSERT_EQ(state.gameList.size(), 151u);
-  EXPECT_EQ(state.gameList[0].fileName, "JUMPKING.003");
-  EXPECT_EQ(state.gameList[149].fileName, "JUMPKING.450");
-  EXPECT_EQ(state.gameList[150].fileName, "JUMPKING.999");
-  EXPECT_EQ(state.gameList[150].statusMarker, "PL2");
+  ASSERT_EQ(state.games.size(), 151u);
+  EXPECT_EQ(state.games[0].fileName, "JUMPKING.003");
+  EXPECT_EQ(state.games[149].fileName, "JUMPKING.450");
+  EXPECT_EQ(state.games[150].fileName, "JUMPKING.999");
+  EXPECT_EQ(state.games[150].statusMarker, "PL2");
 }
 
 TEST_F(DatabaseScanTest, FindsAGameFileWhateverTheCaseOfItsName) {
@@ -119,9 +117,9 @@ TEST_F(DatabaseScanTest, FindsAGameFileWhateverTheCaseOfItsName) {
 
   ASSERT_TRUE(scanDatabase(state));
 
-  ASSERT_EQ(state.gameList.size(), 1u);
-  EXPECT_EQ(state.gameList[0].fileName, "JUMPKING.004");  // as the scan spelled it
-  EXPECT_EQ(state.gameList[0].statusMarker, "---");
+  ASSERT_EQ(state.games.size(), 1u);
+  EXPECT_EQ(state.games[0].fileName, "JUMPKING.004");  // as the scan spelled it
+  EXPECT_EQ(state.games[0].statusMarker, "---");
 }
 
 TEST_F(DatabaseScanTest, StopsTheRunOnAnyOtherErrorBeforeTouchingAFile) {

@@ -21,13 +21,13 @@ std::string gameFileName(float gameNumber) {
   return kGameFilePrefix + digits;
 }
 
-GameRecord readGameRecord(ChannelState& state, int channel) {
-  GameRecord record;
-  record.playerOneName = readTextItem(state, channel);
-  record.playerTwoName = readTextItem(state, channel);
-  record.statusCode = readNumericItem(state, channel);
+GameFile readGameFile(ChannelState& state, int channel) {
+  GameFile game;
+  game.playerOneName = readTextItem(state, channel);
+  game.playerTwoName = readTextItem(state, channel);
+  game.statusCode = readNumericItem(state, channel);
   for (int i = 0; i < kDoorNumbersOnLine3; ++i) (void)readNumericItem(state, channel);
-  record.moveCount = readNumericItemDouble(state, channel);
+  game.moveCount = readNumericItemDouble(state, channel);
   // The door's own data: read past so that the layout is checked to the last
   // board number, and kept nowhere.
   (void)readWholeLine(state, channel);
@@ -36,7 +36,10 @@ GameRecord readGameRecord(ChannelState& state, int channel) {
   for (int row = 0; row < kBoardRows; ++row)
     for (int column = 0; column < kBoardColumns; ++column) (void)readNumericItem(state, channel);
   closeChannel(state, channel);
-  return record;
+  game.statusMarker = statusMarker(game.statusCode);
+  game.deleteFlag = deleteFlag(game.statusCode);
+  game.movesText = numberToText(game.moveCount);
+  return game;
 }
 
 std::string statusMarker(float statusCode) {
@@ -52,8 +55,8 @@ std::string deleteFlag(float statusCode) {
   return statusCode == 4 ? "Y" : "";
 }
 
-std::vector<RecordField> indexFields(const GameRow& row) {
-  return {row.playerOneName, row.playerTwoName, row.statusMarker, row.movesText};
+std::vector<RecordField> indexFields(const GameFile& game) {
+  return {game.playerOneName, game.playerTwoName, game.statusMarker, game.movesText};
 }
 
 }  // namespace jk

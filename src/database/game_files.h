@@ -7,8 +7,11 @@
 
 namespace jk {
 
-// One row of the game list or the kept-games table.
-struct GameRow {
+// One Game file as the scan read it: its row in the tables, and the very file.
+// Only that file may be deleted, and the purge deletes, archives and renames
+// it by its name as spelt on the disk; the row keeps the program's spelling
+// for what is shown.
+struct GameFile {
   std::string playerOneName;
   std::string playerTwoName;
   std::string statusMarker;
@@ -17,7 +20,10 @@ struct GameRow {
   std::string movesText;
   // As the Game file has them, for the standings of the board's scripts.
   float statusCode = 0;
-  double moveCount = 0;
+  double moveCount = 0;  // every digit the door wrote, past single precision
+  // Unknown, and empty, for a row that no scan read.
+  FileIdentity identity{};
+  std::string nameOnDisk{};
 };
 
 // The door's Index file, in the current directory.
@@ -29,16 +35,9 @@ constexpr float kHighestGameNumber = 999;
 // "JUMPKING." and the game number in three digits.
 std::string gameFileName(float gameNumber);
 
-// What the utility keeps of a Game file.
-struct GameRecord {
-  std::string playerOneName;
-  std::string playerTwoName;
-  float statusCode = 0;
-  double moveCount = 0;  // every digit the door wrote, past single precision
-};
-
-// Reads a Game file open on the channel, every item in its order, and closes it.
-GameRecord readGameRecord(ChannelState& state, int channel);
+// Reads a Game file open on the channel, every item in its order, and closes
+// it: the row's names, codes and the columns they give.
+GameFile readGameFile(ChannelState& state, int channel);
 
 // The "Next" column of a game: "---", "PL1", "PL2", "***", or empty for any
 // other status code. Codes are compared by exact equality.
@@ -47,6 +46,6 @@ std::string statusMarker(float statusCode);
 std::string deleteFlag(float statusCode);
 
 // The four quoted fields of a game's line in the Index file.
-std::vector<RecordField> indexFields(const GameRow& row);
+std::vector<RecordField> indexFields(const GameFile& game);
 
 }  // namespace jk

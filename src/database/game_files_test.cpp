@@ -47,7 +47,7 @@ std::string readRecord(const std::string& bytes) {
   ProgramState state(fake.platform);
   openForReading(state, kDataChannel, "JUMPKING.001");
   try {
-    GameRecord r = readGameRecord(state, kDataChannel);
+    GameFile r = readGameFile(state, kDataChannel);
     // The reader closes the file itself.
     EXPECT_EQ(state.channels[kDataChannel].mode, ChannelMode::Closed);
     EXPECT_EQ(fake.files.openHandles(), 0);
@@ -58,7 +58,7 @@ std::string readRecord(const std::string& bytes) {
   }
 }
 
-TEST(ReadGameRecord, ReadsTheDoorsLayoutToTheLastBoardNumber) {
+TEST(ReadGameFile, ReadsTheDoorsLayoutToTheLastBoardNumber) {
   const std::string typical = gameFileBytes("Ann", "**", "1", "23");
   // The last board row with seven numbers ("...,0,-1\r\n" cut to "...,0\r\n").
   const std::string lastRowShort = typical.substr(0, typical.size() - 5) + "\r\n";
@@ -93,7 +93,7 @@ TEST(ReadGameRecord, ReadsTheDoorsLayoutToTheLastBoardNumber) {
   for (const auto& c : cases) EXPECT_EQ(readRecord(c.bytes), c.expected) << c.name;
 }
 
-TEST(ReadGameRecord, TakesLfEndedItemsWhenTheDoorLinesEndInCrLf) {
+TEST(ReadGameFile, TakesLfEndedItemsWhenTheDoorLinesEndInCrLf) {
   // The names and line 3 end in bare LF; the rest as the door writes it.
   std::string bytes = "Ann\nBob\n2,3,0,1,9\n" + gameFileBytes("Ann", "Bob", "2", "9").substr(21);
   EXPECT_EQ(readRecord(bytes), "Ann|Bob|2.000000|9.000000");
@@ -104,7 +104,7 @@ TEST(IndexFields, GoOutAsTheDoorReadsThemWithNothingEscaped) {
   ProgramState state(fake.platform);
   openForWriting(state, kDataChannel, "JUMPKING.NDX");
   writeRecord(state, kDataChannel,
-              indexFields(GameRow{"Jo \"Ace\"", "**", "", "JUMPKING.004", "Y", " 0"}));
+              indexFields(GameFile{"Jo \"Ace\"", "**", "", "JUMPKING.004", "Y", " 0"}));
   closeChannel(state, kDataChannel);
   EXPECT_EQ(fake.files.contents("JUMPKING.NDX"), "\"Jo \"Ace\"\",\"**\",\"\",\" 0\"\r\n");
 }

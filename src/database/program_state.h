@@ -32,14 +32,6 @@ enum RunStep {
   kTitleAfterErrorStep = 12,
 };
 
-// A Game file as the scan read it: only that very file may be deleted, and
-// the purge deletes and renames it by its name as spelt on the disk (the rows
-// keep the program's spelling for what is shown).
-struct GameFileRead {
-  FileIdentity identity;
-  std::string nameOnDisk;
-};
-
 // A bulletin merge whose command interpreter ended with a non-zero status.
 struct FailedMerge {
   std::string bulletinPath;
@@ -56,17 +48,18 @@ struct RunSummary {
 };
 
 // The state that every stage shares, owned by the run sequence: the channels
-// and the platform they are opened through, and what the stages hand on.
+// and the platform they are opened through, and what the stages hand on. It
+// lives here, beside the Game files it holds, because this is the lowest layer
+// that knows a Game file: the scan, in this layer, fills it, and the stages,
+// the error screen (console/) and the run sequence (startup/) above are
+// handed it.
 struct ProgramState : ChannelState {
   explicit ProgramState(Platform& p) : ChannelState(p) {}
 
   Configuration configuration;
-  std::vector<GameRow> gameList;
-  // Row by row, the Game file as the scan read it.
-  std::vector<GameFileRead> gameFilesRead;
-  std::size_t gameCount = 0;
-  std::vector<GameRow> keptGames;
-  std::size_t keptCount = 0;
+  // The Game files the scan found, in the order of their numbers; from the
+  // purge on, only the games still in play: the kept-games table.
+  std::vector<GameFile> games;
   // Bulletins left without the hall of fame because the command interpreter
   // could not be started.
   std::vector<std::string> unmergedBulletins;

@@ -1,7 +1,5 @@
 #include "maintenance/index_rebuild.h"
 
-#include <cstddef>
-
 #include "database/game_files.h"
 #include "database/program_state.h"
 #include "records/files.h"
@@ -13,11 +11,11 @@ void rebuildIndex(ProgramState& state) {
   // Written beside the old Index, which the door keeps reading whole until the
   // new one is complete.
   openForReplacing(state, kDataChannel, kIndexFile);
-  writeNumber(state, kDataChannel, static_cast<float>(state.keptCount));
+  writeNumber(state, kDataChannel, static_cast<float>(state.games.size()));
   writeEndLine(state, kDataChannel);
-  for (std::size_t k = 1; k <= state.keptCount; ++k) {
+  for (const GameFile& game : state.games) {
     state.platform.screen.print(".");
-    writeRecord(state, kDataChannel, indexFields(state.keptGames[static_cast<std::size_t>(k) - 1]));
+    writeRecord(state, kDataChannel, indexFields(game));
   }
   closeChannel(state, kDataChannel);
   state.platform.screen.endLine();

@@ -14,8 +14,7 @@ class IndexRebuildTest : public ::testing::Test {
  protected:
   void kept(const std::string& one, const std::string& two, const std::string& marker,
             const std::string& moves) {
-    state.keptGames.push_back({one, two, marker, "JUMPKING.009", "", moves});
-    state.keptCount += 1;
+    state.games.push_back({one, two, marker, "JUMPKING.009", "", moves});
   }
 
   FakePlatform fake;
@@ -64,8 +63,7 @@ TEST_F(IndexRebuildTest, LeavesTheOldIndexWholeWhenTheRebuildFails) {
     f.files.add("JUMPKING.NDX", old);
     f.files.file("JUMPKING.NDX").readOnly = c.readOnly;
     if (c.failAt) f.faults.failOperation(c.failAt, hostErrorKindNumbered(c.error));
-    s.keptGames.push_back({"Cy", "Di", "PL1", "JUMPKING.001", "", " 2"});
-    s.keptCount = 1;
+    s.games.push_back({"Cy", "Di", "PL1", "JUMPKING.001", "", " 2"});
     try {
       rebuildIndex(s);
       ADD_FAILURE() << c.name << ": no error";

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "database/game_files.h"
 #include "database/program_state.h"
@@ -15,18 +16,6 @@ namespace jk {
 
 namespace {
 
-const GameRow& row(const std::vector<GameRow>& table, std::size_t number) {
-  return table[number - 1];
-}
-
-// The Game file of a row as the scan read it; for a row that the scan did not
-// make, an unknown identity and the program's spelling.
-GameFileRead fileRead(const ProgramState& state, std::size_t number) {
-  std::size_t row = number - 1;
-  if (row < state.gameFilesRead.size()) return state.gameFilesRead[row];
-  return GameFileRead{FileIdentity{}, state.gameList[row].fileName};
-}
-
 // With a minimum age, a finished game stays in play until its Game file is
 // that old, so that callers find the result on the bulletins for a while. A
 // file whose time the host could not tell stays too.
@@ -34,11 +23,11 @@ void keepRecentlyFinished(ProgramState& state) {
   if (state.minimumAgeDays <= 0) return;
   constexpr std::int64_t kSecondsPerDay = 24 * 60 * 60;
   const std::int64_t now = state.platform.clock.epochSeconds();
-  for (std::size_t i = 1; i <= state.gameCount; ++i) {
-    const FileIdentity identity = fileRead(state, i).identity;
+  for (GameFile& game : state.games) {
+    const FileIdentity& identity = game.identity;
     const bool young =
         !identity.known || now - identity.modifiedSeconds < state.minimumAgeDays * kSecondsPerDay;
-    if (young) state.gameList[i - 1].deleteFlag.clear();
+    if (young) game.deleteFlag.clear();
   }
 }
 
@@ -88,8 +77,11 @@ bool isArchiveNameOf(std::string_view name, const std::string& fileName) {
 // run stopped between copying a game to another volume and deleting it here
 // left it whole in both places: the copy found there (the very bytes) is the
 // archived game, and only the door's is deleted.
-bool archiveGame(ProgramState& state, const std::string& fileName, const std::string& onDisk,
-                 const FileIdentity& expected, std::string& stamp, std::string& archivedAs) {
+bool archiveGame(ProgramState& state, const GameFile& game, std::string& stamp,
+                 std::string& archivedAs) {
+  const std::string& fileName = game.fileName;
+  const std::string& onDisk = game.nameOnDisk;
+  const FileIdentity& expected = game.identity;
   FileSystem& files = state.platform.files;
   std::string copy;
   HostError found = files.findCopy(
@@ -132,17 +124,14 @@ void purgeAndRenumber(ProgramState& state) {
   state.platform.screen.print("Time to Delete these finished games! ");
   state.platform.clock.pause(kOneSecondTicks);
   std::string stamp;
-  for (std::size_t i = 1; i <= state.gameCount; ++i) {
-    const GameRow& game = row(state.gameList, i);
+  for (const GameFile& game : state.games) {
     if (game.deleteFlag != "Y") continue;
     // Only the very file the scan read as finished goes; one gone or changed
     // since is passed by.
     std::string archivedAs;
-    const GameFileRead read = fileRead(state, i);
-    const bool gone =
-        state.archiveDirectory.empty()
-            ? deleteFile(state, read.nameOnDisk, read.identity)
-            : archiveGame(state, game.fileName, read.nameOnDisk, read.identity, stamp, archivedAs);
+    const bool gone = state.archiveDirectory.empty()
+                          ? deleteFile(state, game.nameOnDisk, game.identity)
+                          : archiveGame(state, game, stamp, archivedAs);
     if (gone) {
       RunChange change;
       change.kind =
@@ -157,33 +146,24 @@ void purgeAndRenumber(ProgramState& state) {
   }
   state.platform.screen.endLine();
 
-  std::vector<std::string> keptOnDisk;
-  for (std::size_t i = 1; i <= state.gameCount; ++i) {
-    const GameRow& game = row(state.gameList, i);
-    if (game.deleteFlag == "Y") continue;
-    ++state.keptCount;
-    state.keptGames.push_back(game);
-    keptOnDisk.push_back(fileRead(state, i).nameOnDisk);
-  }
-  state.summary.inPlay = state.keptGames.size();
+  std::erase_if(state.games, [](const GameFile& game) { return game.deleteFlag == "Y"; });
+  state.summary.inPlay = state.games.size();
   state.platform.screen.endLine();
 
   state.platform.screen.print("Renaming files! ");
   state.platform.clock.pause(kOneSecondTicks);
   // The kept games are in rising order of their old numbers, so each moves to
   // a number no higher than its own, freed by a deletion or an earlier rename.
-  for (std::size_t k = 1; k <= state.keptCount; ++k) {
-    const std::string newName = gameFileName(static_cast<float>(k));
-    const GameRow& game = row(state.keptGames, k);
-    if (newName != game.fileName) {
-      // A vanished file keeps its number, with no file.
-      if (renameFile(state, keptOnDisk[static_cast<std::size_t>(k) - 1], newName)) {
-        RunChange change;
-        change.kind = RunChange::Kind::kGameRenamed;
-        change.file = game.fileName;
-        change.target = newName;
-        state.summary.changes.push_back(change);
-      }
+  for (std::size_t k = 0; k < state.games.size(); ++k) {
+    const std::string newName = gameFileName(static_cast<float>(k + 1));
+    const GameFile& game = state.games[k];
+    // A vanished file keeps its number, with no file.
+    if (newName != game.fileName && renameFile(state, game.nameOnDisk, newName)) {
+      RunChange change;
+      change.kind = RunChange::Kind::kGameRenamed;
+      change.file = game.fileName;
+      change.target = newName;
+      state.summary.changes.push_back(change);
     }
     state.platform.screen.print(".");
   }

@@ -4,8 +4,9 @@ namespace jk {
 
 struct ProgramState;
 
-// Deletes the finished games' files, fills the kept-games table, and renames
-// the remaining Game files 1, 2, 3, ... in their former order.
+// Deletes the finished games' files, leaves the state's games to those still
+// in play (the kept-games table), and renames their Game files 1, 2, 3, ... in
+// their former order.
 void purgeAndRenumber(ProgramState& state);
 
 }  // namespace jk

@@ -12,15 +12,15 @@ namespace {
 
 class PurgeTest : public ::testing::Test {
  protected:
-  // A game the scan found: its row in the game list and, unless it has
-  // vanished since, its file holding a text that tells it apart.
+  // A game as the scan leaves it (its file by the program's spelling) and,
+  // unless it has vanished since, its file holding a text that tells it apart.
   void game(int number, bool finished, bool onDisk = true) {
     const std::string name = gameFileName(static_cast<float>(number));
     if (onDisk) fake.files.add(name, "game " + std::to_string(number));
-    GameRow row{std::string("P"), "Q", finished ? "***" : "PL1", name, finished ? "Y" : "", " 5"};
+    GameFile row{std::string("P"), "Q", finished ? "***" : "PL1", name, finished ? "Y" : "", " 5"};
     row.playerOneName += std::to_string(number);
-    state.gameList.push_back(row);
-    state.gameCount += 1;
+    row.nameOnDisk = name;
+    state.games.push_back(row);
   }
   // The directory as "NAME=bytes" lines.
   std::string directory() const {
@@ -59,14 +59,12 @@ TEST_F(PurgeTest, DeletesFinishedGamesAndClosesTheGapsInOrder) {
   EXPECT_EQ(fake.screen.colours, std::vector<int>{14});
   EXPECT_EQ(fake.screen.model.colour(), 14);
   EXPECT_EQ(fake.clock.pauses, (std::vector<int>{18, 18}));
-  EXPECT_EQ(state.keptCount, 3);
-  ASSERT_EQ(state.keptGames.size(), 3u);
+  ASSERT_EQ(state.games.size(), 3u);
   // The rows keep the names the files had when they were found.
-  EXPECT_EQ(state.keptGames[0].fileName, "JUMPKING.002");
-  EXPECT_EQ(state.keptGames[1].fileName, "JUMPKING.004");
-  EXPECT_EQ(state.keptGames[2].playerOneName, "P7");
-  for (const auto& row : state.keptGames) EXPECT_EQ(row.deleteFlag, "");
-  EXPECT_EQ(state.gameList.size(), 5u);  // the game list is left as it was
+  EXPECT_EQ(state.games[0].fileName, "JUMPKING.002");
+  EXPECT_EQ(state.games[1].fileName, "JUMPKING.004");
+  EXPECT_EQ(state.games[2].playerOneName, "P7");
+  for (const auto& row : state.games) EXPECT_EQ(row.deleteFlag, "");
 }
 
 TEST_F(PurgeTest, RenamesNothingWhenTheNumbersAlreadyRunWithoutGaps) {
@@ -79,7 +77,7 @@ TEST_F(PurgeTest, RenamesNothingWhenTheNumbersAlreadyRunWithoutGaps) {
   EXPECT_EQ(renames(), 0);
   EXPECT_EQ(fake.screen.printed,
             "Time to Delete these finished games! \n\nRenaming files! ...\n\n");
-  EXPECT_EQ(state.keptCount, 3);
+  EXPECT_EQ(state.games.size(), 3u);
 }
 
 TEST_F(PurgeTest, KeepsNothingWhenEveryGameIsFinished) {
@@ -91,8 +89,7 @@ TEST_F(PurgeTest, KeepsNothingWhenEveryGameIsFinished) {
   EXPECT_EQ(directory(), "");
   EXPECT_EQ(renames(), 0);
   EXPECT_EQ(fake.screen.printed, "Time to Delete these finished games! ..\n\nRenaming files! \n\n");
-  EXPECT_EQ(state.keptCount, 0);
-  EXPECT_TRUE(state.keptGames.empty());
+  EXPECT_TRUE(state.games.empty());
 }
 
 TEST_F(PurgeTest, SkipsAFileThatVanishedSinceTheScanAndClearsTheFlag) {
@@ -108,8 +105,8 @@ TEST_F(PurgeTest, SkipsAFileThatVanishedSinceTheScanAndClearsTheFlag) {
   EXPECT_EQ(fake.screen.printed,
             "Time to Delete these finished games! ..\n\nRenaming files! ...\n\n");
   // Game 3 keeps its place (number 2) although no file bears it.
-  EXPECT_EQ(state.keptCount, 3);
-  EXPECT_EQ(state.keptGames[1].playerOneName, "P3");
+  EXPECT_EQ(state.games.size(), 3u);
+  EXPECT_EQ(state.games[1].playerOneName, "P3");
   EXPECT_EQ(directory(),
             "JUMPKING.001=game 2\n"
             "JUMPKING.003=game 4\n"
@@ -161,7 +158,7 @@ TEST_F(PurgeTest, RenumbersMoreThanAHundredGames) {
 
   purgeAndRenumber(state);
 
-  EXPECT_EQ(state.keptCount, 120);
+  EXPECT_EQ(state.games.size(), 120u);
   EXPECT_EQ(fake.files.files().size(), 120u);
   EXPECT_EQ(fake.files.contents("JUMPKING.001"), "game 2");
   EXPECT_EQ(fake.files.contents("JUMPKING.100"), "game 200");

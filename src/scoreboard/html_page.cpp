@@ -75,11 +75,11 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-std::string playerTwo(const GameRow& game) {
+std::string playerTwo(const GameFile& game) {
   return game.playerTwoName == kNoOpponent ? "(needs an opponent)" : htmlText(game.playerTwoName);
 }
 
-std::string whoseTurn(const GameRow& game) {
+std::string whoseTurn(const GameFile& game) {
   if (game.statusMarker == "PL1") return htmlText(game.playerOneName);
   if (game.statusMarker == "PL2") return playerTwo(game);
   if (game.statusMarker == "---") return "no one";
@@ -145,7 +145,7 @@ std::string htmlPage(const PageFacts& facts, const AnsiTerminal& bulletin) {
       "<th scope=\"col\">Player two</th><th scope=\"col\">Whose turn</th>"
       "<th scope=\"col\">Moves</th></tr></thead>\n<tbody>\n";
   for (std::size_t i = 0; i < facts.games.size(); ++i) {
-    const GameRow& game = facts.games[i];
+    const GameFile& game = facts.games[i];
     page += "<tr><td>" + std::to_string(i + 1) + "</td><td>" + htmlText(game.playerOneName) +
             "</td><td>" + playerTwo(game) + "</td><td>" + whoseTurn(game) + "</td><td>" +
             htmlText(trimmed(game.movesText)) + "</td></tr>\n";

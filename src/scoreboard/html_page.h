@@ -20,10 +20,10 @@ std::string htmlText(std::string_view bytes);
 
 // What the page says beside the picture.
 struct PageFacts {
-  std::string boardName;       // code page 437, as in the Config file
-  std::string date;            // MM-DD-YYYY
-  std::string time;            // HH:MM
-  std::vector<GameRow> games;  // in play, in table order
+  std::string boardName;        // code page 437, as in the Config file
+  std::string date;             // MM-DD-YYYY
+  std::string time;             // HH:MM
+  std::vector<GameFile> games;  // in play, in table order
 };
 
 // A standalone HTML5 page in UTF-8, with no script and nothing loaded from

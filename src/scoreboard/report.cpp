@@ -113,7 +113,7 @@ std::string reportHeading(ProgramState& state, Rendering rendering) {
 }
 
 std::string gameRow([[maybe_unused]] ProgramState& state, Rendering rendering, float gameNumber,
-                    const GameRow& row) {
+                    const GameFile& row) {
   BulletinLines out(rendering);
   out.colour(kBrightWhite);
   out.number(3, gameNumber);

@@ -19,7 +19,8 @@ constexpr const char* kAuthorCredit = "Utility by Arlen Voss";
 // "Game Status as of" line and the table heading between two rules.
 std::string reportHeading(ProgramState& state, Rendering rendering);
 // The row of one kept game under its new game number.
-std::string gameRow(ProgramState& state, Rendering rendering, float gameNumber, const GameRow& row);
+std::string gameRow(ProgramState& state, Rendering rendering, float gameNumber,
+                    const GameFile& row);
 // The double rule that closes the table.
 std::string closingRule(ProgramState& state, Rendering rendering);
 // The lines that introduce the door's hall-of-fame text.

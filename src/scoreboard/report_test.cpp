@@ -119,7 +119,7 @@ TEST_F(ReportTest, ClosingRuleIsTheDoubleRule) {
 struct RowCase {
   const char* what;
   float game;
-  GameRow row;
+  GameFile row;
   std::string plain;
 };
 
@@ -178,11 +178,11 @@ TEST_F(ReportTest, PlainGameRowsKeepTheirColumns) {
 }
 
 TEST_F(ReportTest, AnsiGameRowColoursEachColumn) {
-  EXPECT_EQ(gameRow(state, Rendering::Ansi, 3, GameRow{"Carol", "**", "---", "", "", " 0"}),
+  EXPECT_EQ(gameRow(state, Rendering::Ansi, 3, GameFile{"Carol", "**", "---", "", "", " 0"}),
             kEsc + "[0;37;1m  3 " + kEsc + "[0;32;1mCarol" + blanks(24) + kEsc +
                 "[0;33;1mNeeds an opponent !" + blanks(10) + kEsc + "[0;35;1m---    " + "   0" +
                 kCrLf);
-  EXPECT_EQ(gameRow(state, Rendering::Ansi, 1, GameRow{"Ann", "Bob", "", "", "", " 12"}),
+  EXPECT_EQ(gameRow(state, Rendering::Ansi, 1, GameFile{"Ann", "Bob", "", "", "", " 12"}),
             kEsc + "[0;37;1m  1 " + kEsc + "[0;32;1mAnn" + blanks(26) + kEsc + "[0;33;1mBob" +
                 blanks(26) + kEsc + "[0;35;1m    " + "  12" + kCrLf);
 }

@@ -27,12 +27,9 @@ bool writeBulletin(ProgramState& state, Rendering rendering, const std::string& 
   // The rows go out with the closing rule in one write, once the console has
   // a dot for each.
   std::string table;
-  const GameRow empty;
-  for (std::size_t game = 1; game <= state.keptCount; ++game) {
+  for (std::size_t k = 0; k < state.games.size(); ++k) {
     state.platform.screen.print(".");
-    std::size_t row = game - 1;
-    table += gameRow(state, rendering, static_cast<float>(game),
-                     row < state.keptGames.size() ? state.keptGames[row] : empty);
+    table += gameRow(state, rendering, static_cast<float>(k + 1), state.games[k]);
   }
   table += closingRule(state, rendering);
   writeText(state, kBulletinChannel, table);

@@ -54,9 +54,8 @@ struct ScoreboardStepTest : ::testing::Test {
     state.configuration.boardName = "Board";
     state.configuration.plainBulletinPath = "BLT5";
     state.configuration.ansiBulletinPath = "BLT5.ANS";
-    state.keptGames = {{"Ann", "Bob", "PL1", "JUMPKING.001", "", " 12"},
-                       {"Carol", "**", "---", "JUMPKING.004", "", " 0"}};
-    state.keptCount = 2;
+    state.games = {{"Ann", "Bob", "PL1", "JUMPKING.001", "", " 12"},
+                   {"Carol", "**", "---", "JUMPKING.004", "", " 0"}};
     fake.screen.setColour(14);  // as the purge leaves it
     fake.files.add("JUMPKING.SCR", kHallText + "\x1A" + "left by an editor");
   }
@@ -111,8 +110,7 @@ TEST_F(ScoreboardStepTest, HallOfFameAbsentEndsEachBulletinWithTheClosingRuleAnd
 }
 
 TEST_F(ScoreboardStepTest, NoKeptGamesPutsTheClosingRuleRightAfterTheTableHeading) {
-  state.keptGames.clear();
-  state.keptCount = 0;
+  state.games.clear();
   writeScoreboards(state);
 
   std::string afterHeading = "Next   Moves" + kCrLf + kSingle + kCrLf;

@@ -36,7 +36,7 @@ std::string standingsJson(const StandingsFacts& facts) {
 
   Json games = Json::array();
   for (std::size_t i = 0; i < facts.games.size(); ++i) {
-    const GameRow& row = facts.games[i];
+    const GameFile& row = facts.games[i];
     Json game = Json::object();
     game["game"] = i + 1;
     game["file"] = gameFileName(static_cast<float>(i + 1));

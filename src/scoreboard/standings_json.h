@@ -10,11 +10,11 @@ namespace jk {
 
 // What the standings tell the board's own scripts, as the run has it.
 struct StandingsFacts {
-  std::string stamp;           // the run's local time, YYYYMMDD-HHMMSS
-  std::string boardName;       // code page 437, as in the Config file
-  std::vector<GameRow> games;  // in play, in table order
-  RunChanges purged;           // the games the run took out, in that order
-  bool hallOfFame = false;     // the door has JUMPKING.SCR
+  std::string stamp;            // the run's local time, YYYYMMDD-HHMMSS
+  std::string boardName;        // code page 437, as in the Config file
+  std::vector<GameFile> games;  // in play, in table order
+  RunChanges purged;            // the games the run took out, in that order
+  bool hallOfFame = false;      // the door has JUMPKING.SCR
   // Its text as a caller's terminal shows it, row by row, in UTF-8, trailing
   // blanks dropped.
   std::vector<std::string> hallOfFameRows;

@@ -79,7 +79,7 @@ void writeWebPage(ProgramState& state) {
   facts.boardName = state.configuration.boardName;
   facts.date = state.platform.clock.dateText();
   facts.time = state.platform.clock.timeText();
-  facts.games = state.keptGames;
+  facts.games = state.games;
   replaceWith(state, path, htmlPage(facts, bulletin), "the web page");
 }
 
@@ -89,7 +89,7 @@ void writeStandings(ProgramState& state) {
   StandingsFacts facts;
   facts.stamp = state.platform.clock.stamp();
   facts.boardName = state.configuration.boardName;
-  facts.games = state.keptGames;
+  facts.games = state.games;
   facts.purged = state.summary.changes;
   AnsiTerminal hallOfFame;
   facts.hallOfFame = show(state, kHallOfFameChannel, kHallOfFameFile, hallOfFame);

@@ -68,14 +68,13 @@ struct WebOutputsTest : ::testing::Test {
     state.configuration.boardName = "Board";
     state.configuration.plainBulletinPath = "BLT5";
     state.configuration.ansiBulletinPath = "BLT5.ANS";
-    state.keptGames = {{"Ann", "Bob", "PL1", "JUMPKING.001", "", " 12"},
-                       {kHostile, "**", "---", "JUMPKING.002", "", " 0"},
-                       {"Cy\x82", "D'Or", "", "JUMPKING.003", "", " 16777217"}};
-    state.keptGames[0].statusCode = 1;
-    state.keptGames[0].moveCount = 12;
-    state.keptGames[2].statusCode = 2.5f;
-    state.keptGames[2].moveCount = 16777217;
-    state.keptCount = 3;
+    state.games = {{"Ann", "Bob", "PL1", "JUMPKING.001", "", " 12"},
+                   {kHostile, "**", "---", "JUMPKING.002", "", " 0"},
+                   {"Cy\x82", "D'Or", "", "JUMPKING.003", "", " 16777217"}};
+    state.games[0].statusCode = 1;
+    state.games[0].moveCount = 12;
+    state.games[2].statusCode = 2.5f;
+    state.games[2].moveCount = 16777217;
     RunChange deleted;
     deleted.kind = RunChange::Kind::kGameDeleted;
     deleted.file = "JUMPKING.004";
