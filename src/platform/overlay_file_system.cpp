@@ -7,8 +7,6 @@ namespace jk {
 
 namespace {
 
-constexpr char kCtrlZ = '\x1A';
-constexpr const char* kHallOfFame = "JUMPKING.SCR";
 // A device read as a file (a bulletin that is /dev/zero) must not fill memory.
 constexpr std::size_t kLargestLowerFile = 64u << 20;
 
@@ -433,37 +431,6 @@ bool OverlayFileSystem::contents(const std::string& path, std::string& bytes) {
 bool OverlayFileSystem::changed(const std::string& path) {
   Where w;
   return !where(path, w) && entryOf(w.key) != nullptr;
-}
-
-HostError OverlayCommandInterpreter::run(const std::string& program,
-                                         const std::vector<std::string>& arguments,
-                                         const std::function<void(std::string_view)>&,
-                                         int& exitStatus) {
-  exitStatus = 0;
-  if (HostError e = host_.canStart(program)) return e;
-  calls_.push_back({program, arguments});
-  // "COPY " + bulletin + "+JUMPKING.SCR " + bulletin, the bulletin twice.
-  if (arguments.size() != 2) return hostOk();
-  const std::string& line = arguments[1];
-  const std::string middle = std::string("+") + kHallOfFame + " ";
-  if (line.size() < 5 + middle.size() || folded(line.substr(0, 5)) != "copy ") return hostOk();
-  std::size_t length = (line.size() - 5 - middle.size()) / 2;
-  std::string bulletin = line.substr(5, length);
-  if (line != "COPY " + bulletin + middle + bulletin &&
-      folded(line) != folded("COPY " + bulletin + middle + bulletin))
-    return hostOk();
-  // A path the host's interpreter is given in quotes (none can hold one).
-  if (bulletin.size() >= 2 && bulletin.front() == '"' && bulletin.back() == '"')
-    bulletin = bulletin.substr(1, bulletin.size() - 2);
-  // A failing COPY goes unnoticed by the run, so nothing here fails it.
-  std::string text;
-  if (!files_.contents(kHallOfFame, text)) return hostOk();
-  text = text.substr(0, text.find(kCtrlZ));
-  FileHandle h = -1;
-  if (files_.open(bulletin, OpenMode::kAppend, h)) return hostOk();
-  (void)files_.write(h, text);
-  (void)files_.close(h);
-  return hostOk();
 }
 
 }  // namespace jk

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/command_interpreter.h"
 #include "platform/file_system.h"
 
 namespace jk {
@@ -119,34 +118,6 @@ class OverlayFileSystem : public FileSystem {
   FileHandle nextHandle_ = 1000;
   std::uint64_t nextId_ = 1;
   std::int64_t now_ = 1;
-};
-
-// The command interpreter of a run on an overlay: nothing is started, but
-// the host is asked whether the program could be, and a program that could
-// not gives the answer its start would. Each command that would run is
-// recorded, and the bulletin merge's COPY is acted out on the overlay as the
-// program's own merge does it (the hall-of-fame text up to its first Ctrl-Z
-// appended to the bulletin).
-class OverlayCommandInterpreter : public CommandInterpreter {
- public:
-  struct Call {
-    std::string program;
-    std::vector<std::string> arguments;
-  };
-  OverlayCommandInterpreter(OverlayFileSystem& files, CommandInterpreter& host)
-      : files_(files), host_(host) {}
-  HostError run(const std::string& program, const std::vector<std::string>& arguments,
-                const std::function<void(std::string_view)>& output, int& exitStatus) override;
-  HostError canStart(const std::string& program) override { return host_.canStart(program); }
-  std::string commandLinePath(const std::string& path) const override {
-    return host_.commandLinePath(path);
-  }
-  const std::vector<Call>& calls() const { return calls_; }
-
- private:
-  OverlayFileSystem& files_;
-  CommandInterpreter& host_;
-  std::vector<Call> calls_;
 };
 
 }  // namespace jk

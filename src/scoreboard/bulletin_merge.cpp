@@ -87,10 +87,11 @@ bool doneOrGone(const HostError& e, const char* operation, const std::string& pa
   return false;
 }
 
+}  // namespace
+
 // The hall-of-fame text is read whole before the bulletin grows, so that a
 // bulletin configured as JUMPKING.SCR itself cannot feed its own append.
-void appendHallOfFame(ProgramState& state, const std::string& bulletinPath) {
-  FileSystem& files = state.platform.files;
+void appendHallOfFame(FileSystem& files, const std::string& bulletinPath) {
   std::string text;
   {
     OpenFile hallOfFame(files);
@@ -121,8 +122,6 @@ void appendHallOfFame(ProgramState& state, const std::string& bulletinPath) {
   // The close is checked: the host may report a full disk only now.
   doneOrGone(bulletin.close(), "closing", bulletinPath);
 }
-
-}  // namespace
 
 std::string mergeCommandLine(const CommandInterpreter& commands, const std::string& bulletinPath) {
   const std::string path = commands.commandLinePath(bulletinPath);
@@ -179,7 +178,7 @@ void mergeBulletin(ProgramState& state, const std::string& bulletinPath) {
   if (!program.empty())
     runInterpreter(state, program, bulletinPath);
   else
-    appendHallOfFame(state, bulletinPath);
+    appendHallOfFame(state.platform.files, bulletinPath);
 }
 
 }  // namespace jk

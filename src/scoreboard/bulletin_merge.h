@@ -6,6 +6,7 @@
 
 namespace jk {
 
+class FileSystem;
 struct ProgramState;
 
 constexpr const char* kHallOfFameFile = "JUMPKING.SCR";
@@ -29,6 +30,11 @@ void checkBulletinPath(ProgramState& state, const std::string& bulletinPath);
 // An interpreter that cannot be found (53) leaves the bulletin unmerged, noted
 // for the sysop's warning; every other failure ends the run.
 void mergeBulletin(ProgramState& state, const std::string& bulletinPath);
+
+// The merge the program does itself: JUMPKING.SCR up to its first Ctrl-Z
+// appended to the bulletin. A file gone since (53) leaves the bulletin as it
+// is; every other failure is raised.
+void appendHallOfFame(FileSystem& files, const std::string& bulletinPath);
 
 // The warning for the sysop when bulletins were left unmerged because the
 // command interpreter could not be started; empty when none was.

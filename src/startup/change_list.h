@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "database/run_changes.h"
-#include "platform/overlay_file_system.h"
-#include "records/run_time_error.h"
 
 namespace jk {
 
@@ -21,13 +19,5 @@ std::string changeLine(const RunChange& change, Tense tense);
 
 // After a real run with -v: one line for each change, in the order made.
 std::vector<std::string> changesDone(const RunChanges& changes);
-
-// After a dry run: a heading, then what a real run would do, change by change
-// in the order the run on the overlay made them, with the lines of each file
-// written (the first ones of a bulletin, the whole Index) as the overlay
-// holds them, and the error the run would end with.
-std::vector<std::string> dryRunPlan(const RunChanges& changes,
-                                    const std::vector<RunTimeError>& errors,
-                                    OverlayFileSystem& overlay);
 
 }  // namespace jk

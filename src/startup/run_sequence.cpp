@@ -9,12 +9,11 @@
 #include "maintenance/index_rebuild.h"
 #include "maintenance/purge.h"
 #include "platform/interruption.h"
-#include "platform/overlay_file_system.h"
 #include "records/configuration.h"
 #include "records/files.h"
 #include "scoreboard/bulletin_merge.h"
 #include "scoreboard/scoreboard_step.h"
-#include "startup/change_list.h"
+#include "startup/dry_run.h"
 
 namespace jk {
 
@@ -157,22 +156,7 @@ RunResult run(Platform& platform, const std::string& commandTail) {
 
 RunResult run(Platform& platform, const RunOptions& options) {
   if (!options.dryRun) return runStages(platform, options);
-  // Every change goes to the overlay, which the run sees as the disk.
-  OverlayFileSystem overlay(platform.files);
-  OverlayCommandInterpreter commands(overlay, platform.commands);
-  Platform dry{overlay,          platform.screen, platform.clock,
-               platform.speaker, commands,        platform.environment};
-  RunResult result = runStages(dry, options);
-  try {
-    result.dryRunPlan = dryRunPlan(result.summary.changes, result.errors, overlay);
-  } catch (const Interrupted& stop) {
-    // The plan reads the files it shows; a signal meanwhile stops it there.
-    if (result.signal == 0) {
-      result.signal = stop.signal;
-      result.exitStatus = 128 + stop.signal;
-    }
-  }
-  return result;
+  return dryRun(platform, [&options](Platform& dry) { return runStages(dry, options); });
 }
 
 namespace {
