@@ -9,6 +9,7 @@
 
 #include "database/game_files.h"
 #include "database/program_state.h"
+#include "maintenance/archive.h"
 #include "platform/clock.h"
 #include "records/files.h"
 
@@ -29,92 +30,6 @@ void keepRecentlyFinished(ProgramState& state) {
         !identity.known || now - identity.modifiedSeconds < state.minimumAgeDays * kSecondsPerDay;
     if (young) game.deleteFlag.clear();
   }
-}
-
-// A name in the archive that never replaces anything: the run's date and
-// time, then the Game file's name, with -1, -2, ... after the time when a
-// name is taken.
-constexpr int kArchiveAttempts = 1000;
-
-std::string inDirectory(const std::string& directory, const std::string& name) {
-  char last = directory.empty() ? '/' : directory.back();
-  return last == '/' || last == '\\' || last == ':' ? directory + name : directory + "/" + name;
-}
-
-bool digits(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-char lowered(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Whether name is one the archive gives fileName: YYYYMMDD-HHMMSS, perhaps
-// -N, then -fileName (in any case of its letters).
-bool isArchiveNameOf(std::string_view name, const std::string& fileName) {
-  constexpr std::size_t kStamp = 15;  // YYYYMMDD-HHMMSS
-  if (name.size() < kStamp + 1 + fileName.size()) return false;
-  std::string_view end = name.substr(name.size() - fileName.size());
-  if (!std::equal(end.begin(), end.end(), fileName.begin(), fileName.end(),
-                  [](char a, char b) { return lowered(a) == lowered(b); }))
-    return false;
-  std::string_view stamp = name.substr(0, name.size() - fileName.size() - 1);
-  if (name[name.size() - fileName.size() - 1] != '-' || stamp.size() < kStamp ||
-      !digits(stamp.substr(0, 8)) || stamp[8] != '-' || !digits(stamp.substr(9, 6)))
-    return false;
-  return stamp.size() == kStamp || (stamp[kStamp] == '-' && digits(stamp.substr(kStamp + 1)));
-}
-
-// The error of a move that failed for the archive's side, or for the game's
-// in a way other than its being gone: it names both.
-[[noreturn]] void raiseArchiveError(const HostError& e, const std::string& fileName,
-                                    const std::string& target) {
-  raiseHostError(e, "archiving", fileName + " to " + target);
-}
-
-// Moves a finished game into the archive, as a deletion would take it: false
-// when it is gone or changed since the scan (53); other failures raise. A
-// run stopped between copying a game to another volume and deleting it here
-// left it whole in both places: the copy found there (the very bytes) is the
-// archived game, and only the door's is deleted.
-bool archiveGame(ProgramState& state, const GameFile& game, std::string& stamp,
-                 std::string& archivedAs) {
-  const std::string& fileName = game.fileName;
-  const std::string& onDisk = game.nameOnDisk;
-  const FileIdentity& expected = game.identity;
-  FileSystem& files = state.platform.files;
-  std::string copy;
-  HostError found = files.findCopy(
-      onDisk, expected, state.archiveDirectory,
-      [&fileName](const std::string& name) { return isArchiveNameOf(name, fileName); }, copy);
-  if (found.kind == HostErrorKind::FileNotFound) return false;
-  if (found) raiseArchiveError(found, fileName, state.archiveDirectory);
-  if (!copy.empty()) {
-    if (!deleteFile(state, onDisk, expected)) return false;
-    archivedAs = inDirectory(state.archiveDirectory, copy);
-    return true;
-  }
-
-  if (stamp.empty()) stamp = state.platform.clock.stamp();
-  HostError e;
-  std::string target;
-  for (int attempt = 0; attempt < kArchiveAttempts; ++attempt) {
-    std::string name = stamp;
-    if (attempt != 0) name += '-' + std::to_string(attempt);
-    name += '-';
-    name += fileName;
-    target = inDirectory(state.archiveDirectory, name);
-    e = files.moveFile(onDisk, expected, target);
-    if (!e) {
-      archivedAs = target;
-      return true;
-    }
-    if (e.kind != HostErrorKind::FileAlreadyExists) break;
-  }
-  // Only the game's own absence is "gone": the archive's failures are the
-  // move's (76 for a directory that is gone or holds no files).
-  if (e.kind == HostErrorKind::FileNotFound) return false;
-  raiseArchiveError(e, fileName, target);
 }
 
 }  // namespace

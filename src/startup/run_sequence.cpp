@@ -6,6 +6,7 @@
 #include "database/database_scan.h"
 #include "database/game_files.h"
 #include "database/program_state.h"
+#include "maintenance/archive.h"
 #include "maintenance/index_rebuild.h"
 #include "maintenance/purge.h"
 #include "platform/interruption.h"
@@ -127,20 +128,6 @@ void rebuildIndexAfterFailure(ProgramState& state, std::vector<RunTimeError>& al
   } catch (const std::bad_alloc&) {
     closeAllChannels(state);
     alsoFailed.push_back(outOfMemory());
-  }
-}
-
-// The archive must be there before the first game is moved into it.
-void checkArchiveDirectory(ProgramState& state) {
-  const std::string& directory = state.archiveDirectory;
-  char last = directory.back();
-  std::string probe =
-      directory + (last == '/' || last == '\\' || last == ':' ? "" : "/") + kIndexFile;
-  PathPlace place;
-  if (HostError e = state.platform.files.locatePath(probe, place)) {
-    // An archive directory that is not there, however the host puts it.
-    if (e.kind == HostErrorKind::FileNotFound) e.kind = HostErrorKind::PathNotFound;
-    raiseHostError(e, "opening", directory);
   }
 }
 
