@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   jk::FuzzDoor door("JUMPKING.001", data, size);
   jk::expectOnlyRunTimeErrors([&] {
     jk::openForReading(door.state, jk::kDataChannel, "JUMPKING.001");
-    jk::GameRecord record = jk::readGameRecord(door.state, jk::kDataChannel);
+    jk::GameFile record = jk::readGameFile(door.state, jk::kDataChannel);
     std::string moves = jk::numberToText(record.moveCount);
     (void)jk::pictureForm(4, jk::valueOfText(moves));
     (void)jk::pictureForm(3, record.statusCode);
