@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/game_file_fixture.h"
 #include "database/game_files.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/interruption.h"
@@ -132,27 +133,15 @@ inline std::vector<Game> richGames(int count) {
   return games;
 }
 
-inline std::string configFile() {
-  std::string text = "Sysop\r\nFault Test BBS\r\nf3\r\nf4\r\n130\r\n" +
-                     std::string(kPlainBulletin) + "\r\n" + kAnsiBulletin + "\r\n";
-  for (int i = 1; i <= 25; ++i) text += "door line " + std::to_string(i) + "\r\n";
-  return text;
-}
-
 inline DoorFiles doorFiles(const std::vector<Game>& games) {
   DoorFiles files;
-  files["JUMPKING.CFG"] = configFile();
+  files["JUMPKING.CFG"] = configFileBytes("130", kPlainBulletin);
   files["JUMPKING.SCR"] = "\x1b[0;36mHall of fame\r\n" + std::string(kHallOfFame) +
                           "\x1a"
                           "after the end";
   files["JUMPKING.NDX"] = kOldIndex;
   for (const Game& g : games) files[g.name] = g.bytes;
   return files;
-}
-
-inline bool isGameFileName(const std::string& name) {
-  return name.size() == 12 && name.rfind("JUMPKING.", 0) == 0 &&
-         name.find_first_not_of("0123456789", 9) == std::string::npos;
 }
 
 // The Game files and the Index file: what a run must leave the same.
@@ -222,7 +211,9 @@ struct Shard {
 
 // A loop's shards as the tests' parameter.
 inline constexpr int kShards = 4;
-inline auto everyShard() { return ::testing::Range(0, kShards); }
+inline auto everyShard() {
+  return ::testing::Range(0, kShards);
+}
 inline std::string shardName(const ::testing::TestParamInfo<int>& info) {
   return "shard" + std::to_string(info.param);
 }

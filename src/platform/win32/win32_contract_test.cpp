@@ -10,6 +10,7 @@
 
 #include "platform/file_system_contract.h"
 #include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_test_directory.h"
 
 namespace jk {
 namespace {
@@ -19,14 +20,9 @@ namespace fs = std::filesystem;
 struct Win32World {
   fs::path previous = fs::current_path();
   fs::path root = [] {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    wchar_t unique[MAX_PATH];
-    GetTempFileNameW(temp, L"jc", 0, unique);
-    DeleteFileW(unique);
-    fs::create_directory(unique);
+    fs::path unique = freshTestDirectory(L"jc");
     fs::current_path(unique);
-    return fs::path(unique);
+    return unique;
   }();
   std::optional<Win32FileSystem> host{std::in_place};
   std::unique_ptr<Win32FileSystem> otherRun;

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_test_directory.h"
 #include "startup/run_faults_fixture.h"
 
 namespace jk {
@@ -29,13 +30,7 @@ class Win32Door : public FaultDoor {
 
   FakePlatform& start(const DoorFiles& files, const DoorFiles& = {}) override {
     finish();
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    wchar_t unique[MAX_PATH];
-    GetTempFileNameW(temp, L"jf", 0, unique);
-    DeleteFileW(unique);
-    directory_ = unique;
-    fs::create_directory(directory_);
+    directory_ = freshTestDirectory(L"jf");
     for (const auto& [name, bytes] : files)
       std::ofstream(directory_ / name, std::ios::binary) << bytes;
     fs::current_path(directory_);
@@ -114,12 +109,16 @@ TEST(Win32RunFaultsInterpreterTest, AnInterpreterThatCannotStartEndsTheRunUnless
   faults.failEachInterpreterStart();
 }
 
-TEST(Win32RunFaultsWebTest, AFailureAnywhereLeavesThePageAndTheStandingsWhole) {
+class Win32RunFaultsWebTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(Win32RunFaultsWebTest, AFailureAnywhereLeavesThePageAndTheStandingsWhole) {
   Win32Door door;
-  faults::RunFaults faults{door, 6, faults::webOptions()};
+  faults::RunFaults faults{door, 6, faults::webOptions(), {GetParam(), faults::kShards}};
   faults.failEachOperation();
   faults.crashAfterEachOperation();
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, Win32RunFaultsWebTest, faults::everyShard(), faults::shardName);
 
 }  // namespace
 }  // namespace jk
