@@ -6,20 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "database/game_file_fixture.h"
 #include "database/game_files.h"
 #include "fuzz/fuzz_support.h"
 #include "startup/run_sequence.h"
-
-namespace {
-
-// A name of the Game files JUMPKING.001 to JUMPKING.999 (JUMPKING.000 is no
-// game's: a bulletin may be written there).
-bool isGameFileName(const std::string& name) {
-  return name.size() == 12 && name.rfind("JUMPKING.", 0) == 0 &&
-         name.find_first_not_of("0123456789", 9) == std::string::npos && name != "JUMPKING.000";
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -50,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::map<std::string, int> before, after;
   for (const auto& [name, bytes] : games) ++before[bytes];
   for (const auto& [name, file] : fake.files.files())
-    if (isGameFileName(name)) ++after[file.bytes];
+    if (jk::isGameFileName(name)) ++after[file.bytes];
   for (const auto& [bytes, count] : after)
     if (count > before[bytes]) __builtin_trap();
   for (const auto& [name, bytes] : games) {

@@ -118,43 +118,85 @@ run_in() {
   STATUS=$?
 }
 
-# run_in_tmux DIR [ARGS...]: runs jksysop ARGS in DIR in a fresh 80 x 25
-# terminal (tmux; on Windows wine's console in it), waits for it and captures
-# the screen: DIR.pane, DIR.pane-colour with the colours' escape sequences,
-# DIR.pane-joined with each row that wrapped joined to the next; sets CURSOR
-# (row,column from 0) and leaves the exit status in DIR.done. Each run has a
-# server of its own, so that no run waits on another's; the cleanup stops every
-# one of them, on a timeout too. The program is given 30 seconds; the session's
-# command then waits for the capture, and for 20 seconds at most, so that it
-# ends by itself even if the test is killed.
+# start_in_tmux [-s COLUMNSxROWS] [-t TERM] [-e] DIR [ARGS...]: starts jksysop
+# ARGS in DIR in a fresh terminal (tmux, 80 x 25 and TERM=xterm-256color
+# unless given; on Windows wine's console in it) on a tmux server of its own,
+# TMUX_SOCKET, so that no run waits on another's and keys can be sent to it
+# (tmux -L "$TMUX_SOCKET" send-keys -t 0 ...). With -e the run's standard
+# error goes to DIR.err rather than to the terminal. The exit status goes to
+# DIR.done, the run's seconds to DIR.time. The shell around the run survives
+# a Ctrl-C that stops it (a trap, not an ignore: jksysop gets SIGINT's default
+# and puts its own handler in). The terminal then waits for the capture, for
+# 20 seconds at most, and a watchdog ends the server after 120 seconds, so
+# that nothing is left running even if the test itself is killed; the
+# cleanup stops every server, on a timeout too.
 TMUX_SOCKETS=()
 at_exit 'for s in "${TMUX_SOCKETS[@]}"; do tmux -L "$s" kill-server; done'
-run_in_tmux() {
-  local dir=$1 socket program arguments=""
+start_in_tmux() {
+  local size=80x25 term=xterm-256color errors="" dir program arguments=""
+  while :; do
+    case $1 in
+    -s) size=$2 && shift 2 ;;
+    -t) term=$2 && shift 2 ;;
+    -e) errors=1 && shift ;;
+    *) break ;;
+    esac
+  done
+  dir=$1
   shift
   export TMUX_TMPDIR="$SCRATCH"
   echo "set -g status off" >"$SCRATCH/tmux.conf"
-  rm -f "$dir.done"
-  socket="jk$$-${#TMUX_SOCKETS[@]}"
-  TMUX_SOCKETS+=("$socket")
+  rm -f "$dir.done" "$dir.err" "$dir.time"
+  TMUX_SOCKET="jk$$-${#TMUX_SOCKETS[@]}"
+  TMUX_SOCKETS+=("$TMUX_SOCKET")
   [ $# -gt 0 ] && arguments=$(printf " %q" "$@")
-  program="timeout 30 '$JKSYSOP'$arguments"
-  on_windows && program="WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all timeout 30 '$WINE' '$JKSYSOP'$arguments"
-  tmux -L "$socket" -f "$SCRATCH/tmux.conf" new-session -d -x 80 -y 25 \
-    "cd '$dir' && TERM=xterm-256color JKSYSOP_FIXED_CLOCK='$JKSYSOP_FIXED_CLOCK' $program; echo \$? >'$dir.done'; timeout 20 tmux wait-for captured" ||
-    fail "tmux could not start"
-  for _ in $(seq 1 400); do
+  program="'$JKSYSOP'$arguments"
+  on_windows && program="WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all '$WINE' '$JKSYSOP'$arguments"
+  [ -n "$errors" ] && program+=" 2>'$dir.err'"
+  cat >"$dir.run" <<RUN
+trap true INT
+(trap 'kill \$pause; exit' TERM; sleep 120 & pause=\$!; wait \$pause; tmux kill-server) >/dev/null 2>&1 &
+watchdog=\$!
+cd '$dir' || exit
+start=\$(date +%s.%N)
+TERM='$term' JKSYSOP_FIXED_CLOCK='$JKSYSOP_FIXED_CLOCK' $program
+status=\$?
+awk -v s="\$start" -v e="\$(date +%s.%N)" 'BEGIN { print e - s }' >'$dir.time'
+echo \$status >'$dir.done'
+timeout 20 tmux wait-for captured
+kill \$watchdog
+RUN
+  tmux -L "$TMUX_SOCKET" -f "$SCRATCH/tmux.conf" new-session -d -x "${size%x*}" -y "${size#*x}" \
+    "bash '$dir.run'" || fail "tmux could not start"
+}
+
+# wait_in_tmux DIR: waits for the run that start_in_tmux started in DIR to end,
+# for 90 seconds at most, and captures the screen: DIR.pane, DIR.pane-colour
+# with the colours' escape sequences, DIR.pane-joined with each row that
+# wrapped joined to the next; sets CURSOR (row,column from 0) and
+# CURSOR_SHOWN (1 or 0), then ends the terminal.
+wait_in_tmux() {
+  local dir=$1
+  for _ in $(seq 1 900); do
     [ -s "$dir.done" ] && break
     sleep 0.1
   done
-  [ -s "$dir.done" ] || fail "jksysop did not end in the terminal"
+  [ -s "$dir.done" ] || fail "jksysop did not end in the terminal ($dir)"
   sleep 0.3
-  tmux -L "$socket" capture-pane -p -t 0 >"$dir.pane"
-  tmux -L "$socket" capture-pane -p -e -t 0 >"$dir.pane-colour"
-  tmux -L "$socket" capture-pane -p -J -t 0 >"$dir.pane-joined"
-  CURSOR=$(tmux -L "$socket" display-message -p -t 0 '#{cursor_y},#{cursor_x}')
-  tmux -L "$socket" wait-for -S captured
-  tmux -L "$socket" kill-server 2>/dev/null
+  tmux -L "$TMUX_SOCKET" capture-pane -p -t 0 >"$dir.pane"
+  tmux -L "$TMUX_SOCKET" capture-pane -p -e -t 0 >"$dir.pane-colour"
+  tmux -L "$TMUX_SOCKET" capture-pane -p -J -t 0 >"$dir.pane-joined"
+  CURSOR=$(tmux -L "$TMUX_SOCKET" display-message -p -t 0 '#{cursor_y},#{cursor_x}')
+  CURSOR_SHOWN=$(tmux -L "$TMUX_SOCKET" display-message -p -t 0 '#{cursor_flag}')
+  tmux -L "$TMUX_SOCKET" wait-for -S captured
+  tmux -L "$TMUX_SOCKET" kill-server 2>/dev/null
+}
+
+# run_in_tmux DIR [ARGS...]: jksysop ARGS in DIR in a fresh 80 x 25 terminal,
+# started and waited for (start_in_tmux, wait_in_tmux).
+run_in_tmux() {
+  start_in_tmux "$@"
+  wait_in_tmux "$1"
 }
 
 # wine_in DIR COMMAND...: a Windows command (attrib, cmd) in DIR.

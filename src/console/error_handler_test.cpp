@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "database/game_file_fixture.h"
 #include "database/program_state.h"
 #include "platform/clock.h"
 #include "platform/fake/fake_platform.h"
+#include "startup/run_sequence.h"
 
 namespace jk {
 namespace {
@@ -15,10 +17,37 @@ class ErrorHandlerTest : public ::testing::Test {
   ProgramState state{fake.platform};
 };
 
-TEST_F(ErrorHandlerTest, EveryRaisedNumberUnwinds) {
-  for (int number : {52, 53, 57, 58, 61, 62, 64, 75, 76}) {
-    EXPECT_THROW(raiseRunTimeError(RunTimeError{number, "", "", ""}), RunTimeError);
-    EXPECT_TRUE(fake.screen.printed.empty());
+// Every number a failure of the host brings, at the opening of one Game file
+// in a whole run: a missing file (53) is passed by and the survey goes on;
+// any other number unwinds the run to the error screen, which shows it, and
+// the run ends with it.
+TEST(ErrorHandlerRunTest, EveryRaisedNumberUnwindsToTheErrorScreenButAMissingFile) {
+  for (int k = 1; k <= static_cast<int>(HostErrorKind::InternalError); ++k) {
+    const HostErrorKind kind = static_cast<HostErrorKind>(k);
+    const int number = errorNumberOf(kind);
+    FakePlatform fake;
+    fake.files.add("JUMPKING.CFG", configFileBytes());
+    fake.files.add("JUMPKING.001", gameFileBytes("Ann", "Bob", "1", "3"));
+    fake.files.add("JUMPKING.002", gameFileBytes("Cy", "Di", "2", "40"));
+    fake.faults.beforeOperation = [&fake, kind](int operation, const std::string& what) {
+      if (what == "open-read JUMPKING.002") fake.faults.failOperation(operation, kind);
+    };
+    const RunResult result = run(fake.platform, "");
+    ASSERT_TRUE(fake.faults.faultFired()) << number;
+    const bool shown = fake.screen.printed.find("Oops!  Error  " + std::to_string(number) +
+                                                " Occurred!") != std::string::npos;
+    if (number == kFileNotFound) {
+      EXPECT_EQ(result.exitStatus, 0);
+      EXPECT_EQ(fake.screen.printed.find("Oops!"), std::string::npos);
+      EXPECT_EQ(fake.files.contents("JUMPKING.NDX").substr(0, 5), " 1 \r\n");  // Ann's alone
+      continue;
+    }
+    EXPECT_EQ(result.exitStatus, number);
+    EXPECT_TRUE(shown) << number << ": " << fake.screen.printed;
+    ASSERT_FALSE(result.errors.empty()) << number;
+    EXPECT_EQ(result.errors[0].number, number);
+    EXPECT_EQ(result.errors[0].path, "JUMPKING.002") << number;
+    EXPECT_FALSE(fake.files.exists("JUMPKING.NDX")) << number;  // the survey ended there
   }
 }
 

@@ -4,7 +4,9 @@
 // it runs over the in-memory fake and over each host on a fresh directory, so
 // the fake cannot drift from the hosts. Each world sets up files in its own
 // way and hands the file system to test; paths are relative to the current
-// directory, with '/' between directories.
+// directory, with '/' between directories. A world also plays another run
+// of the program in the same directory (anotherRunHolds), which takes the
+// directory's lock until it ends.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,11 +59,14 @@ class FileSystemContract : public ::testing::Test {
     return errorNumberOf(files().close(h));
   }
 
-  FileIdentity identityOf(const std::string& path) {
+  // The identity of the file at path, and the name the file system gives
+  // the file once open.
+  FileIdentity identityOf(const std::string& path, std::string* nameOnDisk = nullptr) {
     FileHandle h = -1;
     FileIdentity identity;
     if (files().open(path, OpenMode::kRead, h)) return identity;
     EXPECT_FALSE(files().identify(h, identity));
+    if (nameOnDisk) *nameOnDisk = files().nameOf(h);
     EXPECT_FALSE(files().close(h));
     return identity;
   }
@@ -196,6 +201,28 @@ TYPED_TEST_P(FileSystemContract, ANamesSpellingsAreTheOnesItsDirectoryHolds) {
   EXPECT_TRUE(bulletin.empty() || bulletin == std::vector<std::string>{"Blt5.txt"});
   EXPECT_TRUE(this->files().spellingsOf("JUMPKING.005").empty());
   EXPECT_TRUE(this->files().spellingsOf("NOWHERE/JUMPKING.004").empty());
+  // So is the name of an open file, for the deletes and renames after it.
+  std::string name = "?";
+  ASSERT_TRUE(this->identityOf("JUMPKING.004", &name).known);
+  EXPECT_TRUE(name.empty() || name == "jumpking.004") << name;
+  ASSERT_TRUE(this->identityOf("Bull/blt5.TXT", &name).known);
+  EXPECT_TRUE(name.empty() || name == "Blt5.txt") << name;
+}
+
+TYPED_TEST_P(FileSystemContract, TheDoorsDirectoryIsEnteredOnlyWhereThereIsOne) {
+  this->world.makeDirectory("DOOR");
+  this->world.put("JUMPKING.001", "game");
+  EXPECT_EQ(errorNumberOf(this->files().changeDirectory("NOWHERE")), 76);
+  EXPECT_EQ(errorNumberOf(this->files().changeDirectory("JUMPKING.001")), 76);
+  EXPECT_EQ(errorNumberOf(this->files().changeDirectory("")), 76);
+  EXPECT_FALSE(this->files().changeDirectory("DOOR"));
+}
+
+TYPED_TEST_P(FileSystemContract, OneRunAtATimeHoldsTheDoorsDirectory) {
+  this->world.anotherRunHolds(true);
+  EXPECT_EQ(errorNumberOf(this->files().lockDirectory()), 70);
+  this->world.anotherRunHolds(false);
+  EXPECT_FALSE(this->files().lockDirectory());
 }
 
 TYPED_TEST_P(FileSystemContract, AMoveNeverReplacesAndOnlyAMissingFileIs53) {
@@ -245,6 +272,7 @@ REGISTER_TYPED_TEST_SUITE_P(
     AReplacementTakesThePlaceOnlyWhenClosed, ReadOnlyFilesAreNeitherRewrittenNorDeleted,
     ADirectoryIsNeverTakenForAFile, DeletionTakesOnlyTheFileThatWasRead, RenamesNeverReplace,
     APathIsLocatedInItsDirectoryWithTheNameOnDisk, ANamesSpellingsAreTheOnesItsDirectoryHolds,
-    AMoveNeverReplacesAndOnlyAMissingFileIs53, AWholeCopyIsFoundByItsNameItsSizeAndItsBytes);
+    AMoveNeverReplacesAndOnlyAMissingFileIs53, AWholeCopyIsFoundByItsNameItsSizeAndItsBytes,
+    TheDoorsDirectoryIsEnteredOnlyWhereThereIsOne, OneRunAtATimeHoldsTheDoorsDirectory);
 
 }  // namespace jk

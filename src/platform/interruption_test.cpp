@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "database/game_file_fixture.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/fake/fault_injection.h"
 #include "startup/run_sequence.h"
@@ -104,9 +105,7 @@ TEST(InterruptionTest, APauseThatASignalEndsStopsTheRunThere) {
 TEST(InterruptionTest, ARunStoppedAfterAnyFileOperationLeavesTheIndexWhole) {
   const std::string oldIndex = " 1 \r\n\"old\",\"index\",\"\",\" 1\"\r\n";
   auto door = [&](FakeFileSystem& files) {
-    std::string config = "Sysop\r\nTest BBS\r\nf3\r\nf4\r\n20\r\nBLT5.TXT\r\nBLT5.ANS\r\n";
-    for (int i = 1; i <= 25; ++i) config += "door line\r\n";
-    files.add("JUMPKING.CFG", config);
+    files.add("JUMPKING.CFG", configFileBytes("20", "BLT5.TXT"));
     files.add("JUMPKING.NDX", oldIndex);
     for (int n : {1, 2, 4, 7}) {
       std::string bytes = "Player " + std::to_string(n) + "\r\nRival\r\n" + (n == 2 ? "4" : "1") +

@@ -2,19 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "database/game_file_fixture.h"
 #include "platform/fake/fake_platform.h"
 #include "records/run_time_error.h"
 
 namespace jk {
 namespace {
-
-// A Config file of 32 items, one to a line, with the given first seven.
-std::string configFile(const std::vector<std::string>& first, int doorLines = 25) {
-  std::string text;
-  for (const auto& item : first) text += item + "\r\n";
-  for (int i = 1; i <= doorLines; ++i) text += "door line " + std::to_string(i) + "\r\n";
-  return text;
-}
 
 class ConfigurationTest : public ::testing::Test {
  protected:
@@ -33,8 +26,8 @@ class ConfigurationTest : public ::testing::Test {
 };
 
 TEST_F(ConfigurationTest, ReadsTheThirtyTwoItemsInOrder) {
-  fake.files.add("JUMPKING.CFG", configFile({"f1", "   The Board  ", "f3", "f4", "2.5",
-                                             "C:\\BBS\\BLT5", "BLT5.ANS"}) +
+  fake.files.add("JUMPKING.CFG", configFileBytes({"f1", "   The Board  ", "f3", "f4", "2.5",
+                                                  "C:\\BBS\\BLT5", "BLT5.ANS"}) +
                                      "extra line, never read\r\n");
   EXPECT_EQ(loadError(), 0);
   const Configuration& c = configuration;
@@ -51,8 +44,9 @@ TEST_F(ConfigurationTest, ReadsTheThirtyTwoItemsInOrder) {
 }
 
 TEST_F(ConfigurationTest, AnUnquotedCommaInTheBoardNameShiftsEveryLaterItem) {
-  fake.files.add("JUMPKING.CFG",
-                 configFile({"f1", "Anchor, the BBS", "f3", "9", "20", "BLT5", "BLT5.ANS"}, 26));
+  fake.files.add(
+      "JUMPKING.CFG",
+      configFileBytes({"f1", "Anchor, the BBS", "f3", "9", "20", "BLT5", "BLT5.ANS"}, 26));
   EXPECT_EQ(loadError(), 0);
   EXPECT_EQ(configuration.boardName, "Anchor");
   EXPECT_EQ(configuration.doorField3, "the BBS");
@@ -62,7 +56,7 @@ TEST_F(ConfigurationTest, AnUnquotedCommaInTheBoardNameShiftsEveryLaterItem) {
 }
 
 TEST_F(ConfigurationTest, TheCommandTailNamesTheFileBlanksIncluded) {
-  fake.files.add("my door.cfg ", configFile({"a", "Tail Board", "c", "d", "1", "P", "A"}));
+  fake.files.add("my door.cfg ", configFileBytes({"a", "Tail Board", "c", "d", "1", "P", "A"}));
   EXPECT_EQ(loadError("   my door.cfg "), 0);
   EXPECT_EQ(configuration.boardName, "Tail Board");
 }
@@ -76,10 +70,10 @@ TEST_F(ConfigurationTest, FailuresRaiseTheirNumbers) {
     int error;
   };
   const Case cases[] = {
-      {"31 items", configFile({"a", "b", "c", "d", "1", "P", "A"}, 24), 62},
+      {"31 items", configFileBytes({"a", "b", "c", "d", "1", "P", "A"}, 24), 62},
       {"no line end after the last item",
-       configFile({"a", "b", "c", "d", "1", "P", "A"}, 24) + "door line 25", 62},
-      {"exactly 32 items", configFile({"a", "b", "c", "d", "1", "P", "A"}), 0},
+       configFileBytes({"a", "b", "c", "d", "1", "P", "A"}, 24) + "door line 25", 62},
+      {"exactly 32 items", configFileBytes({"a", "b", "c", "d", "1", "P", "A"}), 0},
       {"empty", "", 62},
   };
   for (const Case& c : cases) {
@@ -98,7 +92,7 @@ TEST_F(ConfigurationTest, FailuresRaiseTheirNumbers) {
 }
 
 TEST_F(ConfigurationTest, AMaximumGamesSettingThatIsNoNumberReadsAsZero) {
-  fake.files.add("JUMPKING.CFG", configFile({"a", "b", "c", "d", "lots", "P", "A"}));
+  fake.files.add("JUMPKING.CFG", configFileBytes({"a", "b", "c", "d", "lots", "P", "A"}));
   EXPECT_EQ(loadError(), 0);
   EXPECT_EQ(configuration.maximumGames, 0);
 }

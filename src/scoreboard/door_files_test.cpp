@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "database/game_file_fixture.h"
 #include "database/program_state.h"
 #include "platform/fake/fake_platform.h"
 #include "records/configuration.h"
@@ -36,19 +37,13 @@ TEST(DoorFilesTest, TheDoorsOwnNamesWithoutRegardToCase) {
   for (const Case& c : cases) EXPECT_EQ(isDoorFileName(c.name), c.door) << c.name;
 }
 
-std::string configFile() {
-  std::string text = "Sysop\r\nBoard\r\nf3\r\nf4\r\n50\r\nBLT5.TXT\r\nBLT5.ANS\r\n";
-  for (int i = 1; i <= 25; ++i) text += "door line\r\n";
-  return text;
-}
-
 struct DoorFilesPathTest : ::testing::Test {
   FakePlatform fake;
   ProgramState state{fake.platform};
 
   DoorFilesPathTest() {
     fake.files.addDirectory("BULL");
-    fake.files.add("DOOR.CFG", configFile());
+    fake.files.add("DOOR.CFG", configFileBytes("50", "BLT5.TXT"));
     fake.files.add("JUMPKING.NDX", " 0 \r\n");
     fake.files.add("JUMPKING.002", "a game in play");
     fake.files.add("JUMPKING.150", "a game beyond the maximum");

@@ -199,9 +199,7 @@ TEST_F(WebOutputsTest, ADoorFileABulletinOrTheOtherOutputIsABadFileName) {
 struct WebOutputsRunTest : ::testing::Test {
   FakePlatform fake;
   WebOutputsRunTest() {
-    std::string config = "Sysop\r\nBoard\r\nf3\r\nf4\r\n9\r\nBLT5.TXT\r\nBLT5.ANS\r\n";
-    for (int i = 1; i <= 25; ++i) config += "door line\r\n";
-    fake.files.add("JUMPKING.CFG", config);
+    fake.files.add("JUMPKING.CFG", configFileBytes());
     fake.files.add("JUMPKING.NDX", "old index\r\n");
     fake.files.add("JUMPKING.001", gameFileBytes("Ann", "Bob", "1", "3"));
     fake.files.add("JUMPKING.002", gameFileBytes("Cy", "Di", "4", "40"));

@@ -27,19 +27,13 @@ std::string doneText(const RunChanges& changes) {
   return text;
 }
 
-std::string configFile(const std::string& plainBulletin = "BLT5.TXT") {
-  std::string text = "Sysop\r\nBoard\r\nf3\r\nf4\r\n9\r\n" + plainBulletin + "\r\nBLT5.ANS\r\n";
-  for (int i = 1; i <= 25; ++i) text += "door line\r\n";
-  return text;
-}
-
 const std::string kOldIndex = " 1 \r\n\"old\",\"index\",\"PL1\",\" 1\"\r\n";
 
 struct DataSafetyTest : ::testing::Test {
   FakePlatform fake;
 
   DataSafetyTest() {
-    fake.files.add("JUMPKING.CFG", configFile());
+    fake.files.add("JUMPKING.CFG", configFileBytes());
     fake.files.add("JUMPKING.NDX", kOldIndex);
     fake.files.add("JUMPKING.001", gameFileBytes("Ann", "Bob", "1", "3"));
     fake.files.add("JUMPKING.002", gameFileBytes("Cy", "Di", "4", "40"));
@@ -126,7 +120,7 @@ TEST_F(DataSafetyTest, AMinimumAgeKeepsAGameFinishedLatelyAsAnyGame) {
   };
   for (const Case& c : cases) {
     FakePlatform door;
-    door.files.add("JUMPKING.CFG", configFile());
+    door.files.add("JUMPKING.CFG", configFileBytes());
     door.files.add("JUMPKING.001", gameFileBytes("Ann", "Bob", "1", "3"));
     door.files.add("JUMPKING.002", gameFileBytes("Cy", "Di", "4", "40"));
     door.files.add("JUMPKING.003", gameFileBytes("Gus", "Hal", "4", "9"));
@@ -190,7 +184,7 @@ TEST_F(DataSafetyTest, AGameUnderTwoNumbersKeepsOnlyTheFirst) {
 }
 
 TEST_F(DataSafetyTest, AFailedScoreboardStillRebuildsTheIndexOnALineOfItsOwn) {
-  fake.files.add("JUMPKING.CFG", configFile("NOWHERE\\BLT5.TXT"));
+  fake.files.add("JUMPKING.CFG", configFileBytes("9", "NOWHERE\\BLT5.TXT"));
   RunResult result = run(fake.platform, "");
   EXPECT_EQ(result.exitStatus, 76);
   ASSERT_EQ(result.errors.size(), 1u);
@@ -204,7 +198,7 @@ TEST_F(DataSafetyTest, AFailedScoreboardStillRebuildsTheIndexOnALineOfItsOwn) {
 }
 
 TEST_F(DataSafetyTest, WhenTheRebuildFailsTooTheOldIndexStaysAndBothErrorsAreReported) {
-  fake.files.add("JUMPKING.CFG", configFile("NOWHERE\\BLT5.TXT"));
+  fake.files.add("JUMPKING.CFG", configFileBytes("9", "NOWHERE\\BLT5.TXT"));
   fake.files.file("JUMPKING.NDX").readOnly = true;
   RunResult result = run(fake.platform, "");
   EXPECT_EQ(result.exitStatus, 76);
@@ -230,11 +224,7 @@ TEST_F(DataSafetyTest, TheSummaryRecordsEveryChangeInTheOrderMade) {
 
 TEST(DoorFilesAsBulletinsTest, TheRefusalShowsTheBadFileNameHintAndTheIndexIsStillRebuilt) {
   FakePlatform door;
-  door.files.add("JUMPKING.CFG", [] {
-    std::string text = "Sysop\r\nBoard\r\nf3\r\nf4\r\n5\r\nJUMPKING.001\r\nBLT5.ANS\r\n";
-    for (int i = 1; i <= 25; ++i) text += "door line\r\n";
-    return text;
-  }());
+  door.files.add("JUMPKING.CFG", configFileBytes("5", "JUMPKING.001"));
   const std::string game = "Ann\r\nBob\r\n1,0,0,0,7\r\nl4\r\nl5\r\nITEM\r\n" + [] {
     std::string rows;
     for (int r = 0; r < 8; ++r) rows += "0,0,0,0,0,0,0,0\r\n";

@@ -22,12 +22,6 @@ std::string doneText(const RunChanges& changes) {
   return text;
 }
 
-std::string configFile(const std::string& plainBulletin = "BLT5.TXT") {
-  std::string text = "Sysop\r\nBoard\r\nf3\r\nf4\r\n9\r\n" + plainBulletin + "\r\nBLT5.ANS\r\n";
-  for (int i = 1; i <= 25; ++i) text += "door line\r\n";
-  return text;
-}
-
 std::map<std::string, std::string> snapshot(const FakeFileSystem& files) {
   std::map<std::string, std::string> seen;
   for (const auto& [name, f] : files.files())
@@ -65,7 +59,7 @@ std::string shown(const std::string& bytes) {
 struct DryRunTest : ::testing::Test {
   FakePlatform fake;
   DryRunTest() {
-    fake.files.add("JUMPKING.CFG", configFile());
+    fake.files.add("JUMPKING.CFG", configFileBytes());
     fake.files.add("JUMPKING.NDX", " 1 \r\n\"old\",\"index\",\"PL1\",\" 1\"\r\n");
     fake.files.add("JUMPKING.SCR", "Champions\r\n\x1agarbage");
     fake.files.add("JUMPKING.001", gameFileBytes("Ann", "Bob", "1", "3"));
@@ -158,12 +152,15 @@ TEST_F(DryRunTest, EndsWithTheStatusOfTheRealRun) {
   };
   const Case cases[] = {
       {"a bulletin in a missing directory",
-       [](FakePlatform& p) { p.files.add("JUMPKING.CFG", configFile("NOWHERE\\BLT5.TXT")); }, 76,
-       ""},
+       [](FakePlatform& p) {
+         p.files.add("JUMPKING.CFG", configFileBytes("9", "NOWHERE\\BLT5.TXT"));
+       },
+       76, ""},
       {"a read-only Index file",
        [](FakePlatform& p) { p.files.file("JUMPKING.NDX").readOnly = true; }, 75, ""},
       {"a bulletin that is a door file",
-       [](FakePlatform& p) { p.files.add("JUMPKING.CFG", configFile("JUMPKING.003")); }, 64, ""},
+       [](FakePlatform& p) { p.files.add("JUMPKING.CFG", configFileBytes("9", "JUMPKING.003")); },
+       64, ""},
       {"a new number taken since the scan",
        [](FakePlatform& p) {
          p.faults.beforeOperation = [&p](int, const std::string& what) {
@@ -279,7 +276,7 @@ TEST_F(DryRunTest, ItsPlanIsTheRealRunsListOfChangesOnDoorsThatDifferFromTheUsua
 }
 
 TEST_F(DryRunTest, ActsTheMergeOutOnTheOverlayUpToTheCtrlZ) {
-  fake.files.add("JUMPKING.CFG", configFile("BLT5.ANS"));  // the ANSI one shows the merge
+  fake.files.add("JUMPKING.CFG", configFileBytes("9", "BLT5.ANS"));  // the ANSI one shows the merge
   // The path as it is, and quoted as a host's interpreter may need it.
   std::vector<RunResult> dry;
   for (bool quoted : {false, true}) {

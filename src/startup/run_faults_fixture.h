@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/game_file_fixture.h"
 #include "database/game_files.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/interruption.h"
@@ -132,27 +133,15 @@ inline std::vector<Game> richGames(int count) {
   return games;
 }
 
-inline std::string configFile() {
-  std::string text = "Sysop\r\nFault Test BBS\r\nf3\r\nf4\r\n130\r\n" +
-                     std::string(kPlainBulletin) + "\r\n" + kAnsiBulletin + "\r\n";
-  for (int i = 1; i <= 25; ++i) text += "door line " + std::to_string(i) + "\r\n";
-  return text;
-}
-
 inline DoorFiles doorFiles(const std::vector<Game>& games) {
   DoorFiles files;
-  files["JUMPKING.CFG"] = configFile();
+  files["JUMPKING.CFG"] = configFileBytes("130", kPlainBulletin);
   files["JUMPKING.SCR"] = "\x1b[0;36mHall of fame\r\n" + std::string(kHallOfFame) +
                           "\x1a"
                           "after the end";
   files["JUMPKING.NDX"] = kOldIndex;
   for (const Game& g : games) files[g.name] = g.bytes;
   return files;
-}
-
-inline bool isGameFileName(const std::string& name) {
-  return name.size() == 12 && name.rfind("JUMPKING.", 0) == 0 &&
-         name.find_first_not_of("0123456789", 9) == std::string::npos;
 }
 
 // The Game files and the Index file: what a run must leave the same.
@@ -211,13 +200,33 @@ inline bool isQuery(const std::string& operation) {
   return operation.rfind("identify ", 0) == 0 || operation.rfind("locate ", 0) == 0;
 }
 
+// The part of a loop's turns that one test takes: every count-th turn from
+// the index-th on, so that the shards of a loop, run side by side, share its
+// cases evenly (a later turn runs longer) and together take each one once.
+struct Shard {
+  int index = 0;
+  int count = 1;
+  bool takes(int turn) const { return (turn - 1) % count == index; }
+};
+
+// A loop's shards as the tests' parameter.
+inline constexpr int kShards = 4;
+inline auto everyShard() {
+  return ::testing::Range(0, kShards);
+}
+inline std::string shardName(const ::testing::TestParamInfo<int>& info) {
+  return "shard" + std::to_string(info.param);
+}
+
 // The loops over one door, measured against one clean run on it.
 class RunFaults {
  public:
   // With the options' web page and standings, each there from yesterday;
   // with an archive (archiving), every run moves the finished games into it.
-  RunFaults(FaultDoor& door, int gameCount, RunOptions options = {})
-      : door_(door), games_(richGames(gameCount)), options_(std::move(options)) {
+  // Each loop takes the shard's turns alone.
+  RunFaults(FaultDoor& door, int gameCount, RunOptions options = {}, Shard shard = {})
+      : door_(door), games_(richGames(gameCount)), options_(std::move(options)), shard_(shard) {
+    EXPECT_EQ(static_cast<int>(games_.size()), gameCount) << "the door's numbers hold fewer games";
     FakePlatform& clean = door_.start(startFiles());
     door_.afterStep([this] { ++cleanSteps_; });
     RunResult result = run(clean.platform, options_);
@@ -245,6 +254,7 @@ class RunFaults {
   void failEachOperation() {
     int runs = 0;
     for (int k = 1; k <= cleanOperations() + 1; ++k) {
+      if (!shard_.takes(k)) continue;
       // Until it fails, a run does what the clean run did: operation k is the
       // same, and decides which failures apply to it.
       std::string operation = k <= cleanOperations() ? cleanLog_[k - 1] : "";
@@ -306,6 +316,7 @@ class RunFaults {
   // ends as an uninterrupted run does, with nothing of the crash left over.
   void crashAfterEachOperation() {
     for (int k = 1; k <= cleanOperations() + cleanSteps_; ++k) {
+      if (!shard_.takes(k)) continue;
       FakePlatform& fake = door_.start(startFiles());
       std::string what;
       int stepsSeen = 0;
@@ -349,6 +360,7 @@ class RunFaults {
   void exhaustMemoryAtEachOperation() {
     const auto [renumbered, indexStep] = renumberingAndIndexStep();
     for (int k = 1; k <= cleanOperations(); ++k) {
+      if (!shard_.takes(k)) continue;
       for (bool onward : {false, true}) {
         FakePlatform& fake = door_.start(doorFiles(games_));
         fake.faults.exhaustMemoryAt(k, onward);
@@ -391,6 +403,7 @@ class RunFaults {
   void interruptAtEachOperation() {
     const auto [renumbered, indexStep] = renumberingAndIndexStep();
     for (int k = 1; k <= cleanOperations(); ++k) {
+      if (!shard_.takes(k)) continue;
       FakePlatform& fake = door_.start(doorFiles(games_));
       volatile std::sig_atomic_t signal = 0;
       fake.faults.beforeOperation = [&signal, k](int operation, const std::string&) {
@@ -573,6 +586,7 @@ class RunFaults {
   FaultDoor& door_;
   std::vector<Game> games_;
   RunOptions options_;
+  Shard shard_;
   std::map<std::string, std::string> cleanOutputs_;
   int cleanSteps_ = 0;
   std::vector<std::string> cleanLog_;

@@ -96,43 +96,57 @@ class HostDoor : public FaultDoor {
 
 // A smaller door than in memory, so that every operation still gets its turn
 // in reasonable time: each run makes and fills a directory on the disk.
-class HostRunFaultsTest : public ::testing::Test {
+constexpr int kGames = 30;
+
+class HostRunFaultsTest : public ::testing::TestWithParam<int> {
  protected:
   HostDoor door;
-  faults::RunFaults faults{door, 30};
+  faults::RunFaults faults{door, kGames, {}, {GetParam(), faults::kShards}};
 };
 
-TEST_F(HostRunFaultsTest, AFailureAtAnyOperationLosesNoGameAndLeavesTheIndexWhole) {
+TEST_P(HostRunFaultsTest, AFailureAtAnyOperationLosesNoGameAndLeavesTheIndexWhole) {
   ASSERT_GT(faults.cleanOperations(), 200);  // every Game file read, deleted or renamed
   faults.failEachOperation();
 }
 
-TEST_F(HostRunFaultsTest, ACleanRunAfterACrashAnywhereLeavesTheSameGames) {
+TEST_P(HostRunFaultsTest, ACleanRunAfterACrashAnywhereLeavesTheSameGames) {
   faults.crashAfterEachOperation();
 }
 
-TEST_F(HostRunFaultsTest, AnInterpreterThatCannotStartEndsTheRunUnlessItIsMissing) {
+INSTANTIATE_TEST_SUITE_P(Shards, HostRunFaultsTest, faults::everyShard(), faults::shardName);
+
+TEST(HostRunFaultsInterpreterTest, AnInterpreterThatCannotStartEndsTheRunUnlessItIsMissing) {
+  HostDoor door;
+  faults::RunFaults faults{door, kGames};
   faults.failEachInterpreterStart();
 }
 
-TEST(HostRunFaultsWebTest, AFailureAnywhereLeavesThePageAndTheStandingsWhole) {
+class HostRunFaultsWebTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(HostRunFaultsWebTest, AFailureAnywhereLeavesThePageAndTheStandingsWhole) {
   HostDoor door;
-  faults::RunFaults faults{door, 8, faults::webOptions()};
+  faults::RunFaults faults{door, 8, faults::webOptions(), {GetParam(), faults::kShards}};
   faults.failEachOperation();
   faults.crashAfterEachOperation();
 }
 
+INSTANTIATE_TEST_SUITE_P(Shards, HostRunFaultsWebTest, faults::everyShard(), faults::shardName);
+
 // Every finished game copied to a tmpfs: a crash after any operation, or
 // inside one after any step of a copy or of the Index's replacement, then a
 // clean run, leaves each game once and whole in the door or the archive.
-TEST(HostArchiveFaultsTest, ACleanRunAfterACrashAnywhereInAnArchivingRunLeavesEachGameOnce) {
+class HostArchiveFaultsTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(HostArchiveFaultsTest, ACleanRunAfterACrashAnywhereInAnArchivingRunLeavesEachGameOnce) {
   PrivateFileSystem other;
   if (!other.available()) GTEST_SKIP() << "no file system of the test's own: " << other.reason();
   HostDoor door(other);
-  faults::RunFaults faults(door, 30, faults::archiving(door));
+  faults::RunFaults faults(door, kGames, faults::archiving(door), {GetParam(), faults::kShards});
   ASSERT_GT(faults.cleanSteps(), 6 * 6);  // every finished game copied, step by step
   faults.crashAfterEachOperation();
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, HostArchiveFaultsTest, faults::everyShard(), faults::shardName);
 
 }  // namespace
 }  // namespace jk

@@ -1,8 +1,13 @@
 # A bulletin path that leads to one of the door's own files, in any spelling
 # or through any link, is a bad file name (64): nothing of the door's is
-# overwritten, and the Index is still rebuilt.
+# overwritten, and the Index is still rebuilt; on Windows, in every spelling
+# Windows has for it.
+# Hosts: posix windows
 source "$(dirname "$0")/lib.sh"
 source "$JK_TESTS/make_door.sh"
+
+# wine_path_of PATH: a Unix path as Windows programs under wine see it.
+wine_path_of() { printf 'Z:%s' "${1//\//\\}"; }
 
 # check PLAIN [SETUP]: a door with games 1 and 2 in play whose plain bulletin
 # path is PLAIN; SETUP runs in the door directory before the run.
@@ -29,20 +34,29 @@ check() {
 
 check JUMPKING.002
 check jumpking.002
-check ./JUMPKING.002
 check '.\JUMPKING.002'
-check ../door/JUMPKING.002
-check "$SCRATCH/door/JUMPKING.002"
-check 'C:\JUMPKING.002'
-check 'SUB\JUMPKING.002' 'ln -s . SUB'
-check 'SUB\JUMPKING.005' 'ln -s . SUB'           # a Game file name not taken yet
-check "$SCRATCH/link.txt" "ln -sf '$SCRATCH/door/JUMPKING.002' '$SCRATCH/link.txt'"
-check "$SCRATCH/dangling.txt" "ln -sf '$SCRATCH/door/JUMPKING.009' '$SCRATCH/dangling.txt'"
-check "$SCRATCH/hard.txt" "rm -f '$SCRATCH/hard.txt'; ln JUMPKING.002 '$SCRATCH/hard.txt'"
 check JUMPKING.SCR
 check jumpking.ndx
 check JUMPKING.CFG
-check "$SCRATCH/cfg.lnk" "ln -sf '$SCRATCH/door/JUMPKING.CFG' '$SCRATCH/cfg.lnk'"
+if on_windows; then
+  door_dir=$(wine_path_of "$SCRATCH/door")
+  check '..\door\JUMPKING.002'
+  check "$door_dir\\JUMPKING.002"
+  check 'JUMPKING.002.'
+  check 'Z:\..\..'"${door_dir#Z:}\\JUMPKING.002"
+  check "$(wine_path_of "$SCRATCH")\\hard.txt" "rm -f '$SCRATCH/hard.txt'; ln JUMPKING.002 '$SCRATCH/hard.txt'"
+else
+  check ./JUMPKING.002
+  check ../door/JUMPKING.002
+  check "$SCRATCH/door/JUMPKING.002"
+  check "$SCRATCH/hard.txt" "rm -f '$SCRATCH/hard.txt'; ln JUMPKING.002 '$SCRATCH/hard.txt'"
+  check 'C:\JUMPKING.002'
+  check 'SUB\JUMPKING.002' 'ln -s . SUB'
+  check 'SUB\JUMPKING.005' 'ln -s . SUB' # a Game file name not taken yet
+  check "$SCRATCH/link.txt" "ln -sf '$SCRATCH/door/JUMPKING.002' '$SCRATCH/link.txt'"
+  check "$SCRATCH/dangling.txt" "ln -sf '$SCRATCH/door/JUMPKING.009' '$SCRATCH/dangling.txt'"
+  check "$SCRATCH/cfg.lnk" "ln -sf '$SCRATCH/door/JUMPKING.CFG' '$SCRATCH/cfg.lnk'"
+fi
 
 # Another Config file of that name is an ordinary bulletin path.
 dir="$SCRATCH/plain"

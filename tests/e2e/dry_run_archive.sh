@@ -1,12 +1,9 @@
 # A dry run leaves the door exactly as it was and tells what a real run then
-# does; an archive keeps the finished games, on this file system or another.
+# does; an archive keeps the finished games, on this file system or another
+# (on Windows: archive_across.sh).
+# Hosts: posix windows
 source "$(dirname "$0")/lib.sh"
 source "$JK_TESTS/make_door.sh"
-
-if ! "$JKSYSOP" --help 2>/dev/null | grep -q -- '--dry-run'; then
-  echo "skipped: this jksysop does not know --dry-run yet"
-  exit 0
-fi
 
 # new_door DIR: a door of 12 Game files with gaps and finished games, the
 # hall of fame, and both bulletins in a directory of their own.
@@ -19,8 +16,14 @@ new_door() {
   printf 'old\r\n' >"$1/BULL/BLT5"
 }
 
-# state DIR: every name, size, mode and time below DIR.
-state() { (cd "$1" && find . -printf '%P %s %m %T@\n' | sort); }
+# state DIR: every name, size, mode and time below DIR. On Windows the lock
+# file that keeps a second run out comes and goes in DIR, dry run or not, so
+# DIR's own time is left out there.
+state() {
+  local top=()
+  on_windows && top=(-mindepth 1)
+  (cd "$1" && find . "${top[@]}" -printf '%P %s %m %T@\n' | sort)
+}
 
 # plan_lines FILE HEADING: the indented lines after a plan item starting with
 # HEADING, indent removed.
@@ -39,7 +42,8 @@ cmp -s "$SCRATCH/before.state" "$SCRATCH/after.state" || fail "the dry run chang
 for f in $(cd "$SCRATCH/copy" && find . -type f); do
   cmp -s "$SCRATCH/copy/$f" "$dir/$f" || fail "the dry run changed $f"
 done
-plan="$dir.out"
+plan="$dir.plan"
+tr -d '\r' <"$dir.out" >"$plan" # a Windows transcript into a file ends its lines with CR LF
 [ "$(head -n 1 "$plan")" = 'Dry run: nothing will be changed on the disk.' ] || fail "transcript heading: $(head -n 1 "$plan")"
 grep -qxF 'Dry run: nothing was changed. What a real run would do:' "$plan" || fail "no plan heading"
 
@@ -89,7 +93,9 @@ dir="$SCRATCH/across"
 new_door "$dir"
 mkdir "$SCRATCH/other"
 cp "$dir/JUMPKING.005" "$SCRATCH/game5"
-if [ "$(id -u)" -ne 0 ] || ! unshare -m --propagation private true 2>/dev/null; then
+if on_windows; then
+  :
+elif [ "$(id -u)" -ne 0 ] || ! unshare -m --propagation private true 2>/dev/null; then
   echo "skipped: no private mount namespace for the archive on another file system"
 else
   unshare -m --propagation private sh -c '

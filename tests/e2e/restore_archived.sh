@@ -1,6 +1,7 @@
 # The README's way of bringing back a game that --archive moved away: copied
 # to a free number with its status code set to one in play, it is read,
 # renumbered into place and listed in the Index by the next run.
+# Hosts: posix windows
 source "$(dirname "$0")/lib.sh"
 
 dir=$(door db_typical)

@@ -1,12 +1,9 @@
 # What keeps the door's files safe under Windows: one run at a time in the
-# door directory, no bulletin written over a door file whatever its spelling,
-# and an Index replacement that leaves nothing beside it and keeps the old
-# file's attributes.
+# door directory, NUL as a bulletin, and an Index replacement that leaves
+# nothing beside it and keeps the old file's attributes (no bulletin written
+# over a door file: bulletin_door_files.sh, on both hosts).
 source "$(dirname "$0")/lib.sh"
 source "$JK_TESTS/make_door.sh"
-
-# wine_path_of PATH: a Unix path as Windows programs under wine see it.
-wine_path_of() { printf 'Z:%s' "${1//\//\\}"; }
 
 # small_door DIR [PLAIN]: games 1 and 2 in play, the plain bulletin at PLAIN.
 small_door() {
@@ -56,36 +53,6 @@ expect_status 0 "a run that waited for the other"
 run_in "$dir"
 expect_status 0 "a run after the other"
 [ -e "$dir/.jksysop.lock" ] && fail "the lock file is left"
-
-# A bulletin path that leads to one of the door's files is refused (64) in
-# every spelling Windows has for it, the Index is still rebuilt.
-door_dir=$(wine_path_of "$SCRATCH/door")
-check() {
-  local plain=$1 setup=${2:-true} dir="$SCRATCH/door" copy="$SCRATCH/copy" f
-  small_door "$dir" "$plain"
-  printf 'Hall of fame\r\n' >"$dir/JUMPKING.SCR"
-  (cd "$dir" && eval "$setup")
-  rm -rf "$copy"
-  cp -a "$dir" "$copy"
-  run_in "$dir"
-  expect_status 64 "bulletin path $plain"
-  for f in JUMPKING.001 JUMPKING.002 JUMPKING.SCR JUMPKING.CFG; do
-    cmp -s "$dir/$f" "$copy/$f" || fail "$plain: $f was changed"
-  done
-  [ "$(tr -d '\r' <"$dir/JUMPKING.NDX" | head -n 1)" = " 2 " ] || fail "$plain: Index not rebuilt"
-  grep -q "^jksysop: error 64 creating " "$dir.err" || fail "$plain: report line: $(cat "$dir.err")"
-}
-check JUMPKING.002
-check jumpking.002
-check '.\JUMPKING.002'
-check '..\door\JUMPKING.002'
-check "$door_dir\\JUMPKING.002"
-check 'JUMPKING.002.'
-check 'Z:\..\..'"${door_dir#Z:}\\JUMPKING.002"
-check "$(wine_path_of "$SCRATCH")\\hard.txt" "rm -f '$SCRATCH/hard.txt'; ln JUMPKING.002 '$SCRATCH/hard.txt'"
-check jumpking.scr
-check JUMPKING.NDX
-check JUMPKING.CFG
 
 # NUL takes the plain bulletin, as it did on DOS.
 dir="$SCRATCH/nul"

@@ -17,6 +17,7 @@ struct FakeWorld {
     fake.file(path).directory = true;
   }
   void makeReadOnly(const std::string& path) { fake.file(path).readOnly = true; }
+  void anotherRunHolds(bool holds) { fake.lockedByAnotherRun = holds; }
   bool exists(const std::string& path) const { return fake.exists(path); }
   std::string contents(const std::string& path) const {
     return fake.exists(path) ? fake.contents(path) : "<missing>";

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "platform/fake/fake_platform.h"
 #include "platform/file_system_contract.h"
@@ -21,12 +22,19 @@ struct HostWorld {
   }();
   FakeEnvironment environment;
   HostFileSystem host{environment};
+  std::unique_ptr<HostFileSystem> otherRun;
 
   ~HostWorld() { std::filesystem::current_path(previous); }
   FileSystem& files() { return host; }
   void put(const std::string& path, const std::string& bytes) { dir.put(path, bytes); }
   void makeDirectory(const std::string& path) { std::filesystem::create_directory(dir / path); }
   void makeReadOnly(const std::string& path) { ::chmod((dir / path).c_str(), 0444); }
+  void anotherRunHolds(bool holds) {
+    otherRun.reset();
+    if (!holds) return;
+    otherRun = std::make_unique<HostFileSystem>(environment);
+    EXPECT_FALSE(otherRun->lockDirectory());
+  }
   bool exists(const std::string& path) const { return std::filesystem::exists(dir.path() / path); }
   std::string contents(const std::string& path) const { return dir.contents(path); }
   std::string names() const { return dir.names(); }

@@ -3,11 +3,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "platform/file_system_contract.h"
 #include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_test_directory.h"
 
 namespace jk {
 namespace {
@@ -17,31 +20,36 @@ namespace fs = std::filesystem;
 struct Win32World {
   fs::path previous = fs::current_path();
   fs::path root = [] {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    wchar_t unique[MAX_PATH];
-    GetTempFileNameW(temp, L"jc", 0, unique);
-    DeleteFileW(unique);
-    fs::create_directory(unique);
+    fs::path unique = freshTestDirectory(L"jc");
     fs::current_path(unique);
-    return fs::path(unique);
+    return unique;
   }();
-  Win32FileSystem host;
+  std::optional<Win32FileSystem> host{std::in_place};
+  std::unique_ptr<Win32FileSystem> otherRun;
 
   ~Win32World() {
+    // Their lock goes with them, before the directory.
+    otherRun.reset();
+    host.reset();
     fs::current_path(previous);
     std::error_code ignored;
     for (auto& entry : fs::recursive_directory_iterator(root, ignored))
       SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
     fs::remove_all(root, ignored);
   }
-  FileSystem& files() { return host; }
+  FileSystem& files() { return *host; }
   void put(const std::string& path, const std::string& bytes) {
     std::ofstream(root / path, std::ios::binary) << bytes;
   }
   void makeDirectory(const std::string& path) { fs::create_directory(root / path); }
   void makeReadOnly(const std::string& path) {
     SetFileAttributesW((root / path).c_str(), FILE_ATTRIBUTE_READONLY);
+  }
+  void anotherRunHolds(bool holds) {
+    otherRun.reset();
+    if (!holds) return;
+    otherRun = std::make_unique<Win32FileSystem>();
+    EXPECT_FALSE(otherRun->lockDirectory());
   }
   bool exists(const std::string& path) const { return fs::exists(root / path); }
   std::string contents(const std::string& path) const {

@@ -13,6 +13,7 @@
 
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_errors.h"
+#include "platform/win32/win32_test_directory.h"
 #include "platform/win32/win32_text.h"
 #include "records/run_time_error.h"
 
@@ -25,13 +26,8 @@ namespace {
 class Win32FileSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    root_ = freshTestDirectory(L"jk");
     wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    wchar_t unique[MAX_PATH];
-    GetTempFileNameW(temp, L"jk", 0, unique);
-    DeleteFileW(unique);
-    root_ = unique;
-    ASSERT_TRUE(CreateDirectoryW(root_.c_str(), nullptr));
     GetCurrentDirectoryW(MAX_PATH, temp);
     previous_ = temp;
     SetCurrentDirectoryW(root_.c_str());
