@@ -70,6 +70,12 @@ HostError missing(const std::string& path, int hostErrno) {
   return hostErrorOf(HostErrorKind::FileNotFound, ENOENT);
 }
 
+// Whether path names an entry, a link that leads nowhere included.
+bool present(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 bool readOnly(const struct stat& st) {
   return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
 }
@@ -378,14 +384,10 @@ HostError HostFileSystem::locateHostPath(const std::string& path, std::size_t fi
 }
 
 std::string HostFileSystem::findName(const std::string& directory, const std::string& name,
-                                     bool exactKnownMissing) {
-  struct stat st;
-  if (!exactKnownMissing &&
-      ::fstatat(AT_FDCWD, joined(directory, name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-    return name;
-  for (const std::string& variant : variantsOf(directory, name, Look::kListing)) {
-    if (::fstatat(AT_FDCWD, joined(directory, variant).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-      return variant;
+                                     bool exactKnownMissing, Look look) {
+  if (!exactKnownMissing && present(joined(directory, name))) return name;
+  for (const std::string& variant : variantsOf(directory, name, look)) {
+    if (present(joined(directory, variant))) return variant;
     forget(directory, variant);
   }
   return {};
@@ -419,6 +421,11 @@ void HostFileSystem::remember(const std::string& directory, const std::string& n
   if (it == listings_.end()) return;
   it->second.byFolded[folded(name)].insert(name);
   it->second.missed.erase(folded(name));
+}
+
+void HostFileSystem::renamed(const std::string& from, const Place& to) {
+  forget(directoryPartOf(from), namePartOf(from));
+  remember(to.directory, to.name);
 }
 
 void HostFileSystem::forget(const std::string& directory, const std::string& name) {
@@ -816,15 +823,9 @@ HostError HostFileSystem::openToReplace(const std::string& path, FileHandle& han
   // A link keeps pointing where it did; the file it leads to is replaced.
   if (auto e = followFinalLinks(place)) return e;
   if (place.name.empty()) return isDirectory();
-  if (place.existing.empty()) {
-    // A new file beside another program's spelling would hide it.
-    struct stat st;
-    for (const std::string& variant : variantsOf(place.directory, place.name, Look::kCreate))
-      if (::lstat(joined(place.directory, variant).c_str(), &st) == 0) {
-        place.existing = variant;
-        break;
-      }
-  }
+  // A new file beside another program's spelling would hide it.
+  if (place.existing.empty())
+    place.existing = findName(place.directory, place.name, true, Look::kCreate);
   std::string targetName = place.existing.empty() ? place.name : place.existing;
   std::string target = joined(place.directory, targetName);
   struct stat st;
@@ -1039,10 +1040,8 @@ std::vector<std::string> HostFileSystem::spellingsOf(const std::string& path) {
   if (listed.size() < 2) return listed;
   // The listing may be older than the run's last look: only names still there.
   std::vector<std::string> names;
-  struct stat st;
   for (const std::string& name : listed)
-    if (::fstatat(AT_FDCWD, joined(place.directory, name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-      names.push_back(name);
+    if (present(joined(place.directory, name))) names.push_back(name);
   return names;
 }
 
@@ -1113,8 +1112,7 @@ HostError HostFileSystem::renameFile(const std::string& oldPath, const std::stri
   }
   if (err == EEXIST) return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
   if (err != 0) return missing(source, err);
-  forget(directoryPartOf(source), namePartOf(source));
-  remember(to.directory, to.name);
+  renamed(source, to);
   return hostOk();
 }
 
@@ -1142,8 +1140,7 @@ HostError HostFileSystem::moveFile(const std::string& path, const FileIdentity& 
   } else if (err != 0) {
     return moveFailure(source, err);
   }
-  forget(directoryPartOf(source), namePartOf(source));
-  remember(to.directory, to.name);
+  renamed(source, to);
   return hostOk();
 }
 

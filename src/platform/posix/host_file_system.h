@@ -212,14 +212,14 @@ class HostFileSystem : public FileSystem {
   void removeLeftovers(const std::string& directory, const std::string& baseName, uid_t owner);
   // The entry of directory that name matches: name itself when it exists,
   // else the first case variant in byte order; empty when none.
-  std::string findName(const std::string& directory, const std::string& name,
-                       bool exactKnownMissing = false);
   // How far a listing is trusted when it holds no spelling of a name.
   enum class Look {
     kListing,  // as it is: a no-replace rename guards the name as spelled
     kOpen,     // read afresh for a name it answered as missing before
     kCreate,   // read afresh: a file made beside another's spelling would hide it
   };
+  std::string findName(const std::string& directory, const std::string& name,
+                       bool exactKnownMissing = false, Look look = Look::kListing);
   // The case variants of name in directory, in byte order (exact one
   // included), from its listing, read when there is none yet.
   std::vector<std::string> variantsOf(const std::string& directory, const std::string& name,
@@ -227,6 +227,7 @@ class HostFileSystem : public FileSystem {
   // This run's own changes to a directory, kept in its listing.
   void remember(const std::string& directory, const std::string& name);
   void forget(const std::string& directory, const std::string& name);
+  void renamed(const std::string& from, const Place& to);
   // The listing of directory ("." for the current one), read when there is
   // none yet; null (errno set) when it cannot be read.
   Listing* listingOf(const std::string& directory);
