@@ -724,8 +724,9 @@ void HostFileSystem::removeLeftovers(const std::string& directory, const std::st
   ::closedir(d);
   for (const std::string& name : victims) {
     std::string path = joined(directory, name);
-    bool ours = std::any_of(open_.begin(), open_.end(),
-                            [&](const auto& open) { return open.second.temporary == path; });
+    bool ours = std::any_of(open_.begin(), open_.end(), [&](const auto& open) {
+      return open.second.replacement && open.second.replacement->temporary == path;
+    });
     struct stat st;
     // Only what a run of this account could have left: a plain file with one
     // name, of this account or of the one it was being made for.
@@ -844,37 +845,30 @@ HostError HostFileSystem::openToReplace(const std::string& path, FileHandle& han
       return hostErrorOf(errno);
     owner = holder.st_uid;
   }
-  NewFile made;
-  if (auto e = createNewFile(place.directory, targetName, owner, made)) return e;
+  auto made = std::make_unique<NewFile>();
+  if (auto e = createNewFile(place.directory, targetName, owner, *made)) return e;
   // The old file's owner, group and mode; a first one made by root goes to
   // the directory's owner, as any file a root run creates, and has the mode
   // that the umask leaves of 0666.
   int err = 0;
   if (exists) {
     // The owner first: a change of owner may clear the set-id bits.
-    if (::fchown(made.fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) err = errno;
-    if (err == 0 && ::fchmod(made.fd, st.st_mode & 07777) != 0) err = errno;
+    if (::fchown(made->fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) err = errno;
+    if (err == 0 && ::fchmod(made->fd, st.st_mode & 07777) != 0) err = errno;
   } else {
-    if (superuser_) err = giveToDirectoryOwner(made.fd, made.directory);
+    if (superuser_) err = giveToDirectoryOwner(made->fd, made->directory);
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    if (err == 0 && ::fchmod(made.fd, 0666 & ~mask) != 0) err = errno;
+    if (err == 0 && ::fchmod(made->fd, 0666 & ~mask) != 0) err = errno;
   }
   if (err != 0) {
-    dropNewFile(made);
+    dropNewFile(*made);
     return hostErrorOf(err);
   }
-  const int fd = made.fd;
-  made.fd = -1;
-  Open replacement;
-  replacement.lock = made.lock;
-  made.lock = -1;
-  replacement.replacing = true;
-  replacement.temporary = made.temporary;
-  replacement.target = target;
-  replacement.directory = made.directory;
-  open_[fd] = std::move(replacement);
-  handle = fd;
+  handle = made->fd;
+  Open& open = open_[handle];
+  open.target = target;
+  open.replacement = std::move(made);
   return hostOk();
 }
 
@@ -905,7 +899,7 @@ HostError HostFileSystem::read(FileHandle handle, char* buffer, std::size_t size
 
 HostError HostFileSystem::write(FileHandle handle, std::string_view bytes) {
   auto it = open_.find(handle);
-  if (it != open_.end() && it->second.replacing) {
+  if (it != open_.end() && it->second.replacement) {
     it->second.pending.append(bytes);
     return hostOk();
   }
@@ -920,18 +914,14 @@ HostError HostFileSystem::close(FileHandle handle) {
   if (it == open_.end()) return hostErrorOf(EBADF);
   Open open = std::move(it->second);
   open_.erase(it);
-  if (!open.replacing) {
+  if (!open.replacement) {
     // Linux closes the descriptor even when close reports EINTR.
     if (::close(handle) != 0 && errno != EINTR) return hostErrorOf(errno);
     return hostOk();
   }
 
   // The replacement takes the target's place only once it is whole on disk.
-  NewFile made;
-  made.fd = handle;
-  made.lock = open.lock;
-  made.temporary = open.temporary;
-  made.directory = open.directory;
+  NewFile& made = *open.replacement;
   if (!writeWhole(handle, open.pending)) {
     int err = errno == 0 ? ENOSPC : errno;
     dropNewFile(made);
@@ -948,9 +938,10 @@ void HostFileSystem::discard(FileHandle handle) {
   if (it == open_.end()) return;
   Open open = std::move(it->second);
   open_.erase(it);
-  ::close(handle);
-  if (open.lock >= 0) ::close(open.lock);
-  if (open.replacing) ::unlink(open.temporary.c_str());
+  if (open.replacement)
+    dropNewFile(*open.replacement);
+  else
+    ::close(handle);
 }
 
 HostError HostFileSystem::changeDirectory(const std::string& hostPath) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,12 +84,11 @@ class HostFileSystem : public FileSystem {
     std::set<std::string> missed;
   };
 
+  struct NewFile;
   struct Open {
-    bool replacing = false;
-    std::string temporary;
+    // A replacement's new file (its descriptor the handle) and its target.
+    std::unique_ptr<NewFile> replacement;
     std::string target;
-    std::string directory;
-    int lock = -1;  // a replacement's, as NewFile's
     // A replacement is seen by no one before it is complete, so its bytes go
     // to the disk in one write at close.
     std::string pending;
