@@ -51,11 +51,8 @@ HostError hostErrorOf(HostErrorKind kind, int hostErrno) {
 
 bool writeWhole(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
+    ssize_t n = retryOnEintr([&] { return ::write(fd, bytes.data(), bytes.size()); });
+    if (n < 0) return false;
     if (n == 0) {
       errno = 0;
       return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,15 @@ namespace jk {
 HostErrorKind errorKindOf(int hostErrno);
 HostError hostErrorOf(int hostErrno);
 HostError hostErrorOf(HostErrorKind kind, int hostErrno);
+
+// The result of f, a system call made again while a signal interrupts it.
+template <typename F>
+auto retryOnEintr(F f) {
+  for (;;) {
+    auto result = f();
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
 
 // Hands all bytes to the descriptor, looping on partial writes and EINTR;
 // false when they could not all be written (errno tells why, 0 for a write

@@ -59,6 +59,23 @@ std::string namePartOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A failure of a name in path: when it is missing, the file's (53) if its
+// directory is there, else the directory's (76).
+HostError missing(const std::string& path, int hostErrno) {
+  if (hostErrno != ENOENT) return hostErrorOf(hostErrno);
+  struct stat st;
+  std::string parent = parentOf(path);
+  if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return hostErrorOf(HostErrorKind::PathNotFound, ENOENT);
+  return hostErrorOf(HostErrorKind::FileNotFound, ENOENT);
+}
+
+// Whether path names an entry, a link that leads nowhere included.
+bool present(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 bool readOnly(const struct stat& st) {
   return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
 }
@@ -77,8 +94,14 @@ HostError notRegularFile() {
   return hostFailure(HostErrorKind::AccessDenied, "not a regular file");
 }
 
-HostError foreignLink() {
-  return hostFailure(HostErrorKind::PermissionDenied, "symbolic link owned by another account");
+// The superuser follows a link (its lstat in st) only when it belongs to root
+// or to the owner of the directory that holds it.
+HostError trustedLink(const std::string& holder, const struct stat& st) {
+  struct stat directory;
+  if (::stat(holder.empty() ? "." : holder.c_str(), &directory) != 0) return hostErrorOf(errno);
+  if (st.st_uid != 0 && st.st_uid != directory.st_uid)
+    return hostFailure(HostErrorKind::PermissionDenied, "symbolic link owned by another account");
+  return hostOk();
 }
 
 bool isAbsolute(const std::string& path) {
@@ -154,6 +177,98 @@ int giveToDirectoryOwner(int fd, const std::string& directory) {
   if (::stat(directory.empty() ? "." : directory.c_str(), &st) != 0) return errno;
   if (::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) return errno;
   return 0;
+}
+
+FileIdentity identityOf(const struct stat& st) {
+  FileIdentity identity;
+  identity.known = true;
+  identity.volume = static_cast<std::uint64_t>(st.st_dev);
+  identity.file = static_cast<std::uint64_t>(st.st_ino);
+  identity.size = static_cast<std::uint64_t>(st.st_size);
+  identity.modified =
+      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  identity.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+  identity.links = static_cast<std::uint32_t>(st.st_nlink);
+  return identity;
+}
+
+// A failure to give source a name elsewhere: the source's own when it is gone
+// (53), the target's otherwise, whose directory is then the one missing (76).
+HostError moveFailure(const std::string& source, int err) {
+  struct stat st;
+  if ((err == ENOENT || err == ENOTDIR) && ::lstat(source.c_str(), &st) == 0)
+    return hostErrorOf(HostErrorKind::PathNotFound, err);
+  if (err == ENOENT) return hostErrorOf(HostErrorKind::FileNotFound, err);
+  return hostErrorOf(err);
+}
+
+// A descriptor closed when it goes out of scope.
+struct Descriptor {
+  int fd = -1;
+  Descriptor() = default;
+  explicit Descriptor(int opened) : fd(opened) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+int openToRead(const std::string& path) {
+  return retryOnEintr(
+      [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK); });
+}
+
+// The ordinary file found at source (found, its lstat) opened to be read,
+// refused unless it is still that file as it was.
+HostError openUnchanged(const std::string& source, const struct stat& found, Descriptor& in) {
+  in.fd = openToRead(source);
+  if (in.fd < 0) return missing(source, errno);
+  struct stat opened;
+  if (::fstat(in.fd, &opened) != 0 || !identityOf(opened).unchanged(identityOf(found)))
+    return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+  return hostOk();
+}
+
+// Whether two open files hold the same size bytes from their start; err is
+// set when one could not be read.
+bool sameBytes(int a, int b, off_t size, int& err) {
+  std::array<char, 32768> left;
+  std::array<char, 32768> right;
+  off_t at = 0;
+  while (at < size) {
+    std::size_t want = static_cast<std::size_t>(std::min<off_t>(size - at, left.size()));
+    ssize_t n = retryOnEintr([&] { return ::pread(a, left.data(), want, at); });
+    ssize_t m = n <= 0 ? 0 : retryOnEintr([&] {
+      return ::pread(b, right.data(), static_cast<std::size_t>(n), at);
+    });
+    if (n < 0 || m < 0) {
+      err = errno;
+      return false;
+    }
+    if (n == 0 || m != n ||
+        std::memcmp(left.data(), right.data(), static_cast<std::size_t>(n)) != 0)
+      return false;
+    at += n;
+  }
+  char extra;
+  return ::pread(a, &extra, 1, at) == 0 && ::pread(b, &extra, 1, at) == 0;
+}
+
+// What a file system cannot record (an owner on one without owners, a mode on
+// FAT) is not the copy's fault.
+bool mayNotBeSet(int err) {
+  return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS;
+}
+
+// Puts the directory's names on the disk; 0, or the errno of a flush that
+// failed (one that cannot be opened is left as it is).
+int flushDirectory(const std::string& directory) {
+  int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return 0;
+  int err = ::fsync(dir) == 0 ? 0 : errno;
+  ::close(dir);
+  return err;
 }
 
 }  // namespace
@@ -268,27 +383,11 @@ HostError HostFileSystem::locateHostPath(const std::string& path, std::size_t fi
   return hostOk();
 }
 
-bool HostFileSystem::Listing::hasMissed(const std::string& folds) const {
-  return std::binary_search(missed.begin(), missed.end(), std::hash<std::string>{}(folds));
-}
-
-void HostFileSystem::Listing::setMissed(const std::string& folds, bool missing) {
-  const std::size_t hash = std::hash<std::string>{}(folds);
-  auto at = std::lower_bound(missed.begin(), missed.end(), hash);
-  const bool there = at != missed.end() && *at == hash;
-  if (missing && !there) missed.insert(at, hash);
-  if (!missing && there) missed.erase(at);
-}
-
 std::string HostFileSystem::findName(const std::string& directory, const std::string& name,
-                                     bool exactKnownMissing) {
-  struct stat st;
-  if (!exactKnownMissing &&
-      ::fstatat(AT_FDCWD, joined(directory, name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-    return name;
-  for (const std::string& variant : variantsOf(directory, name, Look::kListing)) {
-    if (::fstatat(AT_FDCWD, joined(directory, variant).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-      return variant;
+                                     bool exactKnownMissing, Look look) {
+  if (!exactKnownMissing && present(joined(directory, name))) return name;
+  for (const std::string& variant : variantsOf(directory, name, look)) {
+    if (present(joined(directory, variant))) return variant;
     forget(directory, variant);
   }
   return {};
@@ -298,28 +397,20 @@ std::vector<std::string> HostFileSystem::variantsOf(const std::string& directory
                                                     const std::string& name, Look look) {
   const std::string key = directory.empty() ? "." : directory;
   const std::string folds = folded(name);
-  auto it = listings_.find(key);
-  bool fresh = it == listings_.end();
-  if (fresh) {
-    Listing listing;
-    if (!readListing(key, listing)) return {};
-    it = listings_.emplace(key, std::move(listing)).first;
-  }
-  auto found = it->second.byFolded.find(folds);
-  const bool again = look == Look::kCreate || (look == Look::kOpen && it->second.hasMissed(folds));
-  if (found == it->second.byFolded.end() && again && !fresh) {
+  const bool fresh = listings_.count(key) == 0;
+  Listing* listing = listingOf(key);
+  if (!listing) return {};
+  auto found = listing->byFolded.find(folds);
+  const bool again = look == Look::kCreate || (look == Look::kOpen && listing->missed.count(folds));
+  if (found == listing->byFolded.end() && again && !fresh) {
     // Another program (a caller starting a game) may have made the name since
     // the listing was read.
-    Listing listing;
-    if (!readListing(key, listing)) {
-      listings_.erase(it);
-      return {};
-    }
-    it->second = std::move(listing);
-    found = it->second.byFolded.find(folds);
+    listings_.erase(key);
+    if (!(listing = listingOf(key))) return {};
+    found = listing->byFolded.find(folds);
   }
-  if (found == it->second.byFolded.end()) {
-    if (look != Look::kListing) it->second.setMissed(folds, true);
+  if (found == listing->byFolded.end()) {
+    if (look != Look::kListing) listing->missed.insert(folds);
     return {};
   }
   return {found->second.begin(), found->second.end()};
@@ -329,7 +420,12 @@ void HostFileSystem::remember(const std::string& directory, const std::string& n
   auto it = listings_.find(directory.empty() ? "." : directory);
   if (it == listings_.end()) return;
   it->second.byFolded[folded(name)].insert(name);
-  it->second.setMissed(folded(name), false);
+  it->second.missed.erase(folded(name));
+}
+
+void HostFileSystem::renamed(const std::string& from, const Place& to) {
+  forget(directoryPartOf(from), namePartOf(from));
+  remember(to.directory, to.name);
 }
 
 void HostFileSystem::forget(const std::string& directory, const std::string& name) {
@@ -341,28 +437,22 @@ void HostFileSystem::forget(const std::string& directory, const std::string& nam
   if (!f->second.empty()) return;
   it->second.byFolded.erase(f);
   // Gone: as good as answered missing.
-  it->second.setMissed(folded(name), true);
+  it->second.missed.insert(folded(name));
 }
 
-bool HostFileSystem::readListing(const std::string& directory, Listing& listing) {
+HostFileSystem::Listing* HostFileSystem::listingOf(const std::string& directory) {
+  auto it = listings_.find(directory);
+  if (it != listings_.end()) return &it->second;
   DIR* d = ::opendir(directory.c_str());
-  if (!d) return false;
+  if (!d) return nullptr;
+  Listing& listing = listings_[directory];
   while (dirent* entry = ::readdir(d)) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     listing.byFolded[folded(name)].insert(std::move(name));
   }
   ::closedir(d);
-  return true;
-}
-
-HostError HostFileSystem::missing(const std::string& path, int hostErrno) const {
-  if (hostErrno != ENOENT) return hostErrorOf(hostErrno);
-  struct stat st;
-  std::string parent = parentOf(path);
-  if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return hostErrorOf(HostErrorKind::PathNotFound, ENOENT);
-  return hostErrorOf(HostErrorKind::FileNotFound, ENOENT);
+  return &listing;
 }
 
 HostError HostFileSystem::openExisting(const std::string& path, int flags, bool writing,
@@ -390,8 +480,9 @@ HostError HostFileSystem::openExisting(const std::string& path, int flags, bool 
   int fd = -1;
   for (int attempt = 0;; ++attempt) {
     const bool follow = !superuser_ || (judgedWhole && judged.finalLink);
-    do fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW), 0666);
-    while (fd < 0 && errno == EINTR);
+    fd = retryOnEintr([&] {
+      return ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW), 0666);
+    });
     if (fd >= 0 || errno != ELOOP || follow || attempt == 2) break;
     // A link at the name: judged before it is followed.
     linksLeft = kLinksFollowed;
@@ -507,12 +598,8 @@ HostError HostFileSystem::followFinalLinks(Place& place) {
     struct stat st;
     if (::lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return hostOk();
     if (followed == kLinksFollowed) return hostErrorOf(ELOOP);
-    if (superuser_) {
-      struct stat holder;
-      if (::stat(place.directory.empty() ? "." : place.directory.c_str(), &holder) != 0)
-        return hostErrorOf(errno);
-      if (st.st_uid != 0 && st.st_uid != holder.st_uid) return foreignLink();
-    }
+    if (superuser_)
+      if (auto e = trustedLink(place.directory, st)) return e;
     std::string target = linkTarget(link);
     if (target.empty()) return hostErrorOf(errno == 0 ? EINVAL : errno);
     if (!isAbsolute(target)) target = joined(place.directory, target);
@@ -524,9 +611,7 @@ HostError HostFileSystem::followFinalLinks(Place& place) {
 HostError HostFileSystem::judgeLink(const std::string& holder, const std::string& link,
                                     const struct stat& st, int& linksLeft, Judged* end) const {
   if (--linksLeft < 0) return hostErrorOf(ELOOP);
-  struct stat directory;
-  if (::stat(holder.empty() ? "." : holder.c_str(), &directory) != 0) return hostErrorOf(errno);
-  if (st.st_uid != 0 && st.st_uid != directory.st_uid) return foreignLink();
+  if (auto e = trustedLink(holder, st)) return e;
   std::string target = linkTarget(link);
   // A link that cannot be read leads nowhere: the operation fails on its own.
   if (target.empty()) return hostOk();
@@ -639,8 +724,9 @@ void HostFileSystem::removeLeftovers(const std::string& directory, const std::st
   ::closedir(d);
   for (const std::string& name : victims) {
     std::string path = joined(directory, name);
-    bool ours = std::any_of(open_.begin(), open_.end(),
-                            [&](const auto& open) { return open.second.temporary == path; });
+    bool ours = std::any_of(open_.begin(), open_.end(), [&](const auto& open) {
+      return open.second.replacement && open.second.replacement->temporary == path;
+    });
     struct stat st;
     // Only what a run of this account could have left: a plain file with one
     // name, of this account or of the one it was being made for.
@@ -665,30 +751,19 @@ HostFileSystem::NewFile::~NewFile() {
 }
 
 HostError HostFileSystem::createNewFile(const std::string& directory, const std::string& baseName,
-                                        uid_t owner, mode_t mode, NewFile& made) {
+                                        uid_t owner, NewFile& made) {
   const std::string holder = directory.empty() ? "." : directory;
   removeLeftovers(holder, baseName, owner);
-  // A name no one else can have planted: created here, never through a link.
-  static constexpr char kLetters[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  // A name no one else can have planted: created exclusively, so never
+  // through a link.
+  const std::string pattern =
+      joined(directory, replacementNameOf(baseName) + "-" + std::string(kUniquePart, 'X'));
   std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    std::uint64_t seed = static_cast<std::uint64_t>(::getpid()) * 2654435761u +
-                         static_cast<std::uint64_t>(now.tv_nsec) + ++replacements_ * 40503u;
-    std::string unique;
-    for (std::size_t i = 0; i < kUniquePart; ++i) {
-      unique += kLetters[seed % (sizeof kLetters - 1)];
-      seed /= sizeof kLetters - 1;
-    }
-    temporary = joined(directory, replacementNameOf(baseName) + "-" + unique);
-    do fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0 && errno != EEXIST) return newNameFailure(errno);
-  }
-  if (fd < 0) return hostErrorOf(EEXIST);
+  int fd = retryOnEintr([&] {
+    temporary = pattern;
+    return ::mkostemp(temporary.data(), O_CLOEXEC);
+  });
+  if (fd < 0) return newNameFailure(errno);
   // Held until the file has its name, against a sweep by another run; a file
   // system without locks does without it.
   (void)::flock(fd, LOCK_EX | LOCK_NB);
@@ -738,12 +813,8 @@ HostError HostFileSystem::nameNewFile(NewFile& made, const std::string& target, 
   made.lock = -1;
   step("named");
   // The name is on the disk before anything that counts on it happens.
-  int dir = ::open(made.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    if (::fsync(dir) != 0 && errno != EINVAL && errno != EROFS) failure = hostErrorOf(errno);
-    ::close(dir);
-  }
-  return failure;
+  const int err = flushDirectory(made.directory);
+  return err == 0 || err == EINVAL || err == EROFS ? hostOk() : hostErrorOf(err);
 }
 
 HostError HostFileSystem::openToReplace(const std::string& path, FileHandle& handle) {
@@ -753,15 +824,9 @@ HostError HostFileSystem::openToReplace(const std::string& path, FileHandle& han
   // A link keeps pointing where it did; the file it leads to is replaced.
   if (auto e = followFinalLinks(place)) return e;
   if (place.name.empty()) return isDirectory();
-  if (place.existing.empty()) {
-    // A new file beside another program's spelling would hide it.
-    struct stat st;
-    for (const std::string& variant : variantsOf(place.directory, place.name, Look::kCreate))
-      if (::lstat(joined(place.directory, variant).c_str(), &st) == 0) {
-        place.existing = variant;
-        break;
-      }
-  }
+  // A new file beside another program's spelling would hide it.
+  if (place.existing.empty())
+    place.existing = findName(place.directory, place.name, true, Look::kCreate);
   std::string targetName = place.existing.empty() ? place.name : place.existing;
   std::string target = joined(place.directory, targetName);
   struct stat st;
@@ -780,33 +845,30 @@ HostError HostFileSystem::openToReplace(const std::string& path, FileHandle& han
       return hostErrorOf(errno);
     owner = holder.st_uid;
   }
-  NewFile made;
-  if (auto e = createNewFile(place.directory, targetName, owner, 0666, made)) return e;
+  auto made = std::make_unique<NewFile>();
+  if (auto e = createNewFile(place.directory, targetName, owner, *made)) return e;
   // The old file's owner, group and mode; a first one made by root goes to
-  // the directory's owner, as any file a root run creates.
+  // the directory's owner, as any file a root run creates, and has the mode
+  // that the umask leaves of 0666.
   int err = 0;
   if (exists) {
     // The owner first: a change of owner may clear the set-id bits.
-    if (::fchown(made.fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) err = errno;
-    if (err == 0 && ::fchmod(made.fd, st.st_mode & 07777) != 0) err = errno;
-  } else if (superuser_) {
-    err = giveToDirectoryOwner(made.fd, made.directory);
+    if (::fchown(made->fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) err = errno;
+    if (err == 0 && ::fchmod(made->fd, st.st_mode & 07777) != 0) err = errno;
+  } else {
+    if (superuser_) err = giveToDirectoryOwner(made->fd, made->directory);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (err == 0 && ::fchmod(made->fd, 0666 & ~mask) != 0) err = errno;
   }
   if (err != 0) {
-    dropNewFile(made);
+    dropNewFile(*made);
     return hostErrorOf(err);
   }
-  const int fd = made.fd;
-  made.fd = -1;
-  Open replacement;
-  replacement.lock = made.lock;
-  made.lock = -1;
-  replacement.replacing = true;
-  replacement.temporary = made.temporary;
-  replacement.target = target;
-  replacement.directory = made.directory;
-  open_[fd] = std::move(replacement);
-  handle = fd;
+  handle = made->fd;
+  Open& open = open_[handle];
+  open.target = target;
+  open.replacement = std::move(made);
   return hostOk();
 }
 
@@ -818,9 +880,8 @@ HostError HostFileSystem::read(FileHandle handle, char* buffer, std::size_t size
   Open& open = it->second;
   if (open.readAt == open.readEnd && !open.atEnd) {
     if (open.readAhead.empty()) open.readAhead.resize(kReadAhead);
-    ssize_t n;
-    do n = ::read(handle, open.readAhead.data(), open.readAhead.size());
-    while (n < 0 && errno == EINTR);
+    ssize_t n =
+        retryOnEintr([&] { return ::read(handle, open.readAhead.data(), open.readAhead.size()); });
     if (n < 0) return hostErrorOf(errno);
     open.readAt = 0;
     open.readEnd = static_cast<std::size_t>(n);
@@ -838,7 +899,7 @@ HostError HostFileSystem::read(FileHandle handle, char* buffer, std::size_t size
 
 HostError HostFileSystem::write(FileHandle handle, std::string_view bytes) {
   auto it = open_.find(handle);
-  if (it != open_.end() && it->second.replacing) {
+  if (it != open_.end() && it->second.replacement) {
     it->second.pending.append(bytes);
     return hostOk();
   }
@@ -853,18 +914,14 @@ HostError HostFileSystem::close(FileHandle handle) {
   if (it == open_.end()) return hostErrorOf(EBADF);
   Open open = std::move(it->second);
   open_.erase(it);
-  if (!open.replacing) {
+  if (!open.replacement) {
     // Linux closes the descriptor even when close reports EINTR.
     if (::close(handle) != 0 && errno != EINTR) return hostErrorOf(errno);
     return hostOk();
   }
 
   // The replacement takes the target's place only once it is whole on disk.
-  NewFile made;
-  made.fd = handle;
-  made.lock = open.lock;
-  made.temporary = open.temporary;
-  made.directory = open.directory;
+  NewFile& made = *open.replacement;
   if (!writeWhole(handle, open.pending)) {
     int err = errno == 0 ? ENOSPC : errno;
     dropNewFile(made);
@@ -881,27 +938,11 @@ void HostFileSystem::discard(FileHandle handle) {
   if (it == open_.end()) return;
   Open open = std::move(it->second);
   open_.erase(it);
-  ::close(handle);
-  if (open.lock >= 0) ::close(open.lock);
-  if (open.replacing) ::unlink(open.temporary.c_str());
+  if (open.replacement)
+    dropNewFile(*open.replacement);
+  else
+    ::close(handle);
 }
-
-namespace {
-
-FileIdentity identityOf(const struct stat& st) {
-  FileIdentity identity;
-  identity.known = true;
-  identity.volume = static_cast<std::uint64_t>(st.st_dev);
-  identity.file = static_cast<std::uint64_t>(st.st_ino);
-  identity.size = static_cast<std::uint64_t>(st.st_size);
-  identity.modified =
-      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  identity.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-  identity.links = static_cast<std::uint32_t>(st.st_nlink);
-  return identity;
-}
-
-}  // namespace
 
 HostError HostFileSystem::changeDirectory(const std::string& hostPath) {
   if (hostPath.empty()) return hostFailure(HostErrorKind::PathNotFound, "empty directory name");
@@ -930,10 +971,7 @@ HostError HostFileSystem::changeDirectory(const std::string& hostPath) {
 HostError HostFileSystem::lockDirectory() {
   int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return hostErrorOf(errno);
-  int r;
-  do r = ::flock(fd, LOCK_EX | LOCK_NB);
-  while (r != 0 && errno == EINTR);
-  if (r != 0) {
+  if (retryOnEintr([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
     int err = errno;
     ::close(fd);
     if (err == EWOULDBLOCK)
@@ -993,15 +1031,14 @@ std::vector<std::string> HostFileSystem::spellingsOf(const std::string& path) {
   if (listed.size() < 2) return listed;
   // The listing may be older than the run's last look: only names still there.
   std::vector<std::string> names;
-  struct stat st;
   for (const std::string& name : listed)
-    if (::fstatat(AT_FDCWD, joined(place.directory, name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-      names.push_back(name);
+    if (present(joined(place.directory, name))) names.push_back(name);
   return names;
 }
 
 HostError HostFileSystem::findFileEntry(const std::string& dosPath, const FileIdentity& expected,
-                                        std::string& entry, struct stat& st, struct stat& file) {
+                                        bool toChange, std::string& entry, struct stat& st,
+                                        struct stat& file) {
   if (auto e = findEntry(dosPath, entry, st)) return e;
   // A Game file that is a link was read through it: the file it leads to is
   // what must be unchanged; the link itself is what is acted on.
@@ -1015,6 +1052,8 @@ HostError HostFileSystem::findFileEntry(const std::string& dosPath, const FileId
   // was judged finished is no longer what is there.
   if (expected.known && !identityOf(file).unchanged(expected))
     return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+  // Read-only as the door sees it, through a link too.
+  if (toChange && readOnly(file)) return readOnlyFile();
   return hostOk();
 }
 
@@ -1023,9 +1062,7 @@ HostError HostFileSystem::deleteFile(const std::string& path, const FileIdentity
   std::string victim;
   struct stat st;
   struct stat file;
-  if (auto e = findFileEntry(path, expected, victim, st, file)) return e;
-  // Read-only as the door sees it, through a link too.
-  if (readOnly(file)) return readOnlyFile();
+  if (auto e = findFileEntry(path, expected, true, victim, st, file)) return e;
   if (::unlink(victim.c_str()) != 0) return missing(victim, errno);
   forget(directoryPartOf(victim), namePartOf(victim));
   return hostOk();
@@ -1066,79 +1103,9 @@ HostError HostFileSystem::renameFile(const std::string& oldPath, const std::stri
   }
   if (err == EEXIST) return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
   if (err != 0) return missing(source, err);
-  forget(directoryPartOf(source), namePartOf(source));
-  remember(to.directory, to.name);
+  renamed(source, to);
   return hostOk();
 }
-
-namespace {
-
-// A failure to give source a name elsewhere: the source's own when it is gone
-// (53), the target's otherwise, whose directory is then the one missing (76).
-HostError moveFailure(const std::string& source, int err) {
-  struct stat st;
-  if ((err == ENOENT || err == ENOTDIR) && ::lstat(source.c_str(), &st) == 0)
-    return hostErrorOf(HostErrorKind::PathNotFound, err);
-  if (err == ENOENT) return hostErrorOf(HostErrorKind::FileNotFound, err);
-  return hostErrorOf(err);
-}
-
-// A descriptor closed when it goes out of scope.
-struct Descriptor {
-  int fd = -1;
-  explicit Descriptor(int opened) : fd(opened) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-int openToRead(const std::string& path) {
-  int fd;
-  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-// Whether two open files hold the same size bytes from their start; err is
-// set when one could not be read.
-bool sameBytes(int a, int b, off_t size, int& err) {
-  std::array<char, 32768> left;
-  std::array<char, 32768> right;
-  off_t at = 0;
-  while (at < size) {
-    std::size_t want = static_cast<std::size_t>(std::min<off_t>(size - at, left.size()));
-    ssize_t n = ::pread(a, left.data(), want, at);
-    ssize_t m = n > 0 ? ::pread(b, right.data(), static_cast<std::size_t>(n), at) : 0;
-    if (n < 0 || m < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      return false;
-    }
-    if (n == 0 || m != n ||
-        std::memcmp(left.data(), right.data(), static_cast<std::size_t>(n)) != 0)
-      return false;
-    at += n;
-  }
-  char extra;
-  return ::pread(a, &extra, 1, at) == 0 && ::pread(b, &extra, 1, at) == 0;
-}
-
-// What a file system cannot record (an owner on one without owners, a mode on
-// FAT) is not the copy's fault.
-bool mayNotBeSet(int err) {
-  return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS;
-}
-
-void flushDirectory(const std::string& directory) {
-  int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return;
-  (void)::fsync(dir);
-  ::close(dir);
-}
-
-}  // namespace
 
 HostError HostFileSystem::moveFile(const std::string& path, const FileIdentity& expected,
                                    const std::string& toPath) {
@@ -1147,9 +1114,8 @@ HostError HostFileSystem::moveFile(const std::string& path, const FileIdentity& 
   std::string source;
   struct stat st;
   struct stat file;
-  if (auto e = findFileEntry(path, expected, source, st, file)) return e;
+  if (auto e = findFileEntry(path, expected, true, source, st, file)) return e;
   const bool link = S_ISLNK(st.st_mode);
-  if (readOnly(file)) return readOnlyFile();
 
   Place to;
   if (auto e = locate(toPath, to, true)) return e;
@@ -1165,32 +1131,26 @@ HostError HostFileSystem::moveFile(const std::string& path, const FileIdentity& 
   } else if (err != 0) {
     return moveFailure(source, err);
   }
-  forget(directoryPartOf(source), namePartOf(source));
-  remember(to.directory, to.name);
+  renamed(source, to);
   return hostOk();
 }
 
 HostError HostFileSystem::copyThenDelete(const std::string& source, const struct stat& original,
                                          const std::string& destination,
                                          const std::string& directory) {
-  Descriptor in(openToRead(source));
-  if (in.fd < 0) return missing(source, errno);
-  struct stat opened;
-  if (::fstat(in.fd, &opened) != 0 || !identityOf(opened).unchanged(identityOf(original)))
-    return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
-  const auto changed = [] {
-    return hostFailure(HostErrorKind::FileNotFound, "changed while it was copied");
-  };
+  Descriptor in;
+  if (auto e = openUnchanged(source, original, in)) return e;
+  constexpr const char* kChanged = "changed while it was copied";
+  const auto changed = [&] { return hostFailure(HostErrorKind::FileNotFound, kChanged); };
 
   // Readable by this account alone until it is the game's own.
   NewFile copy;
-  if (auto e = createNewFile(directory, namePartOf(source), original.st_uid, 0600, copy)) return e;
+  if (auto e = createNewFile(directory, namePartOf(source), original.st_uid, copy)) return e;
   int err = 0;
   off_t copied = 0;
   std::array<char, 65536> buffer;
   for (;;) {
-    ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = retryOnEintr([&] { return ::read(in.fd, buffer.data(), buffer.size()); });
     if (n < 0) err = errno;
     if (n <= 0) break;
     if (!writeWhole(copy.fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
@@ -1232,19 +1192,23 @@ HostError HostFileSystem::copyThenDelete(const std::string& source, const struct
   };
   if (auto e = nameNewFile(copy, destination, false, check)) return e;
 
-  // The original goes only once the copy has its name on the disk, and only
-  // if it is still the file that was copied.
+  // The original goes only if it is still the file that was copied.
+  const auto same = [&](const struct stat& now) {
+    return identityOf(now).unchanged(identityOf(original));
+  };
+  return removeOriginal(source, destination, same, kChanged);
+}
+
+HostError HostFileSystem::removeOriginal(const std::string& source, const std::string& destination,
+                                         const std::function<bool(const struct stat&)>& same,
+                                         const char* changed) {
   struct stat now;
-  if (::lstat(source.c_str(), &now) != 0 || !identityOf(now).unchanged(identityOf(original))) {
+  int err = ::lstat(source.c_str(), &now) != 0 || !same(now) ? ENOENT : 0;
+  if (err == 0 && ::unlink(source.c_str()) != 0) err = errno;
+  if (err != 0) {
     ::unlink(destination.c_str());
-    flushDirectory(copy.directory);
-    return changed();
-  }
-  if (::unlink(source.c_str()) != 0) {
-    err = errno;
-    ::unlink(destination.c_str());
-    flushDirectory(copy.directory);
-    return err == ENOENT ? changed() : hostErrorOf(err);
+    flushDirectory(parentOf(destination));
+    return err == ENOENT ? hostFailure(HostErrorKind::FileNotFound, changed) : hostErrorOf(err);
   }
   step("deleted");
   flushDirectory(parentOf(source));
@@ -1259,7 +1223,7 @@ HostError HostFileSystem::findCopy(const std::string& path, const FileIdentity& 
   std::string source;
   struct stat st;
   struct stat file;
-  if (auto e = findFileEntry(path, expected, source, st, file)) return e;
+  if (auto e = findFileEntry(path, expected, false, source, st, file)) return e;
   // A game that is a link is archived as the link: no file of the archive,
   // however like the one it leads to, stands for it.
   if (S_ISLNK(st.st_mode)) return hostOk();
@@ -1269,34 +1233,26 @@ HostError HostFileSystem::findCopy(const std::string& path, const FileIdentity& 
   struct stat directoryStat;
   if (::stat(holder.c_str(), &directoryStat) != 0 || !S_ISDIR(directoryStat.st_mode))
     return hostErrorOf(HostErrorKind::PathNotFound, ENOENT);
-  auto listing = listings_.find(holder);
-  if (listing == listings_.end()) {
-    Listing fresh;
-    if (!readListing(holder, fresh)) return hostErrorOf(errno);
-    listing = listings_.emplace(holder, std::move(fresh)).first;
-  }
+  const Listing* listing = listingOf(holder);
+  if (!listing) return hostErrorOf(errno);
   // Taken out of the listing before the caller's test, which may look at
   // other paths.
   std::vector<std::string> candidates;
-  for (const auto& [folds, names] : listing->second.byFolded)
+  for (const auto& [folds, names] : listing->byFolded)
     candidates.insert(candidates.end(), names.begin(), names.end());
   candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
                                   [&](const std::string& name) { return !isCopy(name); }),
                    candidates.end());
   if (candidates.empty()) return hostOk();
 
-  Descriptor in(openToRead(source));
-  if (in.fd < 0) return missing(source, errno);
-  struct stat opened;
-  if (::fstat(in.fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino ||
-      (expected.known && !identityOf(opened).unchanged(expected)))
-    return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+  Descriptor in;
+  if (auto e = openUnchanged(source, st, in)) return e;
   for (const std::string& name : candidates) {
     const std::string candidate = joined(where.directory, name);
     struct stat cs;
     // The size first: most earlier games of the same number differ in it.
-    if (::lstat(candidate.c_str(), &cs) != 0 || !S_ISREG(cs.st_mode) ||
-        cs.st_size != opened.st_size || (cs.st_dev == st.st_dev && cs.st_ino == st.st_ino) ||
+    if (::lstat(candidate.c_str(), &cs) != 0 || !S_ISREG(cs.st_mode) || cs.st_size != st.st_size ||
+        (cs.st_dev == st.st_dev && cs.st_ino == st.st_ino) ||
         (cs.st_uid != ::geteuid() && cs.st_uid != st.st_uid))
       continue;
     Descriptor copy(openToRead(candidate));
@@ -1305,7 +1261,7 @@ HostError HostFileSystem::findCopy(const std::string& path, const FileIdentity& 
         held.st_ino != cs.st_ino)
       continue;
     int readErr = 0;
-    if (sameBytes(in.fd, copy.fd, opened.st_size, readErr)) {
+    if (sameBytes(in.fd, copy.fd, st.st_size, readErr)) {
       copyName = name;
       return hostOk();
     }
@@ -1329,25 +1285,11 @@ HostError HostFileSystem::moveLinkAcross(const std::string& source, const struct
       ::utimensat(AT_FDCWD, destination.c_str(), times, AT_SYMLINK_NOFOLLOW);
   // The new link is on the disk before the original goes, and the original
   // goes only if it is still the link that was copied.
-  const std::string directory = parentOf(destination);
-  flushDirectory(directory);
-  struct stat now;
-  int err = 0;
-  if (::lstat(source.c_str(), &now) != 0 || now.st_dev != link.st_dev ||
-      now.st_ino != link.st_ino) {
-    ::unlink(destination.c_str());
-    flushDirectory(directory);
-    return hostFailure(HostErrorKind::FileNotFound, "changed while it was moved");
-  }
-  if (::unlink(source.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(destination.c_str());
-    flushDirectory(directory);
-    return hostErrorOf(err == ENOENT ? HostErrorKind::FileNotFound : errorKindOf(err), err);
-  }
-  step("deleted");
-  flushDirectory(parentOf(source));
-  return hostOk();
+  flushDirectory(parentOf(destination));
+  const auto same = [&](const struct stat& now) {
+    return now.st_dev == link.st_dev && now.st_ino == link.st_ino;
+  };
+  return removeOriginal(source, destination, same, "changed while it was moved");
 }
 
 }  // namespace jk

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,19 +80,15 @@ class HostFileSystem : public FileSystem {
   // this listing.
   struct Listing {
     std::map<std::string, std::set<std::string>> byFolded;
-    // Folded names it answered as missing to an open, by their hash (a
-    // collision costs only a fresh read), in rising order.
-    std::vector<std::size_t> missed;
-    bool hasMissed(const std::string& folds) const;
-    void setMissed(const std::string& folds, bool missing);
+    // Folded names it answered as missing to an open.
+    std::set<std::string> missed;
   };
 
+  struct NewFile;
   struct Open {
-    bool replacing = false;
-    std::string temporary;
+    // A replacement's new file (its descriptor the handle) and its target.
+    std::unique_ptr<NewFile> replacement;
     std::string target;
-    std::string directory;
-    int lock = -1;  // a replacement's, as NewFile's
     // A replacement is seen by no one before it is complete, so its bytes go
     // to the disk in one write at close.
     std::string pending;
@@ -156,9 +153,10 @@ class HostFileSystem : public FileSystem {
   HostError findEntry(const std::string& dosPath, std::string& entry, struct stat& st);
   // The entry found so (st, its lstat) with the file it is or, for a link,
   // leads to (file): refused as not found when that is no ordinary file or
-  // not the one the scan read (expected). A deletion, a move and the search
-  // for a copy in the archive all find their file through it.
-  HostError findFileEntry(const std::string& dosPath, const FileIdentity& expected,
+  // not the one the scan read (expected), and, toChange, as read-only when
+  // it is one. A deletion, a move and the search for a copy in the archive
+  // all find their file through it.
+  HostError findFileEntry(const std::string& dosPath, const FileIdentity& expected, bool toChange,
                           std::string& entry, struct stat& st, struct stat& file);
   // The file that an entry which is a link leads to (a Game file read through
   // it), the link judged; one that leads to no ordinary file is not found.
@@ -185,11 +183,11 @@ class HostFileSystem : public FileSystem {
     ~NewFile();
   };
   // Creates "." + baseName + ".new-" + a unique part in directory,
-  // exclusively and never through a link, with this mode before the umask,
-  // after removing what a killed run left under that base name (see
-  // removeLeftovers); 76 when the directory cannot hold it.
+  // exclusively and never through a link, readable and writable by this
+  // account alone, after removing what a killed run left under that base
+  // name (see removeLeftovers); 76 when the directory cannot hold it.
   HostError createNewFile(const std::string& directory, const std::string& baseName, uid_t owner,
-                          mode_t mode, NewFile& made);
+                          NewFile& made);
   // Flushes the file, lets check look at it, closes it and gives it the name
   // target (replacing what is there, or 58 when it is taken), then flushes the
   // directory. On a failure the temporary file is removed.
@@ -202,20 +200,26 @@ class HostFileSystem : public FileSystem {
   // Across file systems: a copy made whole, then the original removed.
   HostError copyThenDelete(const std::string& source, const struct stat& original,
                            const std::string& destination, const std::string& directory);
+  // The last step of a move across file systems, once the new name is on the
+  // disk: the original removed if it is still what was moved (same), else the
+  // new name removed again and the move refused as changed (53).
+  HostError removeOriginal(const std::string& source, const std::string& destination,
+                           const std::function<bool(const struct stat&)>& same,
+                           const char* changed);
   // Removes what runs killed half-way left in directory under baseName's
   // temporary names: plain files with one name, belonging to this account or
   // to owner (the account the file was made for), that no live run holds.
   void removeLeftovers(const std::string& directory, const std::string& baseName, uid_t owner);
   // The entry of directory that name matches: name itself when it exists,
   // else the first case variant in byte order; empty when none.
-  std::string findName(const std::string& directory, const std::string& name,
-                       bool exactKnownMissing = false);
   // How far a listing is trusted when it holds no spelling of a name.
   enum class Look {
     kListing,  // as it is: a no-replace rename guards the name as spelled
     kOpen,     // read afresh for a name it answered as missing before
     kCreate,   // read afresh: a file made beside another's spelling would hide it
   };
+  std::string findName(const std::string& directory, const std::string& name,
+                       bool exactKnownMissing = false, Look look = Look::kListing);
   // The case variants of name in directory, in byte order (exact one
   // included), from its listing, read when there is none yet.
   std::vector<std::string> variantsOf(const std::string& directory, const std::string& name,
@@ -223,8 +227,10 @@ class HostFileSystem : public FileSystem {
   // This run's own changes to a directory, kept in its listing.
   void remember(const std::string& directory, const std::string& name);
   void forget(const std::string& directory, const std::string& name);
-  bool readListing(const std::string& directory, Listing& listing);
-  HostError missing(const std::string& path, int hostErrno) const;
+  void renamed(const std::string& from, const Place& to);
+  // The listing of directory ("." for the current one), read when there is
+  // none yet; null (errno set) when it cannot be read.
+  Listing* listingOf(const std::string& directory);
   // truncate: a regular file is cut to length 0 once it is known to be one.
   HostError openExisting(const std::string& path, int flags, bool writing, bool truncate,
                          FileHandle& handle);
@@ -239,7 +245,6 @@ class HostFileSystem : public FileSystem {
   std::map<std::string, Listing> listings_;
   bool superuser_ = false;
   int lock_ = -1;  // the door directory, held for this run
-  unsigned replacements_ = 0;
   std::function<void(const std::string&)> steps_;
 };
 

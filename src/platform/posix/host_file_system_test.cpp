@@ -200,10 +200,16 @@ TEST_F(HostFileSystemTest, AReplacementTakesThePlaceOfTheOldFileOnlyWhenClosed) 
   ASSERT_EQ(::stat((dir / "jumpking.ndx").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 
-  // No old file: the new one gets the program's spelling.
+  // No old file: the new one gets the program's spelling, and the mode that
+  // the umask leaves to any file the program makes.
   ASSERT_FALSE(files.open("C:\\NEW.NDX", OpenMode::kReplace, h));
   ASSERT_FALSE(files.close(h));
   EXPECT_EQ(dir.names(), "NEW.NDX jumpking.ndx");
+  ASSERT_EQ(writeWhole("C:\\WRITTEN.TXT", ""), 0);
+  struct stat written;
+  ASSERT_EQ(::stat((dir / "NEW.NDX").c_str(), &st), 0);
+  ASSERT_EQ(::stat((dir / "WRITTEN.TXT").c_str(), &written), 0);
+  EXPECT_EQ(st.st_mode & 07777, written.st_mode & 07777);
 }
 
 TEST_F(HostFileSystemTest, ARenameNeverReplacesAFileInAnyCase) {
