@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace jk {
@@ -30,5 +31,10 @@ class Clock {
   // Seconds since 1970-01-01 00:00 UTC, as a file's age is measured.
   virtual std::int64_t epochSeconds() = 0;
 };
+
+// A local time as the clocks give it, each from the fields of std::tm.
+std::string dateTextOf(const std::tm& local);  // MM-DD-YYYY
+std::string timeTextOf(const std::tm& local);  // HH:MM
+std::string stampOf(const std::tm& local);     // YYYYMMDD-HHMMSS
 
 }  // namespace jk

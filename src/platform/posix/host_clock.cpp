@@ -1,7 +1,6 @@
 #include "platform/posix/host_clock.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
 
 #include "platform/interruption.h"
@@ -22,17 +21,11 @@ std::tm localNow() {
 HostClock::HostClock(bool waits, Sleep sleep) : waits_(waits), sleep_(std::move(sleep)) {}
 
 std::string HostClock::dateText() {
-  std::tm t = localNow();
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
-  return text;
+  return dateTextOf(localNow());
 }
 
 std::string HostClock::timeText() {
-  std::tm t = localNow();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d", t.tm_hour, t.tm_min);
-  return text;
+  return timeTextOf(localNow());
 }
 
 void HostClock::pause(int ticks) {
@@ -54,11 +47,7 @@ void HostClock::sleepUnlessInterrupted(std::chrono::nanoseconds duration) {
 }
 
 std::string HostClock::stamp() {
-  std::tm t = localNow();
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1,
-                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-  return text;
+  return stampOf(localNow());
 }
 
 std::int64_t HostClock::epochSeconds() {

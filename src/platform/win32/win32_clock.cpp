@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <cstdio>
+#include <ctime>
 #include <system_error>
 
 namespace jk {
@@ -12,27 +12,27 @@ namespace {
 constexpr DWORD kBeepHertz = 800;
 constexpr DWORD kBeepMilliseconds = 250;
 
-std::string twoDigits(int n) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d", n % 100);
-  return text;
+std::tm localNow() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  std::tm local{};
+  local.tm_year = now.wYear - 1900;
+  local.tm_mon = now.wMonth - 1;
+  local.tm_mday = now.wDay;
+  local.tm_hour = now.wHour;
+  local.tm_min = now.wMinute;
+  local.tm_sec = now.wSecond;
+  return local;
 }
 
 }  // namespace
 
 std::string Win32Clock::dateText() {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  char text[16];
-  std::snprintf(text, sizeof text, "%s-%s-%04d", twoDigits(now.wMonth).c_str(),
-                twoDigits(now.wDay).c_str(), now.wYear % 10000);
-  return text;
+  return dateTextOf(localNow());
 }
 
 std::string Win32Clock::timeText() {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  return twoDigits(now.wHour) + ":" + twoDigits(now.wMinute);
+  return timeTextOf(localNow());
 }
 
 void Win32Clock::pause(int ticks) {
@@ -49,12 +49,7 @@ void Win32Clock::sleep(int ticks) {
 }
 
 std::string Win32Clock::stamp() {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", now.wYear % 10000, now.wMonth,
-                now.wDay, now.wHour, now.wMinute, now.wSecond);
-  return text;
+  return stampOf(localNow());
 }
 
 std::int64_t epochSecondsOf(const FILETIME& time) {
