@@ -7,7 +7,7 @@
 
 namespace jk {
 
-ScreenModel::ScreenModel() {
+ScreenModel::ScreenModel(ScreenOutput* output) : output_(output) {
   clear();
 }
 
@@ -31,18 +31,18 @@ void ScreenModel::nextRow() {
     ++row_;
     return;
   }
-  if (onScrollOff) onScrollOff(rows_[0]);
+  if (output_) output_->scrolledOff(rows_[0]);
   std::move(rows_.begin() + 1, rows_.end(), rows_.begin());
   rows_[kScreenRows - 1].fill(ScreenCell{' ', colour_});
-  if (onCellChanged)
+  if (output_)
     for (int r = 1; r <= kScreenRows; ++r)
-      for (int c = 1; c <= kScreenColumns; ++c) onCellChanged(r, c);
+      for (int c = 1; c <= kScreenColumns; ++c) output_->changed(r, c);
 }
 
 void ScreenModel::put(unsigned char character) {
   if (pendingWrap_) nextRow();
   rows_[row_ - 1][column_ - 1] = ScreenCell{character, colour_};
-  if (onCellChanged) onCellChanged(row_, column_);
+  if (output_) output_->changed(row_, column_);
   if (column_ == kScreenColumns)
     pendingWrap_ = true;
   else
@@ -115,11 +115,6 @@ int ScreenModel::lastFilledRow() const {
   int last = kScreenRows;
   while (last > 0 && blankRow(last)) --last;
   return last;
-}
-
-ModelScreen::ModelScreen(ScreenOutput& output) : output_(output) {
-  model_.onCellChanged = [this](int row, int column) { output_.changed(row, column); };
-  model_.onScrollOff = [this](const ScreenRow& row) { output_.scrolledOff(row); };
 }
 
 // A run that stopped early (interrupted) leaves the output as one wants it

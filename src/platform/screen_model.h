@@ -21,12 +21,15 @@ struct ScreenCell {
 
 using ScreenRow = std::array<ScreenCell, kScreenColumns>;
 
+class ScreenOutput;
+
 // The PC text screen as memory: a character and a colour per cell and a cursor.
 // Printing in column 80 wraps before the next character, so a line of exactly
 // 80 characters followed by a line end leaves no empty line, as on the PC.
 class ScreenModel {
  public:
-  ScreenModel();
+  // output: told of each cell that changes and each row that scrolls off.
+  explicit ScreenModel(ScreenOutput* output = nullptr);
 
   void clear();
   void locate(int row, int column);
@@ -48,16 +51,11 @@ class ScreenModel {
   // The last row that holds anything, 0 when none does.
   int lastFilledRow() const;
 
-  // Called with a row as it scrolls off the top.
-  std::function<void(const ScreenRow&)> onScrollOff;
-  // Called with each cell that changes (rows and columns from 1); a scroll
-  // reports every cell.
-  std::function<void(int row, int column)> onCellChanged;
-
  private:
   void put(unsigned char character);
   void nextRow();
 
+  ScreenOutput* output_;
   std::array<ScreenRow, kScreenRows> rows_;
   int row_ = 1;
   int column_ = 1;
@@ -91,7 +89,7 @@ class ScreenOutput {
 class ModelScreen final : public Screen {
  public:
   // output: outlives the screen.
-  explicit ModelScreen(ScreenOutput& output);
+  explicit ModelScreen(ScreenOutput& output) : output_(output), model_(&output) {}
   ~ModelScreen() override;
   ModelScreen(const ModelScreen&) = delete;
   ModelScreen& operator=(const ModelScreen&) = delete;
@@ -106,8 +104,8 @@ class ModelScreen final : public Screen {
   void finish() override;
 
  private:
-  ScreenModel model_;
   ScreenOutput& output_;
+  ScreenModel model_;
   bool finished_ = false;
 };
 
