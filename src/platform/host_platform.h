@@ -59,6 +59,7 @@ class HostPlatform {
     std::function<HostError(std::string_view)> writeOutput;
   };
   struct Services;
+  // Each host's own: its signals caught, its services made.
   static Parts hostParts(bool quiet);
   HostPlatform(Parts parts, bool quiet);
 
