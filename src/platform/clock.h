@@ -32,9 +32,17 @@ class Clock {
   virtual std::int64_t epochSeconds() = 0;
 };
 
-// A local time as the clocks give it, each from the fields of std::tm.
-std::string dateTextOf(const std::tm& local);  // MM-DD-YYYY
-std::string timeTextOf(const std::tm& local);  // HH:MM
-std::string stampOf(const std::tm& local);     // YYYYMMDD-HHMMSS
+// A clock of a local time: its texts are made from std::tm, the same way for
+// every clock.
+class LocalTimeClock : public Clock {
+ public:
+  std::string dateText() override;
+  std::string timeText() override;
+  std::string stamp() override;
+
+ protected:
+  // The local time now (or the minute a clock is pinned to).
+  virtual std::tm localTime() = 0;
+};
 
 }  // namespace jk

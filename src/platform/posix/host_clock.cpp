@@ -7,25 +7,13 @@
 
 namespace jk {
 
-namespace {
+HostClock::HostClock(bool waits, Sleep sleep) : waits_(waits), sleep_(std::move(sleep)) {}
 
-std::tm localNow() {
+std::tm HostClock::localTime() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   return local;
-}
-
-}  // namespace
-
-HostClock::HostClock(bool waits, Sleep sleep) : waits_(waits), sleep_(std::move(sleep)) {}
-
-std::string HostClock::dateText() {
-  return dateTextOf(localNow());
-}
-
-std::string HostClock::timeText() {
-  return timeTextOf(localNow());
 }
 
 void HostClock::pause(int ticks) {
@@ -44,10 +32,6 @@ void HostClock::sleepUnlessInterrupted(std::chrono::nanoseconds duration) {
                 static_cast<long>((duration - whole).count())};
   while (nanosleep(&left, &left) != 0 && errno == EINTR && gInterruptingSignal == 0) {
   }
-}
-
-std::string HostClock::stamp() {
-  return stampOf(localNow());
 }
 
 std::int64_t HostClock::epochSeconds() {

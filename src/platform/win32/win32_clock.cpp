@@ -12,7 +12,9 @@ namespace {
 constexpr DWORD kBeepHertz = 800;
 constexpr DWORD kBeepMilliseconds = 250;
 
-std::tm localNow() {
+}  // namespace
+
+std::tm Win32Clock::localTime() {
   SYSTEMTIME now;
   GetLocalTime(&now);
   std::tm local{};
@@ -23,16 +25,6 @@ std::tm localNow() {
   local.tm_min = now.wMinute;
   local.tm_sec = now.wSecond;
   return local;
-}
-
-}  // namespace
-
-std::string Win32Clock::dateText() {
-  return dateTextOf(localNow());
-}
-
-std::string Win32Clock::timeText() {
-  return timeTextOf(localNow());
 }
 
 void Win32Clock::pause(int ticks) {
@@ -46,10 +38,6 @@ void Win32Clock::sleep(int ticks) {
     WaitForSingleObject(wake_, milliseconds);
   else
     Sleep(milliseconds);
-}
-
-std::string Win32Clock::stamp() {
-  return stampOf(localNow());
 }
 
 std::int64_t epochSecondsOf(const FILETIME& time) {
