@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace jk {
@@ -29,6 +30,19 @@ class Clock {
   virtual std::string stamp() = 0;
   // Seconds since 1970-01-01 00:00 UTC, as a file's age is measured.
   virtual std::int64_t epochSeconds() = 0;
+};
+
+// A clock of a local time: its texts are made from std::tm, the same way for
+// every clock.
+class LocalTimeClock : public Clock {
+ public:
+  std::string dateText() override;
+  std::string timeText() override;
+  std::string stamp() override;
+
+ protected:
+  // The local time now (or the minute a clock is pinned to).
+  virtual std::tm localTime() = 0;
 };
 
 }  // namespace jk

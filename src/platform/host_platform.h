@@ -1,18 +1,22 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/console_decision.h"
 #include "platform/platform.h"
+#include "platform/screen_model.h"
 
 namespace jk {
 
 // The real DOS and PC services of this host. What the console is (a terminal,
 // a transcript to a pipe or file, or nothing at all for a quiet run) is
-// decided once, here.
+// decided once, here. Each host makes its own services; what is put around
+// them is the same on every host.
 class HostPlatform {
  public:
   // quiet: no screens, no transcript, no pauses and no beep.
@@ -41,7 +45,24 @@ class HostPlatform {
   std::optional<std::string> outputFailure() const;
 
  private:
+  // The host's own services, as each host makes them (hostParts).
+  struct Parts {
+    std::unique_ptr<Environment> environment;
+    ConsoleDecision console;  // none for a quiet run
+    // The host's drawing of the screens, when the console shows them.
+    std::unique_ptr<ScreenOutput> drawing;
+    std::unique_ptr<FileSystem> files;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<Speaker> speaker;
+    std::unique_ptr<CommandInterpreter> commands;
+    // Text that is UTF-8 already to standard output, whole.
+    std::function<HostError(std::string_view)> writeOutput;
+  };
   struct Services;
+  // Each host's own: its signals caught, its services made.
+  static Parts hostParts(bool quiet);
+  HostPlatform(Parts parts, bool quiet);
+
   std::unique_ptr<Services> services_;
 };
 
@@ -49,9 +70,6 @@ class HostPlatform {
 // before anything else is opened: a file opened later must never take the
 // place of the console.
 void openClosedStandardDescriptors();
-
-// The program's arguments joined by single blanks, leading blanks dropped.
-std::string commandTail(int argc, char** argv);
 
 // The command line after the program name as the host hands it over: POSIX
 // gives its arguments one by one, Windows one whole text.

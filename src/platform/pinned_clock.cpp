@@ -6,23 +6,27 @@ namespace jk {
 
 std::optional<PinnedClock> PinnedClock::pinnedBy(Clock& clock,
                                                  const std::optional<std::string>& setting) {
-  if (!setting || setting->size() != 16 || (*setting)[10] != ' ') return std::nullopt;
-  return PinnedClock(clock, setting->substr(0, 10), setting->substr(11, 5));
-}
-
-std::string PinnedClock::stamp() {
-  return date_.substr(6, 4) + date_.substr(0, 2) + date_.substr(3, 2) + "-" + time_.substr(0, 2) +
-         time_.substr(3, 2) + "00";
+  const char shape[] = "00-00-0000 00:00";  // 0: a digit
+  if (!setting || setting->size() != sizeof shape - 1) return std::nullopt;
+  for (std::size_t i = 0; i < setting->size(); ++i) {
+    char c = (*setting)[i];
+    if (shape[i] == '0' ? c < '0' || c > '9' : c != shape[i]) return std::nullopt;
+  }
+  auto field = [&setting](std::size_t at, std::size_t size) {
+    return std::stoi(setting->substr(at, size));
+  };
+  std::tm minute{};
+  minute.tm_mon = field(0, 2) - 1;
+  minute.tm_mday = field(3, 2);
+  minute.tm_year = field(6, 4) - 1900;
+  minute.tm_hour = field(11, 2);
+  minute.tm_min = field(14, 2);
+  minute.tm_isdst = -1;
+  return PinnedClock(clock, minute);
 }
 
 std::int64_t PinnedClock::epochSeconds() {
-  std::tm local{};
-  local.tm_year = std::stoi(date_.substr(6, 4)) - 1900;
-  local.tm_mon = std::stoi(date_.substr(0, 2)) - 1;
-  local.tm_mday = std::stoi(date_.substr(3, 2));
-  local.tm_hour = std::stoi(time_.substr(0, 2));
-  local.tm_min = std::stoi(time_.substr(3, 2));
-  local.tm_isdst = -1;
+  std::tm local = minute_;
   return static_cast<std::int64_t>(std::mktime(&local));
 }
 

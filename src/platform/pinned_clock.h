@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -10,28 +11,24 @@ namespace jk {
 
 // A clock stopped at one minute, so that tests can compare bulletins and
 // archive names byte for byte; pauses and waits are still the wrapped clock's.
-class PinnedClock : public Clock {
+class PinnedClock : public LocalTimeClock {
  public:
   // setting: "MM-DD-YYYY HH:MM" (JKSYSOP_FIXED_CLOCK); nothing when it is not
   // of that shape, and the clock goes unpinned.
   static std::optional<PinnedClock> pinnedBy(Clock& clock,
                                              const std::optional<std::string>& setting);
 
-  std::string dateText() override { return date_; }
-  std::string timeText() override { return time_; }
   void pause(int ticks) override { clock_->pause(ticks); }
   void sleep(int ticks) override { clock_->sleep(ticks); }
-  std::string stamp() override;
   // The pinned minute as local time.
   std::int64_t epochSeconds() override;
 
  private:
-  PinnedClock(Clock& clock, std::string date, std::string time)
-      : clock_(&clock), date_(std::move(date)), time_(std::move(time)) {}
+  PinnedClock(Clock& clock, const std::tm& minute) : clock_(&clock), minute_(minute) {}
+  std::tm localTime() override { return minute_; }
 
   Clock* clock_;
-  std::string date_;  // MM-DD-YYYY
-  std::string time_;  // HH:MM
+  std::tm minute_;
 };
 
 // A clock's stamp (YYYYMMDD-HHMMSS) as the log shows it, "2026-12-23 04:30:01".

@@ -35,7 +35,8 @@ TEST(PinnedClockTest, ItsSecondsAreThePinnedMinutesApart) {
 
 TEST(PinnedClockTest, ASettingOfAnotherShapeLeavesTheClockLive) {
   FakeClock live;
-  for (const char* setting : {"", "12-22-2026", "12-22-2026T21:05", "12-22-2026 21:05:07"})
+  for (const char* setting : {"", "12-22-2026", "12-22-2026T21:05", "12-22-2026 21:05:07",
+                              "12/22/2026 21:05", "12-22-2026 2l:05", " 1-22-2026 21:05"})
     EXPECT_FALSE(PinnedClock::pinnedBy(live, std::string(setting))) << setting;
   EXPECT_FALSE(PinnedClock::pinnedBy(live, std::nullopt));
 }

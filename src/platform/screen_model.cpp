@@ -1,12 +1,13 @@
 #include "platform/screen_model.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/code_page_437.h"
 
 namespace jk {
 
-ScreenModel::ScreenModel() {
+ScreenModel::ScreenModel(ScreenOutput* output) : output_(output) {
   clear();
 }
 
@@ -30,18 +31,18 @@ void ScreenModel::nextRow() {
     ++row_;
     return;
   }
-  if (onScrollOff) onScrollOff(rows_[0]);
+  if (output_) output_->scrolledOff(rows_[0]);
   std::move(rows_.begin() + 1, rows_.end(), rows_.begin());
   rows_[kScreenRows - 1].fill(ScreenCell{' ', colour_});
-  if (onCellChanged)
+  if (output_)
     for (int r = 1; r <= kScreenRows; ++r)
-      for (int c = 1; c <= kScreenColumns; ++c) onCellChanged(r, c);
+      for (int c = 1; c <= kScreenColumns; ++c) output_->changed(r, c);
 }
 
 void ScreenModel::put(unsigned char character) {
   if (pendingWrap_) nextRow();
   rows_[row_ - 1][column_ - 1] = ScreenCell{character, colour_};
-  if (onCellChanged) onCellChanged(row_, column_);
+  if (output_) output_->changed(row_, column_);
   if (column_ == kScreenColumns)
     pendingWrap_ = true;
   else
@@ -108,6 +109,66 @@ std::string ScreenModel::rowGlyphs(int row) const {
 bool ScreenModel::blankRow(int row) const {
   return std::all_of(rows_[row - 1].begin(), rows_[row - 1].end(),
                      [](const ScreenCell& c) { return c.character == ' '; });
+}
+
+int ScreenModel::lastFilledRow() const {
+  int last = kScreenRows;
+  while (last > 0 && blankRow(last)) --last;
+  return last;
+}
+
+// A run that stopped early (interrupted) leaves the output as one wants it
+// found, when there is memory left to do so.
+ModelScreen::~ModelScreen() {
+  if (finished_) return;
+  try {
+    output_.end(model_, false);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+void ModelScreen::clear() {
+  output_.clearing(model_);
+  model_.clear();
+  output_.show(model_);
+}
+
+void ModelScreen::locate(int row, int column) {
+  model_.locate(row, column);
+  output_.show(model_);
+}
+
+void ModelScreen::print(std::string_view text) {
+  model_.print(text);
+  output_.show(model_);
+}
+
+void ModelScreen::endLine() {
+  model_.endLine();
+  output_.show(model_);
+}
+
+void ModelScreen::printProgramOutput(std::string_view bytes) {
+  model_.printTeletype(bytes);
+  output_.show(model_);
+}
+
+void ModelScreen::finish() {
+  output_.end(model_, true);
+  finished_ = true;
+}
+
+void TranscriptOutput::put(const std::string& text) {
+  if (failure_) return;
+  if (HostError e = write_(text)) failure_ = e.reason;
+}
+
+void TranscriptOutput::writePage(const ScreenModel& model) {
+  int last = model.lastFilledRow();
+  if (last == 0) return;
+  std::string page;
+  for (int r = 1; r <= last; ++r) page += model.rowGlyphs(r) + lineEnd_;
+  put(page);
 }
 
 }  // namespace jk

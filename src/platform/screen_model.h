@@ -2,8 +2,12 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/host_error.h"
+#include "platform/screen.h"
 
 namespace jk {
 
@@ -17,12 +21,15 @@ struct ScreenCell {
 
 using ScreenRow = std::array<ScreenCell, kScreenColumns>;
 
+class ScreenOutput;
+
 // The PC text screen as memory: a character and a colour per cell and a cursor.
 // Printing in column 80 wraps before the next character, so a line of exactly
 // 80 characters followed by a line end leaves no empty line, as on the PC.
 class ScreenModel {
  public:
-  ScreenModel();
+  // output: told of each cell that changes and each row that scrolls off.
+  explicit ScreenModel(ScreenOutput* output = nullptr);
 
   void clear();
   void locate(int row, int column);
@@ -41,17 +48,14 @@ class ScreenModel {
   // The characters of a row as UTF-8 glyphs, trailing blanks dropped.
   std::string rowGlyphs(int row) const;
   bool blankRow(int row) const;
-
-  // Called with a row as it scrolls off the top.
-  std::function<void(const ScreenRow&)> onScrollOff;
-  // Called with each cell that changes (rows and columns from 1); a scroll
-  // reports every cell.
-  std::function<void(int row, int column)> onCellChanged;
+  // The last row that holds anything, 0 when none does.
+  int lastFilledRow() const;
 
  private:
   void put(unsigned char character);
   void nextRow();
 
+  ScreenOutput* output_;
   std::array<ScreenRow, kScreenRows> rows_;
   int row_ = 1;
   int column_ = 1;
@@ -60,5 +64,79 @@ class ScreenModel {
 };
 
 std::string rowGlyphs(const ScreenRow& row);
+
+// Where a screen is shown: told of each change to the model as it comes. What
+// an output has no use for it leaves alone, so this one shows nothing at all
+// (a quiet run).
+class ScreenOutput {
+ public:
+  virtual ~ScreenOutput() = default;
+
+  // A cell changed (rows and columns from 1); a scroll changes every cell.
+  virtual void changed(int /*row*/, int /*column*/) {}
+  // A row scrolls off the top.
+  virtual void scrolledOff(const ScreenRow& /*row*/) {}
+  // The screen is about to be cleared: the model still holds the page.
+  virtual void clearing(const ScreenModel& /*model*/) {}
+  // After each operation but a colour change: the changed cells and the cursor.
+  virtual void show(const ScreenModel& /*model*/) {}
+  // The program ends (finished), or a run that stopped early goes away
+  // without: what is still to be shown is shown.
+  virtual void end(const ScreenModel& /*model*/, bool /*finished*/) {}
+};
+
+// The screen of a run: the model, shown on an output as it changes.
+class ModelScreen final : public Screen {
+ public:
+  // output: outlives the screen.
+  explicit ModelScreen(ScreenOutput& output) : output_(output), model_(&output) {}
+  ~ModelScreen() override;
+  ModelScreen(const ModelScreen&) = delete;
+  ModelScreen& operator=(const ModelScreen&) = delete;
+
+  void clear() override;
+  void locate(int row, int column) override;
+  void setColour(int colour) override { model_.setColour(colour); }
+  int column() const override { return model_.column(); }
+  void print(std::string_view text) override;
+  void endLine() override;
+  void printProgramOutput(std::string_view bytes) override;
+  void finish() override;
+
+ private:
+  ScreenOutput& output_;
+  ScreenModel model_;
+  bool finished_ = false;
+};
+
+// The screen as a plain UTF-8 transcript for a pipe, a file or cron's mail:
+// each page once it is cleared or the program ends, rows to the last one that
+// holds anything, trailing blanks dropped; rows that scroll off go as they go.
+// No escape sequence is ever written.
+class TranscriptOutput : public ScreenOutput {
+ public:
+  // write: hands text to the output. A closed or full output must not stop
+  // the maintenance: the first failure is kept for the sysop, and nothing
+  // more is written, since a transcript with a gap in it would mislead.
+  // lineEnd: as the host's text files end their lines.
+  explicit TranscriptOutput(std::function<HostError(std::string_view)> write,
+                            std::string lineEnd = "\n")
+      : write_(std::move(write)), lineEnd_(std::move(lineEnd)) {}
+
+  void scrolledOff(const ScreenRow& row) override { put(rowGlyphs(row) + lineEnd_); }
+  void clearing(const ScreenModel& model) override { writePage(model); }
+  void end(const ScreenModel& model, bool) override { writePage(model); }
+
+  // Why the output failed (the host's words), when it did.
+  const std::optional<std::string>& failure() const { return failure_; }
+
+ private:
+  void writePage(const ScreenModel& model);
+  void put(const std::string& text);
+
+  std::function<HostError(std::string_view)> write_;
+  std::string lineEnd_;
+  std::optional<std::string> failure_;
+};
 
 }  // namespace jk

@@ -1,38 +1,19 @@
 #include "platform/posix/host_clock.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
 
 #include "platform/interruption.h"
 
 namespace jk {
 
-namespace {
+HostClock::HostClock(bool waits, Sleep sleep) : waits_(waits), sleep_(std::move(sleep)) {}
 
-std::tm localNow() {
+std::tm HostClock::localTime() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   return local;
-}
-
-}  // namespace
-
-HostClock::HostClock(bool waits, Sleep sleep) : waits_(waits), sleep_(std::move(sleep)) {}
-
-std::string HostClock::dateText() {
-  std::tm t = localNow();
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
-  return text;
-}
-
-std::string HostClock::timeText() {
-  std::tm t = localNow();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d", t.tm_hour, t.tm_min);
-  return text;
 }
 
 void HostClock::pause(int ticks) {
@@ -51,14 +32,6 @@ void HostClock::sleepUnlessInterrupted(std::chrono::nanoseconds duration) {
                 static_cast<long>((duration - whole).count())};
   while (nanosleep(&left, &left) != 0 && errno == EINTR && gInterruptingSignal == 0) {
   }
-}
-
-std::string HostClock::stamp() {
-  std::tm t = localNow();
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1,
-                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-  return text;
 }
 
 std::int64_t HostClock::epochSeconds() {

@@ -11,24 +11,23 @@ namespace jk {
 
 // The host's local date and time. Pauses only make sense for someone
 // watching a terminal; a transcript run does not wait.
-class HostClock : public Clock {
+class HostClock : public LocalTimeClock {
  public:
   // Sleeps for about the duration; it may return early when a signal came.
   using Sleep = std::function<void(std::chrono::nanoseconds)>;
 
   explicit HostClock(bool waits, Sleep sleep = sleepUnlessInterrupted);
 
-  std::string dateText() override;
-  std::string timeText() override;
   void pause(int ticks) override;
   void sleep(int ticks) override;
-  std::string stamp() override;
   std::int64_t epochSeconds() override;
 
   // nanosleep, resumed after a signal unless the signal stops the run.
   static void sleepUnlessInterrupted(std::chrono::nanoseconds duration);
 
  private:
+  std::tm localTime() override;
+
   bool waits_;
   Sleep sleep_;
 };

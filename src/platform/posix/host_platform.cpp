@@ -7,14 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
 
 #include "platform/code_page_437.h"
-#include "platform/console_decision.h"
 #include "platform/interruption.h"
-#include "platform/pinned_clock.h"
 #include "platform/posix/host_clock.h"
 #include "platform/posix/host_command_interpreter.h"
 #include "platform/posix/host_environment.h"
@@ -22,8 +17,6 @@
 #include "platform/posix/host_file_system.h"
 #include "platform/posix/host_screen.h"
 #include "platform/posix/host_speaker.h"
-#include "platform/quiet_screen.h"
-#include "platform/transcript_screen.h"
 
 namespace jk {
 
@@ -69,12 +62,6 @@ HostError writeLine(int fd, std::string_view line) {
   return writeWhole(fd, text) ? hostOk() : hostErrorOf(errno);
 }
 
-std::unique_ptr<Screen> makeScreen(const Environment& environment, bool terminal, bool quiet) {
-  if (quiet) return std::make_unique<QuietScreen>();
-  if (terminal) return std::make_unique<TerminalScreen>(STDOUT_FILENO, colourWanted(environment));
-  return std::make_unique<TranscriptScreen>(writeToOutput);
-}
-
 extern "C" void onInterruption(int signal) {
   noteInterruption(signal);
 }
@@ -96,45 +83,30 @@ void catchInterruptions() {
 
 }  // namespace
 
-struct HostPlatform::Services {
-  explicit Services(bool quietRun) : quiet(quietRun) {}
-
-  bool quiet;
-  HostEnvironment environment;
-  ConsoleDecision console = quiet ? ConsoleDecision{} : decideConsole(consoleFacts(environment));
-  std::optional<std::string> outputFailure;
-  // The screen outlives the files: an interrupted run's open files are put
-  // away before the terminal is given back.
-  std::unique_ptr<Screen> screen = makeScreen(environment, console.drawsScreens, quiet);
-  HostFileSystem hostFiles{environment};
-  InterruptibleFileSystem files{hostFiles, gInterruptingSignal};
-  // Pauses and the beep are for someone watching the screens.
-  HostClock hostClock{console.drawsScreens};
-  std::optional<PinnedClock> pinnedClock =
-      PinnedClock::pinnedBy(hostClock, environment.get("JKSYSOP_FIXED_CLOCK"));
-  InterruptibleClock clock{pinnedClock ? static_cast<Clock&>(*pinnedClock) : hostClock,
-                           gInterruptingSignal};
-  HostSpeaker speaker{console.drawsScreens};
-  HostCommandInterpreter hostCommands{gInterruptingSignal};
-  InterruptibleCommandInterpreter commands{hostCommands, gInterruptingSignal};
-  Platform platform{files, *screen, clock, speaker, commands, environment};
-};
-
-HostPlatform::HostPlatform(bool quiet) {
+HostPlatform::Parts HostPlatform::hostParts(bool quiet) {
   // A console that went away must not end the maintenance half-way, nor a
   // file that reached the size limit (ulimit -f): the write fails instead
   // (EPIPE, EFBIG) and takes the way of any failed write.
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGXFSZ, SIG_IGN);
   catchInterruptions();
-  services_ = std::make_unique<Services>(quiet);
+  Parts parts;
+  parts.environment = std::make_unique<HostEnvironment>();
+  const Environment& environment = *parts.environment;
+  if (!quiet) parts.console = decideConsole(consoleFacts(environment));
+  // Pauses and the beep are for someone watching the screens.
+  bool watched = parts.console.drawsScreens;
+  if (watched)
+    parts.drawing = std::make_unique<TerminalOutput>(STDOUT_FILENO, colourWanted(environment));
+  parts.files = std::make_unique<HostFileSystem>(environment);
+  parts.clock = std::make_unique<HostClock>(watched);
+  parts.speaker = std::make_unique<HostSpeaker>(watched);
+  parts.commands = std::make_unique<HostCommandInterpreter>(gInterruptingSignal);
+  parts.writeOutput = writeToOutput;
+  return parts;
 }
 
-HostPlatform::~HostPlatform() = default;
-
-Platform& HostPlatform::platform() {
-  return services_->platform;
-}
+HostPlatform::HostPlatform(bool quiet) : HostPlatform(hostParts(quiet), quiet) {}
 
 void openClosedStandardDescriptors() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
@@ -149,43 +121,10 @@ void openClosedStandardDescriptors() {
   }
 }
 
-bool HostPlatform::drawsScreens() const {
-  return services_->console.drawsScreens;
-}
-
-const std::string& HostPlatform::consoleNotice() const {
-  return services_->console.notice;
-}
-
-std::string HostPlatform::logDateTime() const {
-  return logDateTimeOf(services_->clock.stamp());
-}
-
-void HostPlatform::writeOutputLine(std::string_view line) {
-  // After a failure nothing more is written: what comes later would follow a gap.
-  if (outputFailure()) return;
-  if (HostError e = writeLine(STDOUT_FILENO, line)) services_->outputFailure = e.reason;
-}
-
-std::optional<std::string> HostPlatform::outputFailure() const {
-  if (auto* transcript = dynamic_cast<const TranscriptScreen*>(services_->screen.get()))
-    if (transcript->failure()) return transcript->failure();
-  return services_->outputFailure;
-}
-
 HostCommandLine hostCommandLine(int argc, char** argv) {
   HostCommandLine line;
   for (int i = 1; i < argc; ++i) line.arguments.emplace_back(argv[i]);
   return line;
-}
-
-std::string commandTail(int argc, char** argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
-  }
-  return tail.substr(std::min(tail.find_first_not_of(' '), tail.size()));
 }
 
 bool writeStandardOutputLine(std::string_view line) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "platform/code_page_437.h"
 #include "platform/posix/host_errors.h"
@@ -19,23 +20,20 @@ std::string cursorTo(int row, int column) {
 
 }  // namespace
 
-TerminalScreen::TerminalScreen(int fd, bool colour) : fd_(fd), colourShown_(colour) {
-  model_.onCellChanged = [this](int row, int column) { changed_[row - 1][column - 1] = true; };
-}
-
-std::string TerminalScreen::colourSequence(int colour) {
+std::string TerminalOutput::colourSequence(int colour) {
   bool blinking = colour >= 16;
   int pc = (blinking ? colour - 16 : colour) & 15;
   return std::string("\x1b[0;") + (blinking ? "5;" : "") + std::to_string(kForeground[pc]) + ";40m";
 }
 
-void TerminalScreen::flush(std::string pending) {
+void TerminalOutput::show(const ScreenModel& model) {
+  std::string pending = std::exchange(pending_, {});
   int atRow = 0, atColumn = 0;  // where the terminal's cursor is, 0 unknown
   for (int r = 1; r <= kScreenRows; ++r) {
     for (int c = 1; c <= kScreenColumns; ++c) {
       if (!changed_[r - 1][c - 1]) continue;
       changed_[r - 1][c - 1] = false;
-      const ScreenCell& cell = model_.cell(r, c);
+      const ScreenCell& cell = model.cell(r, c);
       if (r != atRow || c != atColumn) pending += cursorTo(r, c);
       if (colourShown_ && cell.colour != shownColour_) {
         pending += colourSequence(cell.colour);
@@ -47,55 +45,28 @@ void TerminalScreen::flush(std::string pending) {
       atColumn = c < kScreenColumns ? c + 1 : 0;
     }
   }
-  int row = model_.row(), column = model_.column();
+  int row = model.row(), column = model.column();
   if (row != atRow || column != atColumn) pending += cursorTo(row, column);
   (void)writeWhole(fd_, pending);
 }
 
-void TerminalScreen::clear() {
-  model_.clear();
+void TerminalOutput::clearing(const ScreenModel&) {
   for (auto& row : changed_) row.fill(false);
   shownColour_ = -1;
-  flush("\x1b[0m\x1b[2J\x1b[H");
+  pending_ = "\x1b[0m\x1b[2J\x1b[H";
 }
 
-void TerminalScreen::locate(int row, int column) {
-  model_.locate(row, column);
-  flush();
-}
-
-void TerminalScreen::setColour(int colour) {
-  model_.setColour(colour);
-}
-
-void TerminalScreen::print(std::string_view text) {
-  model_.print(text);
-  flush();
-}
-
-void TerminalScreen::endLine() {
-  model_.endLine();
-  flush();
-}
-
-void TerminalScreen::printProgramOutput(std::string_view bytes) {
-  model_.printTeletype(bytes);
-  flush();
-}
-
-void TerminalScreen::finish() {
-  shownColour_ = -1;
-  flush("\x1b[0m");
-  finished_ = true;
-}
-
-TerminalScreen::~TerminalScreen() {
-  if (finished_) return;
-  int last = kScreenRows;
-  while (last > 0 && model_.blankRow(last)) --last;
-  if (model_.column() > 1) last = std::max(last, model_.row());
+void TerminalOutput::end(const ScreenModel& model, bool finished) {
+  if (finished) {
+    shownColour_ = -1;
+    pending_ = "\x1b[0m";
+    show(model);
+    return;
+  }
+  int last = model.lastFilledRow();
+  if (model.column() > 1) last = std::max(last, model.row());
   try {
-    flush();
+    show(model);
     std::string restore = "\x1b[0m\x1b[?25h";
     // Below the bottom row only a line end gets the shell's prompt a row of its own.
     restore += last < kScreenRows ? cursorTo(last + 1, 1) : cursorTo(kScreenRows, 1) + "\r\n";

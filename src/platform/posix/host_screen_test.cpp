@@ -43,12 +43,13 @@ TEST(TerminalScreenTest, PcColoursBecomeTerminalColoursOnBlack) {
       {13, "\x1b[0;95;40m"},   {14, "\x1b[0;93;40m"},   {15, "\x1b[0;97;40m"},
       {21, "\x1b[0;5;35;40m"}, {30, "\x1b[0;5;93;40m"},
   };
-  for (const Case& c : cases) EXPECT_EQ(TerminalScreen::colourSequence(c.colour), c.sequence);
+  for (const Case& c : cases) EXPECT_EQ(TerminalOutput::colourSequence(c.colour), c.sequence);
 }
 
 TEST(TerminalScreenTest, DrawsTheChangedCellsAndPlacesTheCursorLikeThePc) {
   Captured out;
-  TerminalScreen screen(out.fd(), true);
+  TerminalOutput terminal(out.fd(), true);
+  ModelScreen screen(terminal);
   screen.clear();
   EXPECT_EQ(out.take(), "\x1b[0m\x1b[2J\x1b[H\x1b[1;1H");
   screen.setColour(14);
@@ -65,7 +66,8 @@ TEST(TerminalScreenTest, DrawsTheChangedCellsAndPlacesTheCursorLikeThePc) {
 
 TEST(TerminalScreenTest, WithoutColourOnlyPositionsAndGlyphsAreSent) {
   Captured out;
-  TerminalScreen screen(out.fd(), false);
+  TerminalOutput terminal(out.fd(), false);
+  ModelScreen screen(terminal);
   screen.setColour(21);
   screen.print("\x01");
   EXPECT_EQ(out.take(), "\x1b[1;1H☺");

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
-#include "platform/host_platform.h"
 #include "platform/posix/host_clock.h"
 #include "platform/posix/host_command_interpreter.h"
 #include "platform/posix/host_test_directory.h"
@@ -20,24 +19,6 @@
 
 namespace jk {
 namespace {
-
-TEST(CommandTailTest, JoinsTheArgumentsWithSingleBlanksWithoutLeadingBlanks) {
-  struct Case {
-    std::vector<std::string> arguments;
-    std::string tail;
-  };
-  const Case cases[] = {
-      {{"jksysop"}, ""},
-      {{"jksysop", "JUMPKING.CFG"}, "JUMPKING.CFG"},
-      {{"jksysop", "  My", "Door.CFG "}, "My Door.CFG "},
-      {{"jksysop", "", "X"}, "X"},
-  };
-  for (const Case& c : cases) {
-    std::vector<char*> argv;
-    for (const auto& a : c.arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    EXPECT_EQ(commandTail(static_cast<int>(argv.size()), argv.data()), c.tail);
-  }
-}
 
 TEST(HostClockTest, ReadsTheLocalClock) {
   HostClock clock(false);

@@ -2,17 +2,11 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <memory>
-#include <optional>
 #include <string_view>
 
 #include "platform/code_page_437.h"
-#include "platform/console_decision.h"
 #include "platform/interruption.h"
-#include "platform/pinned_clock.h"
-#include "platform/quiet_screen.h"
-#include "platform/transcript_screen.h"
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_command_interpreter.h"
 #include "platform/win32/win32_environment.h"
@@ -102,12 +96,6 @@ HostError writeToOutput(std::string_view text) {
   return writeUtf8(STD_OUTPUT_HANDLE, text) ? hostOk() : lastHostError();
 }
 
-std::unique_ptr<Screen> makeScreen(HANDLE output, bool draws, bool quiet) {
-  if (quiet) return std::make_unique<QuietScreen>();
-  if (draws) return std::make_unique<Win32Screen>(output);
-  return std::make_unique<TranscriptScreen>(writeToOutput);
-}
-
 // Set when the run is interrupted, so that a pause ends at once.
 HANDLE gWake = nullptr;
 
@@ -134,82 +122,33 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
 
 }  // namespace
 
-struct HostPlatform::Services {
-  explicit Services(bool quietRun) : quiet(quietRun) {}
-
-  bool quiet;
-  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  bool console = isConsole(output);
-  ConsoleDecision decision = quiet ? ConsoleDecision{} : consoleDecision(output, console);
-  std::optional<std::string> outputFailure;
-  // The screen outlives the files: an interrupted run's open files are put
-  // away before the console is given back.
-  std::unique_ptr<Screen> screenPart = makeScreen(output, decision.drawsScreens, quiet);
-  Screen& screen = *screenPart;
-  Win32FileSystem hostFiles;
-  InterruptibleFileSystem files{hostFiles, gInterruptingSignal};
-  // Pauses and the beep are for someone watching the screens.
-  Win32Clock hostClock{decision.drawsScreens, gWake};
-  std::optional<PinnedClock> pinnedClock =
-      PinnedClock::pinnedBy(hostClock, environmentValue("JKSYSOP_FIXED_CLOCK"));
-  InterruptibleClock clock{pinnedClock ? static_cast<Clock&>(*pinnedClock) : hostClock,
-                           gInterruptingSignal};
-  Win32Speaker speaker{decision.drawsScreens};
-  Win32CommandInterpreter hostCommands{gInterruptingSignal, gWake};
-  InterruptibleCommandInterpreter commands{hostCommands, gInterruptingSignal};
-  Win32Environment environment;
-  Platform platform{files, screen, clock, speaker, commands, environment};
-};
-
-HostPlatform::HostPlatform(bool quiet) {
+HostPlatform::Parts HostPlatform::hostParts(bool quiet) {
   if (!gWake) gWake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   SetConsoleCtrlHandler(onConsoleEvent, TRUE);
-  services_ = std::make_unique<Services>(quiet);
+  Parts parts;
+  parts.environment = std::make_unique<Win32Environment>();
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (!quiet) parts.console = consoleDecision(output, isConsole(output));
+  // Pauses and the beep are for someone watching the screens.
+  bool watched = parts.console.drawsScreens;
+  if (watched) parts.drawing = std::make_unique<ConsoleOutput>(output);
+  parts.files = std::make_unique<Win32FileSystem>();
+  parts.clock = std::make_unique<Win32Clock>(watched, gWake);
+  parts.speaker = std::make_unique<Win32Speaker>(watched);
+  parts.commands = std::make_unique<Win32CommandInterpreter>(gInterruptingSignal, gWake);
+  parts.writeOutput = writeToOutput;
+  return parts;
 }
 
-HostPlatform::~HostPlatform() = default;
-
-Platform& HostPlatform::platform() {
-  return services_->platform;
-}
+HostPlatform::HostPlatform(bool quiet) : HostPlatform(hostParts(quiet), quiet) {}
 
 // Windows files are handles, not descriptors 0 to 2: nothing can take their place.
 void openClosedStandardDescriptors() {}
-
-bool HostPlatform::drawsScreens() const {
-  return services_->decision.drawsScreens;
-}
-
-const std::string& HostPlatform::consoleNotice() const {
-  return services_->decision.notice;
-}
-
-std::string HostPlatform::logDateTime() const {
-  return logDateTimeOf(services_->clock.stamp());
-}
-
-void HostPlatform::writeOutputLine(std::string_view line) {
-  // After a failure nothing more is written: what comes later would follow a gap.
-  if (outputFailure()) return;
-  if (HostError e = writeLine(STD_OUTPUT_HANDLE, line)) services_->outputFailure = e.reason;
-}
-
-std::optional<std::string> HostPlatform::outputFailure() const {
-  if (auto* transcript = dynamic_cast<const TranscriptScreen*>(services_->screenPart.get()))
-    if (transcript->failure()) return transcript->failure();
-  return services_->outputFailure;
-}
 
 HostCommandLine hostCommandLine(int, char**) {
   HostCommandLine line;
   line.whole = narrow(commandTailOf(GetCommandLineW()));
   return line;
-}
-
-// Windows hands a program its command line whole: the tail is what follows
-// the program name, as DOS gave it, not the C runtime's split of it.
-std::string commandTail(int, char**) {
-  return narrow(commandTailOf(GetCommandLineW()));
 }
 
 bool writeStandardOutputLine(std::string_view line) {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <cstdio>
+#include <ctime>
 #include <system_error>
 
 namespace jk {
@@ -12,27 +12,19 @@ namespace {
 constexpr DWORD kBeepHertz = 800;
 constexpr DWORD kBeepMilliseconds = 250;
 
-std::string twoDigits(int n) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d", n % 100);
-  return text;
-}
-
 }  // namespace
 
-std::string Win32Clock::dateText() {
+std::tm Win32Clock::localTime() {
   SYSTEMTIME now;
   GetLocalTime(&now);
-  char text[16];
-  std::snprintf(text, sizeof text, "%s-%s-%04d", twoDigits(now.wMonth).c_str(),
-                twoDigits(now.wDay).c_str(), now.wYear % 10000);
-  return text;
-}
-
-std::string Win32Clock::timeText() {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  return twoDigits(now.wHour) + ":" + twoDigits(now.wMinute);
+  std::tm local{};
+  local.tm_year = now.wYear - 1900;
+  local.tm_mon = now.wMonth - 1;
+  local.tm_mday = now.wDay;
+  local.tm_hour = now.wHour;
+  local.tm_min = now.wMinute;
+  local.tm_sec = now.wSecond;
+  return local;
 }
 
 void Win32Clock::pause(int ticks) {
@@ -46,15 +38,6 @@ void Win32Clock::sleep(int ticks) {
     WaitForSingleObject(wake_, milliseconds);
   else
     Sleep(milliseconds);
-}
-
-std::string Win32Clock::stamp() {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", now.wYear % 10000, now.wMonth,
-                now.wDay, now.wHour, now.wMinute, now.wSecond);
-  return text;
 }
 
 std::int64_t epochSecondsOf(const FILETIME& time) {

@@ -13,20 +13,19 @@ namespace jk {
 
 // DOS date and time from the local clock, and pauses. Pauses are skipped when
 // nobody watches the screen (standard output is not a console).
-class Win32Clock : public Clock {
+class Win32Clock : public LocalTimeClock {
  public:
   // watched: on a console that shows the screens. wake: an event that ends
   // a pause at once (set when the run is interrupted), or none.
   explicit Win32Clock(bool watched, HANDLE wake = nullptr) : watched_(watched), wake_(wake) {}
 
-  std::string dateText() override;
-  std::string timeText() override;
   void pause(int ticks) override;
   void sleep(int ticks) override;
-  std::string stamp() override;
   std::int64_t epochSeconds() override;
 
  private:
+  std::tm localTime() override;
+
   bool watched_;
   HANDLE wake_;
 };

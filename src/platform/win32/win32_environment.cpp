@@ -6,7 +6,7 @@
 
 namespace jk {
 
-std::optional<std::string> environmentValue(const std::string& name) {
+std::optional<std::string> Win32Environment::get(const std::string& name) const {
   std::wstring wideName = widen(name);
   std::wstring value(256, L'\0');
   for (;;) {
@@ -24,10 +24,6 @@ std::optional<std::string> environmentValue(const std::string& name) {
     }
     value.assign(size, L'\0');  // size counts the terminating NUL here
   }
-}
-
-std::optional<std::string> Win32Environment::get(const std::string& name) const {
-  return environmentValue(name);
 }
 
 }  // namespace jk

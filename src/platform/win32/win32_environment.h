@@ -13,7 +13,4 @@ class Win32Environment : public Environment {
   std::optional<std::string> get(const std::string& name) const override;
 };
 
-// The same, for the host's own use before the platform is put together.
-std::optional<std::string> environmentValue(const std::string& name);
-
 }  // namespace jk

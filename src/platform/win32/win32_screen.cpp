@@ -17,27 +17,24 @@ WORD attributeOf(int colour) {
 
 }  // namespace
 
-Win32Screen::Win32Screen(HANDLE output) : output_(output) {
-  findOrigin();
-  model_.onCellChanged = [this](int row, int column) {
-    Dirty& d = dirty_[row - 1];
-    d.first = std::min(d.first, column);
-    d.last = std::max(d.last, column);
-  };
-}
-
-void Win32Screen::findOrigin() {
+ConsoleOutput::ConsoleOutput(HANDLE output) : output_(output) {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (GetConsoleScreenBufferInfo(output_, &info)) origin_ = {info.srWindow.Left, info.srWindow.Top};
 }
 
-void Win32Screen::show() {
+void ConsoleOutput::changed(int row, int column) {
+  Dirty& d = dirty_[row - 1];
+  d.first = std::min(d.first, column);
+  d.last = std::max(d.last, column);
+}
+
+void ConsoleOutput::show(const ScreenModel& model) {
   for (int r = 1; r <= kScreenRows; ++r) {
     Dirty& d = dirty_[r - 1];
     if (d.last == 0) continue;
     std::vector<CHAR_INFO> cells;
     for (int c = d.first; c <= d.last; ++c) {
-      const ScreenCell& cell = model_.cell(r, c);
+      const ScreenCell& cell = model.cell(r, c);
       CHAR_INFO info{};
       info.Char.UnicodeChar = static_cast<WCHAR>(glyphOf(cell.character));
       info.Attributes = attributeOf(cell.colour);
@@ -50,11 +47,11 @@ void Win32Screen::show() {
     WriteConsoleOutputW(output_, cells.data(), size, COORD{0, 0}, &area);
     d = Dirty{};
   }
-  SetConsoleCursorPosition(output_, COORD{static_cast<SHORT>(origin_.X + model_.column() - 1),
-                                          static_cast<SHORT>(origin_.Y + model_.row() - 1)});
+  SetConsoleCursorPosition(output_, COORD{static_cast<SHORT>(origin_.X + model.column() - 1),
+                                          static_cast<SHORT>(origin_.Y + model.row() - 1)});
 }
 
-void Win32Screen::clear() {
+void ConsoleOutput::clearing(const ScreenModel& model) {
   // The screen is the console window as it is now; what the window held
   // before is cleared with it.
   CONSOLE_SCREEN_BUFFER_INFO info;
@@ -65,49 +62,17 @@ void Win32Screen::clear() {
       DWORD done = 0;
       COORD at{info.srWindow.Left, y};
       FillConsoleOutputCharacterW(output_, L' ', width, at, &done);
-      FillConsoleOutputAttribute(output_, attributeOf(model_.colour()), width, at, &done);
+      FillConsoleOutputAttribute(output_, attributeOf(model.colour()), width, at, &done);
     }
   }
-  model_.clear();
-  for (int r = 1; r <= kScreenRows; ++r) dirty_[r - 1] = Dirty{1, kScreenColumns};
-  show();
+  dirty_.fill(Dirty{1, kScreenColumns});
 }
 
-void Win32Screen::locate(int row, int column) {
-  model_.locate(row, column);
-  show();
-}
-
-void Win32Screen::setColour(int colour) {
-  model_.setColour(colour);
-}
-
-void Win32Screen::print(std::string_view text) {
-  model_.print(text);
-  show();
-}
-
-void Win32Screen::endLine() {
-  model_.endLine();
-  show();
-}
-
-void Win32Screen::printProgramOutput(std::string_view bytes) {
-  model_.printTeletype(bytes);
-  show();
-}
-
-void Win32Screen::finish() {
-  show();
-  finished_ = true;
-}
-
-Win32Screen::~Win32Screen() {
-  if (finished_) return;
-  show();
-  int last = kScreenRows;
-  while (last > 0 && model_.blankRow(last)) --last;
-  if (model_.column() > 1) last = std::max(last, model_.row());
+void ConsoleOutput::end(const ScreenModel& model, bool finished) {
+  show(model);
+  if (finished) return;
+  int last = model.lastFilledRow();
+  if (model.column() > 1) last = std::max(last, model.row());
   SetConsoleCursorPosition(output_, COORD{origin_.X, static_cast<SHORT>(origin_.Y + last)});
 }
 

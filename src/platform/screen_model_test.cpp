@@ -1,4 +1,4 @@
-#include "platform/transcript_screen.h"
+#include "platform/screen_model.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,11 @@ class TranscriptScreenTest : public ::testing::Test {
   std::string take() { return std::exchange(out, {}); }
 
   std::string out;
-  TranscriptScreen screen{[this](std::string_view text) {
+  TranscriptOutput transcript{[this](std::string_view text) {
     out += text;
     return hostOk();
   }};
+  ModelScreen screen{transcript};
 };
 
 TEST_F(TranscriptScreenTest, WritesEachPageWhenClearedAndAtTheEnd) {
@@ -64,12 +65,13 @@ namespace {
 TEST(TranscriptScreenLossTest, TheFirstFailureIsKeptAndNothingMoreIsWritten) {
   std::string out;
   int writes = 0;
-  TranscriptScreen screen([&](std::string_view text) {
+  TranscriptOutput transcript([&](std::string_view text) {
     ++writes;
     if (writes == 2) return hostFailure(HostErrorKind::DiskFull, "No space left on device");
     out += text;
     return hostOk();
   });
+  ModelScreen screen(transcript);
   for (const char* page : {"page one", "page two", "page three"}) {
     screen.print(page);
     screen.clear();
@@ -78,19 +80,20 @@ TEST(TranscriptScreenLossTest, TheFirstFailureIsKeptAndNothingMoreIsWritten) {
   screen.finish();
   EXPECT_EQ(out, "page one\n");
   EXPECT_EQ(writes, 2);
-  ASSERT_TRUE(screen.failure());
-  EXPECT_EQ(*screen.failure(), "No space left on device");
+  ASSERT_TRUE(transcript.failure());
+  EXPECT_EQ(*transcript.failure(), "No space left on device");
 }
 
 TEST(TranscriptScreenLossTest, LinesEndAsTheHostsTextFilesDo) {
   std::string out;
   {
-    TranscriptScreen screen(
+    TranscriptOutput transcript(
         [&](std::string_view text) {
           out += text;
           return hostOk();
         },
         "\r\n");
+    ModelScreen screen(transcript);
     screen.print("one");
     screen.endLine();
     screen.endLine();
