@@ -388,7 +388,7 @@ std::string HostFileSystem::findName(const std::string& directory, const std::st
   if (!exactKnownMissing && present(joined(directory, name))) return name;
   for (const std::string& variant : variantsOf(directory, name, look)) {
     if (present(joined(directory, variant))) return variant;
-    forget(directory, variant);
+    listAsGone(directory, variant);
   }
   return {};
 }
@@ -416,7 +416,7 @@ std::vector<std::string> HostFileSystem::variantsOf(const std::string& directory
   return {found->second.begin(), found->second.end()};
 }
 
-void HostFileSystem::remember(const std::string& directory, const std::string& name) {
+void HostFileSystem::listAsMade(const std::string& directory, const std::string& name) {
   auto it = listings_.find(directory.empty() ? "." : directory);
   if (it == listings_.end()) return;
   it->second.byFolded[folded(name)].insert(name);
@@ -424,11 +424,11 @@ void HostFileSystem::remember(const std::string& directory, const std::string& n
 }
 
 void HostFileSystem::renamed(const std::string& from, const Place& to) {
-  forget(directoryPartOf(from), namePartOf(from));
-  remember(to.directory, to.name);
+  listAsGone(directoryPartOf(from), namePartOf(from));
+  listAsMade(to.directory, to.name);
 }
 
-void HostFileSystem::forget(const std::string& directory, const std::string& name) {
+void HostFileSystem::listAsGone(const std::string& directory, const std::string& name) {
   auto it = listings_.find(directory.empty() ? "." : directory);
   if (it == listings_.end()) return;
   auto f = it->second.byFolded.find(folded(name));
@@ -550,7 +550,7 @@ HostError HostFileSystem::openMatching(const std::string& path, int flags, bool 
     place.existing = variant;
     HostError v = openExisting(place.existingPath(), flags, writing, truncate, handle);
     if (v.kind != HostErrorKind::FileNotFound) return v;
-    forget(place.directory, variant);  // gone since the listing was read
+    listAsGone(place.directory, variant);  // gone since the listing was read
   }
   if (!create) {
     // A directory whose listing was read is there: the name alone is missing.
@@ -579,7 +579,7 @@ HostError HostFileSystem::openMatching(const std::string& path, int flags, bool 
                          "symbolic link into a directory that does not exist");
     return c;
   }
-  remember(place.directory, place.name);
+  listAsMade(place.directory, place.name);
   return hostOk();
 }
 
@@ -929,7 +929,7 @@ HostError HostFileSystem::close(FileHandle handle) {
   }
   step("written");
   HostError named = nameNewFile(made, open.target, true, {});
-  if (made.named) remember(directoryPartOf(open.target), namePartOf(open.target));
+  if (made.named) listAsMade(directoryPartOf(open.target), namePartOf(open.target));
   return named;
 }
 
@@ -1064,7 +1064,7 @@ HostError HostFileSystem::deleteFile(const std::string& path, const FileIdentity
   struct stat file;
   if (auto e = findFileEntry(path, expected, true, victim, st, file)) return e;
   if (::unlink(victim.c_str()) != 0) return missing(victim, errno);
-  forget(directoryPartOf(victim), namePartOf(victim));
+  listAsGone(directoryPartOf(victim), namePartOf(victim));
   return hostOk();
 }
 

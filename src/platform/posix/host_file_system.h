@@ -225,8 +225,8 @@ class HostFileSystem : public FileSystem {
   std::vector<std::string> variantsOf(const std::string& directory, const std::string& name,
                                       Look look);
   // This run's own changes to a directory, kept in its listing.
-  void remember(const std::string& directory, const std::string& name);
-  void forget(const std::string& directory, const std::string& name);
+  void listAsMade(const std::string& directory, const std::string& name);
+  void listAsGone(const std::string& directory, const std::string& name);
   void renamed(const std::string& from, const Place& to);
   // The listing of directory ("." for the current one), read when there is
   // none yet; null (errno set) when it cannot be read.
