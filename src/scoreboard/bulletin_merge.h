@@ -6,7 +6,7 @@
 
 namespace jk {
 
-class FileSystem;
+struct ChannelState;
 struct ProgramState;
 
 constexpr const char* kHallOfFameFile = "JUMPKING.SCR";
@@ -34,7 +34,7 @@ void mergeBulletin(ProgramState& state, const std::string& bulletinPath);
 // The merge the program does itself: JUMPKING.SCR up to its first Ctrl-Z
 // appended to the bulletin. A file gone since (53) leaves the bulletin as it
 // is; every other failure is raised.
-void appendHallOfFame(FileSystem& files, const std::string& bulletinPath);
+void appendHallOfFame(ChannelState& state, const std::string& bulletinPath);
 
 // The warning for the sysop when bulletins were left unmerged because the
 // command interpreter could not be started; empty when none was.
