@@ -52,12 +52,6 @@ void runInterpreter(ProgramState& state, const std::string& program,
 
 }  // namespace
 
-// A bulletin configured as JUMPKING.SCR itself cannot feed its own append:
-// the text is read whole first.
-void appendHallOfFame(ChannelState& state, const std::string& bulletinPath) {
-  appendUpToCtrlZ(state, kHallOfFameFile, bulletinPath);
-}
-
 std::string mergeCommandLine(const CommandInterpreter& commands, const std::string& bulletinPath) {
   const std::string path = commands.commandLinePath(bulletinPath);
   return "COPY " + path + "+" + kHallOfFameFile + " " + path;
@@ -113,7 +107,7 @@ void mergeBulletin(ProgramState& state, const std::string& bulletinPath) {
   if (!program.empty())
     runInterpreter(state, program, bulletinPath);
   else
-    appendHallOfFame(state, bulletinPath);
+    appendUpToCtrlZ(state, kHallOfFameFile, bulletinPath);
 }
 
 }  // namespace jk

@@ -31,7 +31,7 @@ class DryCommandInterpreter : public CommandInterpreter {
     if (arguments.size() != 2 || arguments[1] != mergeCommandLine(host_, lastPath_))
       return hostOk();
     try {
-      appendHallOfFame(channels_, lastPath_);
+      appendUpToCtrlZ(channels_, kHallOfFameFile, lastPath_);
     } catch (const RunTimeError&) {
       // A failing COPY goes unnoticed by the run, so nothing here fails it.
     }
