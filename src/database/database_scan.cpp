@@ -61,7 +61,7 @@ void removeSecondName(ProgramState& state, const std::string& fileName, const st
 void refuseTwoSpellings(ProgramState& state, float maximumGames) {
   for (float number = 1; number <= maximumGames && number <= kHighestGameNumber; number += 1) {
     const std::string fileName = gameFileName(number);
-    const std::vector<std::string> names = state.platform.files.spellingsOf(fileName);
+    const std::vector<std::string> names = spellingsOf(state, fileName);
     if (names.size() < 2) continue;
     std::string listed;
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -70,14 +70,6 @@ void refuseTwoSpellings(ProgramState& state, float maximumGames) {
         kFileExists, "reading", fileName,
         "two files for one Game number, " + listed + "; keep one of them and run jksysop again"});
   }
-}
-
-// The open Game file's name as the host holds it; the program's spelling where
-// the host matches names itself.
-std::string nameOnDisk(ProgramState& state, const std::string& fileName) {
-  const Channel& channel = state.channels[kDataChannel];
-  std::string name = state.platform.files.nameOf(channel.handle);
-  return name.empty() ? fileName : name;
 }
 
 const GameFile* sameFileAs(const ProgramState& state, const FileIdentity& identity) {
@@ -99,7 +91,7 @@ bool scanDatabase(ProgramState& state) {
     const std::string fileName = gameFileName(number);
     if (!openForReading(state, kDataChannel, fileName)) continue;  // no game under this number
     const FileIdentity identity = channelIdentity(state, kDataChannel);
-    const std::string onDisk = nameOnDisk(state, fileName);
+    const std::string onDisk = channelNameOnDisk(state, kDataChannel);
     if (const GameFile* earlier = sameFileAs(state, identity)) {
       removeSecondName(state, fileName, onDisk, *earlier, identity);
       continue;

@@ -58,7 +58,7 @@ bool isArchiveNameOf(std::string_view name, const std::string& fileName) {
 void checkArchiveDirectory(ProgramState& state) {
   const std::string& directory = state.archiveDirectory;
   PathPlace place;
-  if (HostError e = state.platform.files.locatePath(inDirectory(directory, kIndexFile), place)) {
+  if (HostError e = locatePathOrError(state, inDirectory(directory, kIndexFile), place)) {
     // An archive directory that is not there, however the host puts it.
     if (e.kind == HostErrorKind::FileNotFound) e.kind = HostErrorKind::PathNotFound;
     raiseHostError(e, "opening", directory);
@@ -70,10 +70,9 @@ bool archiveGame(ProgramState& state, const GameFile& game, std::string& stamp,
   const std::string& fileName = game.fileName;
   const std::string& onDisk = game.nameOnDisk;
   const FileIdentity& expected = game.identity;
-  FileSystem& files = state.platform.files;
   std::string copy;
-  HostError found = files.findCopy(
-      onDisk, expected, state.archiveDirectory,
+  HostError found = findCopy(
+      state, onDisk, expected, state.archiveDirectory,
       [&fileName](const std::string& name) { return isArchiveNameOf(name, fileName); }, copy);
   if (found.kind == HostErrorKind::FileNotFound) return false;
   if (found) raiseArchiveError(found, fileName, state.archiveDirectory);
@@ -92,7 +91,7 @@ bool archiveGame(ProgramState& state, const GameFile& game, std::string& stamp,
     name += '-';
     name += fileName;
     target = inDirectory(state.archiveDirectory, name);
-    e = files.moveFile(onDisk, expected, target);
+    e = moveFile(state, onDisk, expected, target);
     if (!e) {
       archivedAs = target;
       return true;

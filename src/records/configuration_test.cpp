@@ -21,7 +21,7 @@ class ConfigurationTest : public ::testing::Test {
   }
 
   FakePlatform fake;
-  ChannelState state{fake.platform};
+  ChannelState state{fake.platform.files};
   Configuration configuration;
 };
 
@@ -78,7 +78,7 @@ TEST_F(ConfigurationTest, FailuresRaiseTheirNumbers) {
   };
   for (const Case& c : cases) {
     FakePlatform f;
-    ChannelState s(f.platform);
+    ChannelState s(f.platform.files);
     Configuration read;
     f.files.add("JUMPKING.CFG", c.bytes);
     int got = 0;

@@ -1,5 +1,6 @@
 #include "records/files.h"
 
+#include <array>
 #include <cmath>
 #include <new>
 
@@ -57,7 +58,7 @@ Channel* readable(ChannelState& state, int number) {
 void put(ChannelState& state, int number, std::string_view bytes) {
   Channel* channel = writable(state, number);
   if (!channel || bytes.empty()) return;
-  if (auto e = state.platform.files.write(channel->handle, bytes))
+  if (auto e = state.files.write(channel->handle, bytes))
     raiseHostError(e, "writing", channel->path);
 }
 
@@ -65,7 +66,7 @@ void refill(ChannelState& state, Channel& channel) {
   std::size_t got = 0;
   channel.position = 0;
   channel.length = 0;
-  if (auto e = state.platform.files.read(channel.handle, channel.buffer.data(), kLookAhead, got)) {
+  if (auto e = state.files.read(channel.handle, channel.buffer.data(), kLookAhead, got)) {
     channel.endOfData = true;
     raiseHostError(e, "reading", channel.path);
     return;
@@ -146,7 +147,7 @@ bool openChannel(ChannelState& state, int number, const std::string& path, Chann
     fail(kBadFileName, operation, path, "empty file name");
   }
   FileHandle handle = -1;
-  FileSystem& files = state.platform.files;
+  FileSystem& files = state.files;
   const OpenMode how = mode == ChannelMode::Input ? OpenMode::kRead
                        : replacing                ? OpenMode::kReplace
                                                   : OpenMode::kWrite;
@@ -194,8 +195,7 @@ void closeChannel(ChannelState& state, int number) {
   Channel& channel = state.channels[number];
   if (channel.mode == ChannelMode::Closed) return;
   channel.mode = ChannelMode::Closed;
-  if (auto e = state.platform.files.close(channel.handle))
-    raiseHostError(e, "closing", channel.path);
+  if (auto e = state.files.close(channel.handle)) raiseHostError(e, "closing", channel.path);
 }
 
 void closeAllChannels(ChannelState& state) {
@@ -203,14 +203,14 @@ void closeAllChannels(ChannelState& state) {
     if (channel.mode == ChannelMode::Closed) continue;
     channel.mode = ChannelMode::Closed;
     if (channel.replacing) {
-      state.platform.files.discard(channel.handle);
+      state.files.discard(channel.handle);
       continue;
     }
     try {
-      (void)state.platform.files.close(channel.handle);
+      (void)state.files.close(channel.handle);
     } catch (const std::bad_alloc&) {
       // The program is ending: with no memory left, the file is let go as it is.
-      state.platform.files.discard(channel.handle);
+      state.files.discard(channel.handle);
     }
   }
 }
@@ -375,12 +375,12 @@ std::string readBytes(ChannelState& state, int number) {
   return std::string(held);
 }
 
-void lockDoorDirectory(ChannelState& state, int waitSeconds) {
+void lockDoorDirectory(ChannelState& state, Clock& clock, int waitSeconds) {
   // The clock's waits are counted, not timed: the lock is tried after each.
   constexpr int kTicksBetweenTries = 2;
   const long tries = std::lround(waitSeconds * kTicksPerSecond / kTicksBetweenTries);
   for (long tried = 0;; ++tried) {
-    HostError e = state.platform.files.lockDirectory();
+    HostError e = state.files.lockDirectory();
     if (!e) return;
     if (e.kind != HostErrorKind::LockHeld || tried >= tries) {
       if (e.kind == HostErrorKind::LockHeld && waitSeconds > 0)
@@ -388,21 +388,40 @@ void lockDoorDirectory(ChannelState& state, int waitSeconds) {
                     (waitSeconds == 1 ? " second" : " seconds");
       raiseHostError(e, "locking", "the door directory");
     }
-    state.platform.clock.sleep(kTicksBetweenTries);
+    clock.sleep(kTicksBetweenTries);
   }
+}
+
+void changeDirectory(ChannelState& state, const std::string& directory) {
+  if (HostError e = state.files.changeDirectory(directory))
+    raiseHostError(e, "changing to", directory);
 }
 
 FileIdentity channelIdentity(ChannelState& state, int number) {
   FileIdentity identity;
   Channel& channel = state.channels[number];
   if (channel.mode == ChannelMode::Closed) return identity;
-  if (state.platform.files.identify(channel.handle, identity)) return FileIdentity{};
+  if (state.files.identify(channel.handle, identity)) return FileIdentity{};
   return identity;
+}
+
+std::string channelNameOnDisk(ChannelState& state, int number) {
+  const Channel& channel = state.channels[number];
+  std::string name = state.files.nameOf(channel.handle);
+  return name.empty() ? channel.path : name;
+}
+
+std::vector<std::string> spellingsOf(ChannelState& state, const std::string& name) {
+  return state.files.spellingsOf(name);
+}
+
+HostError locatePathOrError(ChannelState& state, const std::string& path, PathPlace& place) {
+  return state.files.locatePath(path, place);
 }
 
 bool locatePath(ChannelState& state, const std::string& path, PathPlace& place) {
   place = PathPlace{};
-  return !path.empty() && !state.platform.files.locatePath(path, place);
+  return !path.empty() && !state.files.locatePath(path, place);
 }
 
 namespace {
@@ -418,13 +437,84 @@ bool doneOrMissing(const HostError& e, const char* operation, const std::string&
 
 bool deleteFile(ChannelState& state, const std::string& path, const FileIdentity& expected) {
   if (path.empty()) fail(kBadFileName, "deleting", path, "empty file name");
-  return doneOrMissing(state.platform.files.deleteFile(path, expected), "deleting", path);
+  return doneOrMissing(state.files.deleteFile(path, expected), "deleting", path);
 }
 
 bool renameFile(ChannelState& state, const std::string& oldPath, const std::string& newPath) {
   const std::string what = oldPath + " to " + newPath;
   if (oldPath.empty() || newPath.empty()) fail(kBadFileName, "renaming", what, "empty file name");
-  return doneOrMissing(state.platform.files.renameFile(oldPath, newPath), "renaming", what);
+  return doneOrMissing(state.files.renameFile(oldPath, newPath), "renaming", what);
+}
+
+HostError moveFile(ChannelState& state, const std::string& path, const FileIdentity& expected,
+                   const std::string& target) {
+  return state.files.moveFile(path, expected, target);
+}
+
+HostError findCopy(ChannelState& state, const std::string& path, const FileIdentity& expected,
+                   const std::string& directory,
+                   const std::function<bool(const std::string&)>& isCandidate, std::string& copy) {
+  return state.files.findCopy(path, expected, directory, isCandidate, copy);
+}
+
+namespace {
+
+constexpr std::size_t kAppendChunk = 4096;
+
+// A file that the append holds open, closed on every way out.
+struct OpenFile {
+  FileSystem& files;
+  FileHandle handle = -1;
+
+  explicit OpenFile(FileSystem& f) : files(f) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() {
+    if (handle < 0) return;
+    try {
+      (void)files.close(handle);
+    } catch (const std::bad_alloc&) {
+      files.discard(handle);  // no memory left to close it in: let go as it is
+    }
+  }
+  HostError open(const std::string& path, OpenMode mode) {
+    HostError e = files.open(path, mode, handle);
+    if (e) handle = -1;
+    return e;
+  }
+  HostError close() {
+    FileHandle h = handle;
+    handle = -1;
+    return files.close(h);
+  }
+};
+
+}  // namespace
+
+void appendUpToCtrlZ(ChannelState& state, const std::string& from, const std::string& to) {
+  std::string text;
+  {
+    OpenFile source(state.files);
+    if (!doneOrMissing(source.open(from, OpenMode::kRead), "opening", from)) return;
+    std::array<char, kAppendChunk> buffer;
+    for (;;) {
+      std::size_t got = 0;
+      if (!doneOrMissing(state.files.read(source.handle, buffer.data(), buffer.size(), got),
+                         "reading", from))
+        return;
+      if (got == 0) break;
+      std::string_view bytes(buffer.data(), got);
+      std::size_t end = bytes.find(static_cast<char>(kCtrlZ));
+      text.append(bytes.substr(0, end));
+      if (end != std::string_view::npos) break;  // nothing after a Ctrl-Z is text
+    }
+    if (!doneOrMissing(source.close(), "closing", from)) return;
+  }
+  OpenFile target(state.files);
+  if (!doneOrMissing(target.open(to, OpenMode::kAppend), "opening", to)) return;
+  if (!text.empty() && !doneOrMissing(state.files.write(target.handle, text), "writing", to))
+    return;
+  doneOrMissing(target.close(), "closing", to);
 }
 
 }  // namespace jk

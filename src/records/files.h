@@ -1,21 +1,24 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/file_system.h"
-#include "platform/platform.h"
 #include "records/channel.h"
 #include "records/run_time_error.h"
 
 namespace jk {
 
-// The part of the program-wide state that files are opened through.
+// The part of the program-wide state that files are opened through: the
+// channels and the file system they reach. Every stage reaches its files
+// through the operations below.
 struct ChannelState {
-  explicit ChannelState(Platform& p) : platform(p) {}
-  Platform& platform;
+  explicit ChannelState(FileSystem& f) : files(f) {}
+  FileSystem& files;
   Channels channels;
 };
 
@@ -63,15 +66,27 @@ std::string readWholeLine(ChannelState& state, int channel);
 std::string readBytes(ChannelState& state, int channel);
 
 // Takes the door directory for this run alone; 70 when another run holds it
-// still after waitSeconds (tried again a few times a second meanwhile).
-void lockDoorDirectory(ChannelState& state, int waitSeconds = 0);
+// still after waitSeconds (tried again a few times a second meanwhile, the
+// clock's sleeps in between).
+void lockDoorDirectory(ChannelState& state, Clock& clock, int waitSeconds = 0);
+
+// Makes directory the current one for every relative path that follows.
+void changeDirectory(ChannelState& state, const std::string& directory);
 
 // The identity of the file open on a channel (unknown when none is open).
 FileIdentity channelIdentity(ChannelState& state, int channel);
+// The name of the file open on a channel as the host holds it; the name it was
+// opened by where the host matches names itself.
+std::string channelNameOnDisk(ChannelState& state, int channel);
+// Every spelling of name (in any case of its letters) that the directory holds.
+std::vector<std::string> spellingsOf(ChannelState& state, const std::string& name);
 
 // Where a path leads, links followed; false (and nothing raised) when the
 // host cannot say, so that the open that follows reports what is wrong.
 bool locatePath(ChannelState& state, const std::string& path, PathPlace& place);
+// The same, with the host's answer for a caller that must tell its failures
+// apart.
+HostError locatePathOrError(ChannelState& state, const std::string& path, PathPlace& place);
 
 // Deletes the ordinary file of that name in the directory search sense. When
 // expected is known, a file that is no longer that one, unchanged, is left
@@ -82,5 +97,21 @@ bool deleteFile(ChannelState& state, const std::string& path,
 // Gives a file a new name; fails with 58 when the new name is taken.
 // False when the old name is not there.
 bool renameFile(ChannelState& state, const std::string& oldPath, const std::string& newPath);
+
+// Moves the file (when it is still expected) to target, which is never
+// replaced, and finds a copy of it among the files of directory whose names
+// pass isCandidate. Both give the host's answer: the caller alone can tell
+// the file's absence from a failure on the other side.
+HostError moveFile(ChannelState& state, const std::string& path, const FileIdentity& expected,
+                   const std::string& target);
+HostError findCopy(ChannelState& state, const std::string& path, const FileIdentity& expected,
+                   const std::string& directory,
+                   const std::function<bool(const std::string&)>& isCandidate, std::string& copy);
+
+// Appends the file from, up to its first Ctrl-Z, to the file to. from is read
+// whole before to grows, so that the two may be one file. A file that is not
+// there (53) ends the append quietly, to left as it is; any other failure is
+// raised. The closes are checked: the host may report a full disk only then.
+void appendUpToCtrlZ(ChannelState& state, const std::string& from, const std::string& to);
 
 }  // namespace jk

@@ -16,7 +16,7 @@ class FilesTest : public ::testing::Test {
   // item, 'L' whole line) and gives each result, "<62>" for an error.
   std::vector<std::string> readAs(const std::string& bytes, const std::string& kinds) {
     fake.files.add("F", bytes);
-    ChannelState state(fake.platform);
+    ChannelState state(fake.platform.files);
     openForReading(state, kDataChannel, "F");
     std::vector<std::string> results;
     for (char kind : kinds) {
@@ -113,7 +113,7 @@ TEST_F(FilesTest, ReadsRefillTheLookAheadAcrossBufferEdges) {
   for (int i = 0; i < 200; ++i) bytes += std::to_string(i) + ",";
   bytes += "\r\n";
   fake.files.add("F", bytes);
-  ChannelState state(fake.platform);
+  ChannelState state(fake.platform.files);
   openForReading(state, kDataChannel, "F");
   for (int i = 0; i < 200; ++i) ASSERT_EQ(readNumericItem(state, kDataChannel), i);
 }
@@ -124,7 +124,7 @@ TEST_F(FilesTest, BytesAreReadOnToTheFirstCtrlZ) {
   std::string text;
   for (int i = 0; i < 100; ++i) text += std::to_string(i) + "\r\n";
   fake.files.add("F", "first\r\n" + text + "\x1a" + "after the end");
-  ChannelState state(fake.platform);
+  ChannelState state(fake.platform.files);
   openForReading(state, kDataChannel, "F");
   EXPECT_EQ(readWholeLine(state, kDataChannel), "first");
   std::string read;
@@ -135,7 +135,7 @@ TEST_F(FilesTest, BytesAreReadOnToTheFirstCtrlZ) {
 }
 
 TEST_F(FilesTest, WritesGoOutItemByItemInTheDoorsForms) {
-  ChannelState state(fake.platform);
+  ChannelState state(fake.platform.files);
   openForWriting(state, kBulletinChannel, "OUT");
   writeNumber(state, kBulletinChannel, 3);
   writeEndLine(state, kBulletinChannel);
@@ -156,7 +156,7 @@ TEST_F(FilesTest, WritesGoOutItemByItemInTheDoorsForms) {
 }
 
 TEST_F(FilesTest, BlanksCountModulo256) {
-  ChannelState state(fake.platform);
+  ChannelState state(fake.platform.files);
   openForWriting(state, kBulletinChannel, "OUT");
   writeBlanks(state, kBulletinChannel, -1);
   closeChannel(state, kBulletinChannel);
@@ -164,7 +164,7 @@ TEST_F(FilesTest, BlanksCountModulo256) {
 }
 
 TEST_F(FilesTest, ChannelRulesRaiseTheirNumbers) {
-  ChannelState state(fake.platform);
+  ChannelState state(fake.platform.files);
   auto number = [&](auto&& op) {
     try {
       op();
@@ -188,7 +188,7 @@ TEST_F(FilesTest, ChannelRulesRaiseTheirNumbers) {
 }
 
 TEST_F(FilesTest, AMissingFileIsANormalAnswerAndTheNextReadFindsNoChannel) {
-  ChannelState state(fake.platform);
+  ChannelState state(fake.platform.files);
   EXPECT_FALSE(openForReading(state, kDataChannel, "MISSING.CFG"));
   try {
     readTextItem(state, kDataChannel);
@@ -202,7 +202,7 @@ TEST_F(FilesTest, AMissingFileIsANormalAnswerAndTheNextReadFindsNoChannel) {
 }
 
 TEST_F(FilesTest, HostFailuresKeepTheirNumbersAndWhatWasWrittenStays) {
-  ChannelState state(fake.platform);
+  ChannelState state(fake.platform.files);
   fake.files.add("FULL", "");
   fake.files.file("FULL").full = true;
   openForWriting(state, kBulletinChannel, "FULL");
@@ -215,7 +215,7 @@ TEST_F(FilesTest, HostFailuresKeepTheirNumbersAndWhatWasWrittenStays) {
   }
   closeAllChannels(state);
 
-  ChannelState second(fake.platform);
+  ChannelState second(fake.platform.files);
   openForWriting(second, kBulletinChannel, "PART");
   writeText(second, kBulletinChannel, "kept");
   fake.faults.failOperation(fake.faults.operationCount() + 1, HostErrorKind::DeviceIoError);
@@ -226,13 +226,13 @@ TEST_F(FilesTest, HostFailuresKeepTheirNumbersAndWhatWasWrittenStays) {
 
 TEST_F(FilesTest, AnUnfinishedReplacementIsThrownAwayAtTheEnd) {
   fake.files.add("JUMPKING.NDX", " 1 \r\n\"old\"\r\n");
-  ChannelState state(fake.platform);
+  ChannelState state(fake.platform.files);
   openForReplacing(state, kDataChannel, "JUMPKING.NDX");
   writeNumber(state, kDataChannel, 0);
   closeAllChannels(state);
   EXPECT_EQ(fake.files.contents("JUMPKING.NDX"), " 1 \r\n\"old\"\r\n");
 
-  ChannelState done(fake.platform);
+  ChannelState done(fake.platform.files);
   openForReplacing(done, kDataChannel, "JUMPKING.NDX");
   writeNumber(done, kDataChannel, 0);
   writeEndLine(done, kDataChannel);

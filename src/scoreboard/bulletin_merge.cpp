@@ -1,19 +1,14 @@
 #include "scoreboard/bulletin_merge.h"
 
-#include <array>
-#include <new>
 #include <string_view>
 
 #include "database/program_state.h"
-#include "platform/file_system.h"
+#include "records/files.h"
 #include "records/run_time_error.h"
 
 namespace jk {
 
 namespace {
-
-constexpr char kCtrlZ = '\x1A';
-constexpr std::size_t kChunk = 4096;
 
 bool operatorOrQuote(unsigned char c) {
   switch (c) {
@@ -55,73 +50,7 @@ void runInterpreter(ProgramState& state, const std::string& program,
   state.unmergedBulletins.push_back(bulletinPath);
 }
 
-// A file that the built-in merge holds open, closed on every way out.
-struct OpenFile {
-  FileSystem& files;
-  FileHandle handle = -1;
-
-  explicit OpenFile(FileSystem& f) : files(f) {}
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() {
-    if (handle < 0) return;
-    try {
-      (void)files.close(handle);
-    } catch (const std::bad_alloc&) {
-      files.discard(handle);  // no memory left to close it in: let go as it is
-    }
-  }
-  HostError close() {
-    FileHandle h = handle;
-    handle = -1;
-    return files.close(h);
-  }
-};
-
-// True when a host operation of the merge was done. A file that vanished
-// since the bulletin was closed (53) ends this merge quietly; any other
-// failure is raised.
-bool doneOrGone(const HostError& e, const char* operation, const std::string& path) {
-  if (!e) return true;
-  if (e.kind != HostErrorKind::FileNotFound) raiseHostError(e, operation, path);
-  return false;
-}
-
 }  // namespace
-
-// The hall-of-fame text is read whole before the bulletin grows, so that a
-// bulletin configured as JUMPKING.SCR itself cannot feed its own append.
-void appendHallOfFame(FileSystem& files, const std::string& bulletinPath) {
-  std::string text;
-  {
-    OpenFile hallOfFame(files);
-    HostError e = files.open(kHallOfFameFile, OpenMode::kRead, hallOfFame.handle);
-    if (e) hallOfFame.handle = -1;
-    if (!doneOrGone(e, "opening", kHallOfFameFile)) return;
-    std::array<char, kChunk> buffer;
-    for (;;) {
-      std::size_t got = 0;
-      if (!doneOrGone(files.read(hallOfFame.handle, buffer.data(), buffer.size(), got), "reading",
-                      kHallOfFameFile))
-        return;
-      if (got == 0) break;
-      std::string_view bytes(buffer.data(), got);
-      std::size_t end = bytes.find(kCtrlZ);
-      text.append(bytes.substr(0, end));
-      if (end != std::string_view::npos) break;  // nothing after a Ctrl-Z is text
-    }
-    if (!doneOrGone(hallOfFame.close(), "closing", kHallOfFameFile)) return;
-  }
-
-  OpenFile bulletin(files);
-  HostError e = files.open(bulletinPath, OpenMode::kAppend, bulletin.handle);
-  if (e) bulletin.handle = -1;
-  if (!doneOrGone(e, "opening", bulletinPath)) return;
-  if (!text.empty() && !doneOrGone(files.write(bulletin.handle, text), "writing", bulletinPath))
-    return;
-  // The close is checked: the host may report a full disk only now.
-  doneOrGone(bulletin.close(), "closing", bulletinPath);
-}
 
 std::string mergeCommandLine(const CommandInterpreter& commands, const std::string& bulletinPath) {
   const std::string path = commands.commandLinePath(bulletinPath);
@@ -178,7 +107,7 @@ void mergeBulletin(ProgramState& state, const std::string& bulletinPath) {
   if (!program.empty())
     runInterpreter(state, program, bulletinPath);
   else
-    appendHallOfFame(state.platform.files, bulletinPath);
+    appendUpToCtrlZ(state, kHallOfFameFile, bulletinPath);
 }
 
 }  // namespace jk

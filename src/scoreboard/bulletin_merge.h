@@ -6,7 +6,6 @@
 
 namespace jk {
 
-class FileSystem;
 struct ProgramState;
 
 constexpr const char* kHallOfFameFile = "JUMPKING.SCR";
@@ -26,15 +25,11 @@ std::string commandInterpreter(ProgramState& state);
 void checkBulletinPath(ProgramState& state, const std::string& bulletinPath);
 
 // Appends JUMPKING.SCR to the closed bulletin: through the command interpreter
-// when one is set, otherwise here, up to the hall-of-fame file's first Ctrl-Z.
-// An interpreter that cannot be found (53) leaves the bulletin unmerged, noted
-// for the sysop's warning; every other failure ends the run.
+// when one is set, otherwise by appendUpToCtrlZ (so that a bulletin configured
+// as JUMPKING.SCR itself cannot feed its own append). An interpreter that
+// cannot be found (53) leaves the bulletin unmerged, noted for the sysop's
+// warning; every other failure ends the run.
 void mergeBulletin(ProgramState& state, const std::string& bulletinPath);
-
-// The merge the program does itself: JUMPKING.SCR up to its first Ctrl-Z
-// appended to the bulletin. A file gone since (53) leaves the bulletin as it
-// is; every other failure is raised.
-void appendHallOfFame(FileSystem& files, const std::string& bulletinPath);
 
 // The warning for the sysop when bulletins were left unmerged because the
 // command interpreter could not be started; empty when none was.

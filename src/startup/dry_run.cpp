@@ -6,6 +6,7 @@
 
 #include "platform/interruption.h"
 #include "platform/overlay_file_system.h"
+#include "records/files.h"
 #include "records/run_time_error.h"
 #include "scoreboard/bulletin_merge.h"
 #include "startup/change_list.h"
@@ -20,7 +21,8 @@ namespace {
 // overlay by the program's own merge.
 class DryCommandInterpreter : public CommandInterpreter {
  public:
-  DryCommandInterpreter(FileSystem& files, CommandInterpreter& host) : files_(files), host_(host) {}
+  DryCommandInterpreter(FileSystem& files, CommandInterpreter& host)
+      : channels_(files), host_(host) {}
 
   HostError run(const std::string& program, const std::vector<std::string>& arguments,
                 const std::function<void(std::string_view)>&, int& exitStatus) override {
@@ -29,7 +31,7 @@ class DryCommandInterpreter : public CommandInterpreter {
     if (arguments.size() != 2 || arguments[1] != mergeCommandLine(host_, lastPath_))
       return hostOk();
     try {
-      appendHallOfFame(files_, lastPath_);
+      appendUpToCtrlZ(channels_, kHallOfFameFile, lastPath_);
     } catch (const RunTimeError&) {
       // A failing COPY goes unnoticed by the run, so nothing here fails it.
     }
@@ -44,7 +46,7 @@ class DryCommandInterpreter : public CommandInterpreter {
   }
 
  private:
-  FileSystem& files_;
+  ChannelState channels_;  // over the overlay
   CommandInterpreter& host_;
   mutable std::string lastPath_;
 };

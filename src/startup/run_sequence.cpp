@@ -172,13 +172,11 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
       try {
         enter(kStartUpStep, RunStage::kDirectory);
         // -C: the door's directory, before anything is looked for in it.
-        if (!options.directory.empty())
-          if (HostError failure = state.platform.files.changeDirectory(options.directory))
-            raiseHostError(failure, "changing to", options.directory);
+        if (!options.directory.empty()) changeDirectory(state, options.directory);
         result.door = doorDirectory(state, result.door);
         // Two runs at once would each delete under names the other renumbered.
         enter(kStartUpStep, RunStage::kLock);
-        lockDoorDirectory(state, options.lockWaitSeconds);
+        lockDoorDirectory(state, state.platform.clock, options.lockWaitSeconds);
         enter(kConfigurationStep, RunStage::kConfiguration);
         loadConfiguration(state, state.configuration, options.commandTail);
         enter(kCreditsStep, RunStage::kCredits);
