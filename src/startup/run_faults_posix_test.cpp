@@ -11,8 +11,8 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/posix/host_file_system.h"
-#include "platform/posix/host_test_directory.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_test_directory.h"
 #include "startup/run_faults_fixture.h"
 
 namespace jk {
@@ -22,18 +22,18 @@ namespace fs = std::filesystem;
 
 // A door on the disk, made the current directory while a run uses it; its
 // archive, when it has one, on another file system.
-class HostDoor : public FaultDoor {
+class PosixDoor : public FaultDoor {
  public:
-  HostDoor() : home_(fs::current_path()) {}
-  explicit HostDoor(const PrivateFileSystem& archiveVolume)
+  PosixDoor() : home_(fs::current_path()) {}
+  explicit PosixDoor(const PrivateFileSystem& archiveVolume)
       : home_(fs::current_path()), archive_(archiveVolume.directory() / "ARC") {}
-  ~HostDoor() override { finish(); }
-  HostDoor(const HostDoor&) = delete;
-  HostDoor& operator=(const HostDoor&) = delete;
+  ~PosixDoor() override { finish(); }
+  PosixDoor(const PosixDoor&) = delete;
+  PosixDoor& operator=(const PosixDoor&) = delete;
 
   FakePlatform& start(const DoorFiles& files, const DoorFiles& archived = {}) override {
     finish();
-    directory_ = std::make_unique<HostTestDirectory>();
+    directory_ = std::make_unique<PosixTestDirectory>();
     for (const auto& [name, bytes] : files) directory_->put(name, bytes);
     if (!archive_.empty()) {
       fs::remove_all(archive_);
@@ -42,7 +42,7 @@ class HostDoor : public FaultDoor {
         std::ofstream(fs::path(archive_) / name, std::ios::binary) << bytes;
     }
     fs::current_path(directory_->path());
-    host_ = std::make_unique<HostFileSystem>(environment_);
+    host_ = std::make_unique<PosixFileSystem>(environment_);
     platform_ = std::make_unique<FakePlatform>(*host_);
     return *platform_;
   }
@@ -89,8 +89,8 @@ class HostDoor : public FaultDoor {
   fs::path home_;
   std::string archive_;
   FakeEnvironment environment_;
-  std::unique_ptr<HostTestDirectory> directory_;
-  std::unique_ptr<HostFileSystem> host_;
+  std::unique_ptr<PosixTestDirectory> directory_;
+  std::unique_ptr<PosixFileSystem> host_;
   std::unique_ptr<FakePlatform> platform_;
 };
 
@@ -98,55 +98,55 @@ class HostDoor : public FaultDoor {
 // in reasonable time: each run makes and fills a directory on the disk.
 constexpr int kGames = 30;
 
-class HostRunFaultsTest : public ::testing::TestWithParam<int> {
+class PosixRunFaultsTest : public ::testing::TestWithParam<int> {
  protected:
-  HostDoor door;
+  PosixDoor door;
   faults::RunFaults faults{door, kGames, {}, {GetParam(), faults::kShards}};
 };
 
-TEST_P(HostRunFaultsTest, AFailureAtAnyOperationLosesNoGameAndLeavesTheIndexWhole) {
+TEST_P(PosixRunFaultsTest, AFailureAtAnyOperationLosesNoGameAndLeavesTheIndexWhole) {
   ASSERT_GT(faults.cleanOperations(), 200);  // every Game file read, deleted or renamed
   faults.failEachOperation();
 }
 
-TEST_P(HostRunFaultsTest, ACleanRunAfterACrashAnywhereLeavesTheSameGames) {
+TEST_P(PosixRunFaultsTest, ACleanRunAfterACrashAnywhereLeavesTheSameGames) {
   faults.crashAfterEachOperation();
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, HostRunFaultsTest, faults::everyShard(), faults::shardName);
+INSTANTIATE_TEST_SUITE_P(Shards, PosixRunFaultsTest, faults::everyShard(), faults::shardName);
 
-TEST(HostRunFaultsInterpreterTest, AnInterpreterThatCannotStartEndsTheRunUnlessItIsMissing) {
-  HostDoor door;
+TEST(PosixRunFaultsInterpreterTest, AnInterpreterThatCannotStartEndsTheRunUnlessItIsMissing) {
+  PosixDoor door;
   faults::RunFaults faults{door, kGames};
   faults.failEachInterpreterStart();
 }
 
-class HostRunFaultsWebTest : public ::testing::TestWithParam<int> {};
+class PosixRunFaultsWebTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(HostRunFaultsWebTest, AFailureAnywhereLeavesThePageAndTheStandingsWhole) {
-  HostDoor door;
+TEST_P(PosixRunFaultsWebTest, AFailureAnywhereLeavesThePageAndTheStandingsWhole) {
+  PosixDoor door;
   faults::RunFaults faults{door, 8, faults::webOptions(), {GetParam(), faults::kShards}};
   faults.failEachOperation();
   faults.crashAfterEachOperation();
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, HostRunFaultsWebTest, faults::everyShard(), faults::shardName);
+INSTANTIATE_TEST_SUITE_P(Shards, PosixRunFaultsWebTest, faults::everyShard(), faults::shardName);
 
 // Every finished game copied to a tmpfs: a crash after any operation, or
 // inside one after any step of a copy or of the Index's replacement, then a
 // clean run, leaves each game once and whole in the door or the archive.
-class HostArchiveFaultsTest : public ::testing::TestWithParam<int> {};
+class PosixArchiveFaultsTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(HostArchiveFaultsTest, ACleanRunAfterACrashAnywhereInAnArchivingRunLeavesEachGameOnce) {
+TEST_P(PosixArchiveFaultsTest, ACleanRunAfterACrashAnywhereInAnArchivingRunLeavesEachGameOnce) {
   PrivateFileSystem other;
   if (!other.available()) GTEST_SKIP() << "no file system of the test's own: " << other.reason();
-  HostDoor door(other);
+  PosixDoor door(other);
   faults::RunFaults faults(door, kGames, faults::archiving(door), {GetParam(), faults::kShards});
   ASSERT_GT(faults.cleanSteps(), 6 * 6);  // every finished game copied, step by step
   faults.crashAfterEachOperation();
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, HostArchiveFaultsTest, faults::everyShard(), faults::shardName);
+INSTANTIATE_TEST_SUITE_P(Shards, PosixArchiveFaultsTest, faults::everyShard(), faults::shardName);
 
 }  // namespace
 }  // namespace jk

@@ -18,14 +18,14 @@ namespace jk {
 // A fresh directory on the real disk for one test of the host services,
 // removed afterwards even when an assertion failed or a test made its files
 // read-only. Header only: it belongs to the tests, not to the program.
-class HostTestDirectory {
+class PosixTestDirectory {
  public:
-  HostTestDirectory() {
+  PosixTestDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "jksysop-host-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
-  ~HostTestDirectory() {
+  ~PosixTestDirectory() {
     std::error_code ignored;
     for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
@@ -34,8 +34,8 @@ class HostTestDirectory {
                                      std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
   }
-  HostTestDirectory(const HostTestDirectory&) = delete;
-  HostTestDirectory& operator=(const HostTestDirectory&) = delete;
+  PosixTestDirectory(const PosixTestDirectory&) = delete;
+  PosixTestDirectory& operator=(const PosixTestDirectory&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
   std::string operator/(const std::string& name) const { return (path_ / name).string(); }
@@ -101,10 +101,10 @@ class PrivateFileSystem {
 
   bool available() const { return mounted_; }
   const std::string& reason() const { return reason_; }
-  const HostTestDirectory& directory() const { return place_; }
+  const PosixTestDirectory& directory() const { return place_; }
 
  private:
-  HostTestDirectory place_;
+  PosixTestDirectory place_;
   bool mounted_ = false;
   std::string reason_;
 };

@@ -1,4 +1,4 @@
-#include "platform/posix/host_command_interpreter.h"
+#include "platform/posix/posix_command_interpreter.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -127,10 +127,10 @@ struct Child {
 
 }  // namespace
 
-HostError HostCommandInterpreter::run(const std::string& program,
-                                      const std::vector<std::string>& arguments,
-                                      const std::function<void(std::string_view)>& output,
-                                      int& exitStatus) {
+HostError PosixCommandInterpreter::run(const std::string& program,
+                                       const std::vector<std::string>& arguments,
+                                       const std::function<void(std::string_view)>& output,
+                                       int& exitStatus) {
   exitStatus = 0;
   HeldSignals held;
   OwnedDescriptor readEnd;
@@ -238,7 +238,7 @@ HostError HostCommandInterpreter::run(const std::string& program,
   return hostOk();
 }
 
-HostError HostCommandInterpreter::canStart(const std::string& program) {
+HostError PosixCommandInterpreter::canStart(const std::string& program) {
   // The checks that posix_spawn's exec makes before it reads the file.
   if (program.empty()) return startFailure(ENOENT);
   struct stat st {};

@@ -12,28 +12,28 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
-#include "platform/posix/host_clock.h"
-#include "platform/posix/host_command_interpreter.h"
-#include "platform/posix/host_test_directory.h"
+#include "platform/posix/posix_clock.h"
+#include "platform/posix/posix_command_interpreter.h"
+#include "platform/posix/posix_test_directory.h"
 #include "records/run_time_error.h"
 
 namespace jk {
 namespace {
 
-TEST(HostClockTest, ReadsTheLocalClock) {
-  HostClock clock(false);
+TEST(PosixClockTest, ReadsTheLocalClock) {
+  PosixClock clock(false);
   EXPECT_TRUE(std::regex_match(clock.dateText(), std::regex("[0-9]{2}-[0-9]{2}-[0-9]{4}")));
   EXPECT_TRUE(std::regex_match(clock.timeText(), std::regex("[0-9]{2}:[0-9]{2}")));
   EXPECT_TRUE(std::regex_match(clock.stamp(), std::regex("[0-9]{8}-[0-9]{6}")));
 }
 
-TEST(HostClockTest, PausesOnlyWhenSomeoneWatches) {
+TEST(PosixClockTest, PausesOnlyWhenSomeoneWatches) {
   std::vector<std::chrono::nanoseconds> slept;
   auto sleep = [&](std::chrono::nanoseconds d) { slept.push_back(d); };
-  HostClock unwatched(false, sleep);
+  PosixClock unwatched(false, sleep);
   unwatched.pause(91);
   EXPECT_TRUE(slept.empty());
-  HostClock watched(true, sleep);
+  PosixClock watched(true, sleep);
   watched.pause(0);
   watched.pause(-3);
   EXPECT_TRUE(slept.empty());
@@ -55,7 +55,8 @@ TEST(HostClockTest, PausesOnlyWhenSomeoneWatches) {
 }
 
 // A script in the test's directory, made executable.
-std::string script(const HostTestDirectory& dir, const std::string& name, const std::string& body) {
+std::string script(const PosixTestDirectory& dir, const std::string& name,
+                   const std::string& body) {
   dir.put(name, "#!/bin/sh\n" + body);
   ::chmod((dir / name).c_str(), 0755);
   return dir / name;
@@ -74,8 +75,8 @@ bool ended(pid_t pid) {
   return false;
 }
 
-TEST(HostCommandInterpreterTest, StartsTheProgramDirectlyAndHandsOverItsOutputAndStatus) {
-  HostTestDirectory dir;
+TEST(PosixCommandInterpreterTest, StartsTheProgramDirectlyAndHandsOverItsOutputAndStatus) {
+  PosixTestDirectory dir;
   std::string program = script(dir, "COMMAND.COM",
                                "printf '[%s]' \"$@\" >\"$(dirname \"$0\")/args\"\n"
                                "cat\n"
@@ -83,7 +84,7 @@ TEST(HostCommandInterpreterTest, StartsTheProgramDirectlyAndHandsOverItsOutputAn
                                "echo trouble >&2\n"
                                "exit 3\n");
   volatile std::sig_atomic_t signal = 0;
-  HostCommandInterpreter commands(signal);
+  PosixCommandInterpreter commands(signal);
   std::string output;
   int exitStatus = -1;
   HostError e = commands.run(
@@ -96,13 +97,13 @@ TEST(HostCommandInterpreterTest, StartsTheProgramDirectlyAndHandsOverItsOutputAn
   EXPECT_EQ(commands.canStart(program).kind, HostErrorKind::None);
 }
 
-TEST(HostCommandInterpreterTest, WhatCannotBeStartedGetsTheSameAnswerFromTheCheck) {
-  HostTestDirectory dir;
+TEST(PosixCommandInterpreterTest, WhatCannotBeStartedGetsTheSameAnswerFromTheCheck) {
+  PosixTestDirectory dir;
   dir.put("plain.txt", "not a program");
   ::chmod((dir / "plain.txt").c_str(), 0644);
   ::mkdir((dir / "folder").c_str(), 0755);
   volatile std::sig_atomic_t signal = 0;
-  HostCommandInterpreter commands(signal);
+  PosixCommandInterpreter commands(signal);
   auto ignore = [](std::string_view) {};
   struct Case {
     std::string program;
@@ -124,8 +125,8 @@ TEST(HostCommandInterpreterTest, WhatCannotBeStartedGetsTheSameAnswerFromTheChec
   }
 }
 
-TEST(HostCommandInterpreterTest, TheProgramGetsTheSignalsThatTheRunIgnoresOrHoldsBack) {
-  HostTestDirectory dir;
+TEST(PosixCommandInterpreterTest, TheProgramGetsTheSignalsThatTheRunIgnoresOrHoldsBack) {
+  PosixTestDirectory dir;
   std::string program =
       script(dir, "COMMAND.COM", "exec grep -E '^Sig(Blk|Ign):' /proc/self/status\n");
   struct sigaction ignore {
@@ -134,7 +135,7 @@ TEST(HostCommandInterpreterTest, TheProgramGetsTheSignalsThatTheRunIgnoresOrHold
   ::sigaction(SIGPIPE, &ignore, &pipeBefore);
   ::sigaction(SIGXFSZ, &ignore, &sizeBefore);
   volatile std::sig_atomic_t signal = 0;
-  HostCommandInterpreter commands(signal);
+  PosixCommandInterpreter commands(signal);
   std::string output;
   int exitStatus = -1;
   HostError e = commands.run(
@@ -153,15 +154,15 @@ TEST(HostCommandInterpreterTest, TheProgramGetsTheSignalsThatTheRunIgnoresOrHold
   for (int held : {SIGCHLD, SIGINT, SIGTERM, SIGHUP}) EXPECT_FALSE(has(blocked[1], held)) << held;
 }
 
-TEST(HostCommandInterpreterTest, TheWaitIsForTheProgramNotForWhatItLeftRunning) {
-  HostTestDirectory dir;
+TEST(PosixCommandInterpreterTest, TheWaitIsForTheProgramNotForWhatItLeftRunning) {
+  PosixTestDirectory dir;
   // The sleeper keeps the program's output open.
   std::string program = script(dir, "COMMAND.COM",
                                "sleep 60 &\n"
                                "echo $! >\"$(dirname \"$0\")/sleeper\"\n"
                                "echo merged\n");
   volatile std::sig_atomic_t signal = 0;
-  HostCommandInterpreter commands(signal);
+  PosixCommandInterpreter commands(signal);
   std::string output;
   int exitStatus = -1;
   HostError e = commands.run(
@@ -176,8 +177,8 @@ TEST(HostCommandInterpreterTest, TheWaitIsForTheProgramNotForWhatItLeftRunning) 
   EXPECT_TRUE(sleeping);
 }
 
-TEST(HostCommandInterpreterTest, ASignalDuringTheWaitEndsTheProgramAndWhatItStarted) {
-  HostTestDirectory dir;
+TEST(PosixCommandInterpreterTest, ASignalDuringTheWaitEndsTheProgramAndWhatItStarted) {
+  PosixTestDirectory dir;
   std::string program = script(dir, "COMMAND.COM",
                                "sleep 60 &\n"
                                "echo $! >\"$(dirname \"$0\")/sleeper\"\n"
@@ -185,7 +186,7 @@ TEST(HostCommandInterpreterTest, ASignalDuringTheWaitEndsTheProgramAndWhatItStar
                                "echo copying\n"
                                "wait\n");
   volatile std::sig_atomic_t signal = 0;
-  HostCommandInterpreter commands(signal);
+  PosixCommandInterpreter commands(signal);
   int exitStatus = -1;
   // The signal comes once the program is under way.
   HostError e = commands.run(

@@ -1,4 +1,4 @@
-#include "platform/posix/host_file_system.h"
+#include "platform/posix/posix_file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/posix/host_errors.h"
+#include "platform/posix/posix_errors.h"
 
 namespace jk {
 
@@ -273,34 +273,34 @@ int flushDirectory(const std::string& directory) {
 
 }  // namespace
 
-std::string HostFileSystem::Place::existingPath() const {
+std::string PosixFileSystem::Place::existingPath() const {
   return joined(directory, existing);
 }
 
-std::string HostFileSystem::Place::spelledPath() const {
+std::string PosixFileSystem::Place::spelledPath() const {
   return joined(directory, name);
 }
 
-HostFileSystem::HostFileSystem(const Environment& environment)
-    : HostFileSystem(environment, ::geteuid() == 0) {}
+PosixFileSystem::PosixFileSystem(const Environment& environment)
+    : PosixFileSystem(environment, ::geteuid() == 0) {}
 
-HostFileSystem::HostFileSystem(const Environment& environment, bool superuser)
+PosixFileSystem::PosixFileSystem(const Environment& environment, bool superuser)
     : environment_(environment), superuser_(superuser) {}
 
-HostFileSystem::~HostFileSystem() {
+PosixFileSystem::~PosixFileSystem() {
   while (!open_.empty()) discard(open_.begin()->first);
   if (lock_ >= 0) ::close(lock_);
 }
 
-std::string HostFileSystem::replacementNameOf(const std::string& targetName) {
+std::string PosixFileSystem::replacementNameOf(const std::string& targetName) {
   std::string name = ".";
   name += targetName;
   name += kReplacementSuffix;
   return name;
 }
 
-HostError HostFileSystem::hostPathOf(const std::string& dosPath, std::string& hostPath,
-                                     std::size_t& fixedPrefix) const {
+HostError PosixFileSystem::hostPathOf(const std::string& dosPath, std::string& hostPath,
+                                      std::size_t& fixedPrefix) const {
   if (dosPath.empty()) return hostFailure(HostErrorKind::BadFileName, "empty file name");
   if (dosPath.find('\0') != std::string::npos)
     return hostFailure(HostErrorKind::BadFileName, "NUL byte in file name");
@@ -334,16 +334,16 @@ HostError HostFileSystem::hostPathOf(const std::string& dosPath, std::string& ho
   return hostOk();
 }
 
-HostError HostFileSystem::locate(const std::string& dosPath, Place& place, bool nameKnownMissing,
-                                 bool directoryOnly) {
+HostError PosixFileSystem::locate(const std::string& dosPath, Place& place, bool nameKnownMissing,
+                                  bool directoryOnly) {
   std::string path;
   std::size_t fixed = 0;
   if (auto e = hostPathOf(dosPath, path, fixed)) return e;
   return locateHostPath(path, fixed, place, nameKnownMissing, directoryOnly);
 }
 
-HostError HostFileSystem::locateHostPath(const std::string& path, std::size_t fixed, Place& place,
-                                         bool nameKnownMissing, bool directoryOnly) {
+HostError PosixFileSystem::locateHostPath(const std::string& path, std::size_t fixed, Place& place,
+                                          bool nameKnownMissing, bool directoryOnly) {
   place = Place{};
   auto slash = path.rfind('/');
   std::string directoryPart =
@@ -383,8 +383,8 @@ HostError HostFileSystem::locateHostPath(const std::string& path, std::size_t fi
   return hostOk();
 }
 
-std::string HostFileSystem::findName(const std::string& directory, const std::string& name,
-                                     bool exactKnownMissing, Look look) {
+std::string PosixFileSystem::findName(const std::string& directory, const std::string& name,
+                                      bool exactKnownMissing, Look look) {
   if (!exactKnownMissing && present(joined(directory, name))) return name;
   for (const std::string& variant : variantsOf(directory, name, look)) {
     if (present(joined(directory, variant))) return variant;
@@ -393,8 +393,8 @@ std::string HostFileSystem::findName(const std::string& directory, const std::st
   return {};
 }
 
-std::vector<std::string> HostFileSystem::variantsOf(const std::string& directory,
-                                                    const std::string& name, Look look) {
+std::vector<std::string> PosixFileSystem::variantsOf(const std::string& directory,
+                                                     const std::string& name, Look look) {
   const std::string key = directory.empty() ? "." : directory;
   const std::string folds = folded(name);
   const bool fresh = listings_.count(key) == 0;
@@ -416,19 +416,19 @@ std::vector<std::string> HostFileSystem::variantsOf(const std::string& directory
   return {found->second.begin(), found->second.end()};
 }
 
-void HostFileSystem::listAsMade(const std::string& directory, const std::string& name) {
+void PosixFileSystem::listAsMade(const std::string& directory, const std::string& name) {
   auto it = listings_.find(directory.empty() ? "." : directory);
   if (it == listings_.end()) return;
   it->second.byFolded[folded(name)].insert(name);
   it->second.missed.erase(folded(name));
 }
 
-void HostFileSystem::renamed(const std::string& from, const Place& to) {
+void PosixFileSystem::renamed(const std::string& from, const Place& to) {
   listAsGone(directoryPartOf(from), namePartOf(from));
   listAsMade(to.directory, to.name);
 }
 
-void HostFileSystem::listAsGone(const std::string& directory, const std::string& name) {
+void PosixFileSystem::listAsGone(const std::string& directory, const std::string& name) {
   auto it = listings_.find(directory.empty() ? "." : directory);
   if (it == listings_.end()) return;
   auto f = it->second.byFolded.find(folded(name));
@@ -440,7 +440,7 @@ void HostFileSystem::listAsGone(const std::string& directory, const std::string&
   it->second.missed.insert(folded(name));
 }
 
-HostFileSystem::Listing* HostFileSystem::listingOf(const std::string& directory) {
+PosixFileSystem::Listing* PosixFileSystem::listingOf(const std::string& directory) {
   auto it = listings_.find(directory);
   if (it != listings_.end()) return &it->second;
   DIR* d = ::opendir(directory.c_str());
@@ -455,8 +455,8 @@ HostFileSystem::Listing* HostFileSystem::listingOf(const std::string& directory)
   return &listing;
 }
 
-HostError HostFileSystem::openExisting(const std::string& path, int flags, bool writing,
-                                       bool truncate, FileHandle& handle) {
+HostError PosixFileSystem::openExisting(const std::string& path, int flags, bool writing,
+                                        bool truncate, FileHandle& handle) {
   // As the superuser the directories on the way are judged first and the name
   // is opened without following a link, so that only a link there costs a
   // judgement of its own; a write judges the whole path before it looks.
@@ -529,8 +529,8 @@ HostError HostFileSystem::openExisting(const std::string& path, int flags, bool 
   return hostOk();
 }
 
-HostError HostFileSystem::openMatching(const std::string& path, int flags, bool writing,
-                                       bool create, bool truncate, FileHandle& handle) {
+HostError PosixFileSystem::openMatching(const std::string& path, int flags, bool writing,
+                                        bool create, bool truncate, FileHandle& handle) {
   std::string hostPath;
   std::size_t fixed = 0;
   if (auto e = hostPathOf(path, hostPath, fixed)) return e;
@@ -583,7 +583,7 @@ HostError HostFileSystem::openMatching(const std::string& path, int flags, bool 
   return hostOk();
 }
 
-HostError HostFileSystem::open(const std::string& path, OpenMode mode, FileHandle& handle) {
+HostError PosixFileSystem::open(const std::string& path, OpenMode mode, FileHandle& handle) {
   if (mode == OpenMode::kRead) return openMatching(path, O_RDONLY, false, false, false, handle);
   if (mode == OpenMode::kWrite) return openMatching(path, O_WRONLY, true, true, true, handle);
   if (mode == OpenMode::kAppend)
@@ -591,7 +591,7 @@ HostError HostFileSystem::open(const std::string& path, OpenMode mode, FileHandl
   return openToReplace(path, handle);
 }
 
-HostError HostFileSystem::followFinalLinks(Place& place) {
+HostError PosixFileSystem::followFinalLinks(Place& place) {
   for (int followed = 0;; ++followed) {
     if (place.existing.empty()) return hostOk();
     std::string link = place.existingPath();
@@ -608,8 +608,8 @@ HostError HostFileSystem::followFinalLinks(Place& place) {
   }
 }
 
-HostError HostFileSystem::judgeLink(const std::string& holder, const std::string& link,
-                                    const struct stat& st, int& linksLeft, Judged* end) const {
+HostError PosixFileSystem::judgeLink(const std::string& holder, const std::string& link,
+                                     const struct stat& st, int& linksLeft, Judged* end) const {
   if (--linksLeft < 0) return hostErrorOf(ELOOP);
   if (auto e = trustedLink(holder, st)) return e;
   std::string target = linkTarget(link);
@@ -619,7 +619,7 @@ HostError HostFileSystem::judgeLink(const std::string& holder, const std::string
   return judgePath(target, linksLeft, end);
 }
 
-HostError HostFileSystem::judgePath(const std::string& path, int& linksLeft, Judged* end) const {
+HostError PosixFileSystem::judgePath(const std::string& path, int& linksLeft, Judged* end) const {
   std::vector<std::string> names;
   std::size_t from = 0;
   while (from <= path.size()) {
@@ -661,8 +661,8 @@ HostError HostFileSystem::judgePath(const std::string& path, int& linksLeft, Jud
   return hostOk();
 }
 
-bool HostFileSystem::reachedBy(const std::string& path, Judged judged,
-                               const struct stat& opened) const {
+bool PosixFileSystem::reachedBy(const std::string& path, Judged judged,
+                                const struct stat& opened) const {
   // A file made by the open itself, behind a link that led nowhere, is
   // judged now that it is there.
   int linksLeft = kLinksFollowed;
@@ -671,7 +671,7 @@ bool HostFileSystem::reachedBy(const std::string& path, Judged judged,
          judged.file.st_ino == opened.st_ino;
 }
 
-HostError HostFileSystem::spelledPath(const std::string& dosPath, std::string& hostPath) {
+HostError PosixFileSystem::spelledPath(const std::string& dosPath, std::string& hostPath) {
   std::size_t fixed = 0;
   if (auto e = hostPathOf(dosPath, hostPath, fixed)) return e;
   int linksLeft = kLinksFollowed;
@@ -680,8 +680,8 @@ HostError HostFileSystem::spelledPath(const std::string& dosPath, std::string& h
   return hostOk();
 }
 
-HostError HostFileSystem::findEntry(const std::string& dosPath, std::string& entry,
-                                    struct stat& st) {
+HostError PosixFileSystem::findEntry(const std::string& dosPath, std::string& entry,
+                                     struct stat& st) {
   // The name as spelled first; only a miss needs the directory search, which
   // judges the directories as it finds them.
   if (auto e = spelledPath(dosPath, entry)) return e;
@@ -694,7 +694,7 @@ HostError HostFileSystem::findEntry(const std::string& dosPath, std::string& ent
   return hostOk();
 }
 
-HostError HostFileSystem::linkedFile(const std::string& link, struct stat& file) const {
+HostError PosixFileSystem::linkedFile(const std::string& link, struct stat& file) const {
   Judged end;
   int linksLeft = kLinksFollowed;
   if (superuser_) {
@@ -708,8 +708,8 @@ HostError HostFileSystem::linkedFile(const std::string& link, struct stat& file)
   return hostOk();
 }
 
-void HostFileSystem::removeLeftovers(const std::string& directory, const std::string& baseName,
-                                     uid_t owner) {
+void PosixFileSystem::removeLeftovers(const std::string& directory, const std::string& baseName,
+                                      uid_t owner) {
   const std::string base = folded(replacementNameOf(baseName));
   DIR* d = ::opendir(directory.c_str());
   if (!d) return;
@@ -745,13 +745,13 @@ void HostFileSystem::removeLeftovers(const std::string& directory, const std::st
   }
 }
 
-HostFileSystem::NewFile::~NewFile() {
+PosixFileSystem::NewFile::~NewFile() {
   if (fd >= 0) ::close(fd);
   if (lock >= 0) ::close(lock);
 }
 
-HostError HostFileSystem::createNewFile(const std::string& directory, const std::string& baseName,
-                                        uid_t owner, NewFile& made) {
+HostError PosixFileSystem::createNewFile(const std::string& directory, const std::string& baseName,
+                                         uid_t owner, NewFile& made) {
   const std::string holder = directory.empty() ? "." : directory;
   removeLeftovers(holder, baseName, owner);
   // A name no one else can have planted: created exclusively, so never
@@ -775,7 +775,7 @@ HostError HostFileSystem::createNewFile(const std::string& directory, const std:
   return hostOk();
 }
 
-void HostFileSystem::dropNewFile(NewFile& made) {
+void PosixFileSystem::dropNewFile(NewFile& made) {
   if (made.fd >= 0) ::close(made.fd);
   made.fd = -1;
   if (made.lock >= 0) ::close(made.lock);
@@ -784,8 +784,8 @@ void HostFileSystem::dropNewFile(NewFile& made) {
   made.temporary.clear();
 }
 
-HostError HostFileSystem::nameNewFile(NewFile& made, const std::string& target, bool replacing,
-                                      const std::function<HostError()>& check) {
+HostError PosixFileSystem::nameNewFile(NewFile& made, const std::string& target, bool replacing,
+                                       const std::function<HostError()>& check) {
   HostError failure;
   if (::fsync(made.fd) != 0) failure = hostErrorOf(errno);
   if (!failure) step("flushed");
@@ -817,7 +817,7 @@ HostError HostFileSystem::nameNewFile(NewFile& made, const std::string& target, 
   return err == 0 || err == EINVAL || err == EROFS ? hostOk() : hostErrorOf(err);
 }
 
-HostError HostFileSystem::openToReplace(const std::string& path, FileHandle& handle) {
+HostError PosixFileSystem::openToReplace(const std::string& path, FileHandle& handle) {
   Place place;
   if (auto e = locate(path, place)) return e;
   if (place.name.empty()) return isDirectory();
@@ -872,8 +872,8 @@ HostError HostFileSystem::openToReplace(const std::string& path, FileHandle& han
   return hostOk();
 }
 
-HostError HostFileSystem::read(FileHandle handle, char* buffer, std::size_t size,
-                               std::size_t& got) {
+HostError PosixFileSystem::read(FileHandle handle, char* buffer, std::size_t size,
+                                std::size_t& got) {
   got = 0;
   auto it = open_.find(handle);
   if (it == open_.end()) return hostErrorOf(EBADF);
@@ -897,7 +897,7 @@ HostError HostFileSystem::read(FileHandle handle, char* buffer, std::size_t size
   return hostOk();
 }
 
-HostError HostFileSystem::write(FileHandle handle, std::string_view bytes) {
+HostError PosixFileSystem::write(FileHandle handle, std::string_view bytes) {
   auto it = open_.find(handle);
   if (it != open_.end() && it->second.replacement) {
     it->second.pending.append(bytes);
@@ -909,7 +909,7 @@ HostError HostFileSystem::write(FileHandle handle, std::string_view bytes) {
   return hostErrorOf(err == 0 ? HostErrorKind::DiskFull : errorKindOf(err), err);
 }
 
-HostError HostFileSystem::close(FileHandle handle) {
+HostError PosixFileSystem::close(FileHandle handle) {
   auto it = open_.find(handle);
   if (it == open_.end()) return hostErrorOf(EBADF);
   Open open = std::move(it->second);
@@ -933,7 +933,7 @@ HostError HostFileSystem::close(FileHandle handle) {
   return named;
 }
 
-void HostFileSystem::discard(FileHandle handle) {
+void PosixFileSystem::discard(FileHandle handle) {
   auto it = open_.find(handle);
   if (it == open_.end()) return;
   Open open = std::move(it->second);
@@ -944,7 +944,7 @@ void HostFileSystem::discard(FileHandle handle) {
     ::close(handle);
 }
 
-HostError HostFileSystem::changeDirectory(const std::string& hostPath) {
+HostError PosixFileSystem::changeDirectory(const std::string& hostPath) {
   if (hostPath.empty()) return hostFailure(HostErrorKind::PathNotFound, "empty directory name");
   // The sysop's own argument, yet a link on the way to it that another
   // account planted is refused to the superuser as in any other path: the
@@ -968,7 +968,7 @@ HostError HostFileSystem::changeDirectory(const std::string& hostPath) {
   return hostOk();
 }
 
-HostError HostFileSystem::lockDirectory() {
+HostError PosixFileSystem::lockDirectory() {
   int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return hostErrorOf(errno);
   if (retryOnEintr([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
@@ -986,7 +986,7 @@ HostError HostFileSystem::lockDirectory() {
   return hostOk();
 }
 
-HostError HostFileSystem::identify(FileHandle handle, FileIdentity& identity) {
+HostError PosixFileSystem::identify(FileHandle handle, FileIdentity& identity) {
   // What was read is the file as it was opened; a change since shows as one.
   auto it = open_.find(handle);
   if (it != open_.end() && it->second.openedKnown) {
@@ -999,12 +999,12 @@ HostError HostFileSystem::identify(FileHandle handle, FileIdentity& identity) {
   return hostOk();
 }
 
-std::string HostFileSystem::nameOf(FileHandle handle) {
+std::string PosixFileSystem::nameOf(FileHandle handle) {
   auto it = open_.find(handle);
   return it == open_.end() ? std::string() : it->second.name;
 }
 
-HostError HostFileSystem::locatePath(const std::string& path, PathPlace& result) {
+HostError PosixFileSystem::locatePath(const std::string& path, PathPlace& result) {
   Place place;
   if (auto e = locate(path, place)) return e;
   if (auto e = followFinalLinks(place)) return e;
@@ -1024,7 +1024,7 @@ HostError HostFileSystem::locatePath(const std::string& path, PathPlace& result)
   return hostOk();
 }
 
-std::vector<std::string> HostFileSystem::spellingsOf(const std::string& path) {
+std::vector<std::string> PosixFileSystem::spellingsOf(const std::string& path) {
   Place place;
   if (locate(path, place, true, true) || place.name.empty()) return {};
   std::vector<std::string> listed = variantsOf(place.directory, place.name, Look::kListing);
@@ -1036,9 +1036,9 @@ std::vector<std::string> HostFileSystem::spellingsOf(const std::string& path) {
   return names;
 }
 
-HostError HostFileSystem::findFileEntry(const std::string& dosPath, const FileIdentity& expected,
-                                        bool toChange, std::string& entry, struct stat& st,
-                                        struct stat& file) {
+HostError PosixFileSystem::findFileEntry(const std::string& dosPath, const FileIdentity& expected,
+                                         bool toChange, std::string& entry, struct stat& st,
+                                         struct stat& file) {
   if (auto e = findEntry(dosPath, entry, st)) return e;
   // A Game file that is a link was read through it: the file it leads to is
   // what must be unchanged; the link itself is what is acted on.
@@ -1057,7 +1057,7 @@ HostError HostFileSystem::findFileEntry(const std::string& dosPath, const FileId
   return hostOk();
 }
 
-HostError HostFileSystem::deleteFile(const std::string& path, const FileIdentity& expected) {
+HostError PosixFileSystem::deleteFile(const std::string& path, const FileIdentity& expected) {
   // A Game file that is a link goes as the link itself.
   std::string victim;
   struct stat st;
@@ -1068,7 +1068,7 @@ HostError HostFileSystem::deleteFile(const std::string& path, const FileIdentity
   return hostOk();
 }
 
-HostError HostFileSystem::renameFile(const std::string& oldPath, const std::string& newPath) {
+HostError PosixFileSystem::renameFile(const std::string& oldPath, const std::string& newPath) {
   std::string source;
   if (auto e = spelledPath(oldPath, source)) return e;
   // The new name as spelled is tested by the rename itself, which never
@@ -1107,8 +1107,8 @@ HostError HostFileSystem::renameFile(const std::string& oldPath, const std::stri
   return hostOk();
 }
 
-HostError HostFileSystem::moveFile(const std::string& path, const FileIdentity& expected,
-                                   const std::string& toPath) {
+HostError PosixFileSystem::moveFile(const std::string& path, const FileIdentity& expected,
+                                    const std::string& toPath) {
   // The file is found, and refused, as a deletion finds and refuses it; a
   // link is moved as the link itself.
   std::string source;
@@ -1135,9 +1135,9 @@ HostError HostFileSystem::moveFile(const std::string& path, const FileIdentity& 
   return hostOk();
 }
 
-HostError HostFileSystem::copyThenDelete(const std::string& source, const struct stat& original,
-                                         const std::string& destination,
-                                         const std::string& directory) {
+HostError PosixFileSystem::copyThenDelete(const std::string& source, const struct stat& original,
+                                          const std::string& destination,
+                                          const std::string& directory) {
   Descriptor in;
   if (auto e = openUnchanged(source, original, in)) return e;
   constexpr const char* kChanged = "changed while it was copied";
@@ -1199,9 +1199,9 @@ HostError HostFileSystem::copyThenDelete(const std::string& source, const struct
   return removeOriginal(source, destination, same, kChanged);
 }
 
-HostError HostFileSystem::removeOriginal(const std::string& source, const std::string& destination,
-                                         const std::function<bool(const struct stat&)>& same,
-                                         const char* changed) {
+HostError PosixFileSystem::removeOriginal(const std::string& source, const std::string& destination,
+                                          const std::function<bool(const struct stat&)>& same,
+                                          const char* changed) {
   struct stat now;
   int err = ::lstat(source.c_str(), &now) != 0 || !same(now) ? ENOENT : 0;
   if (err == 0 && ::unlink(source.c_str()) != 0) err = errno;
@@ -1215,10 +1215,10 @@ HostError HostFileSystem::removeOriginal(const std::string& source, const std::s
   return hostOk();
 }
 
-HostError HostFileSystem::findCopy(const std::string& path, const FileIdentity& expected,
-                                   const std::string& directory,
-                                   const std::function<bool(const std::string&)>& isCopy,
-                                   std::string& copyName) {
+HostError PosixFileSystem::findCopy(const std::string& path, const FileIdentity& expected,
+                                    const std::string& directory,
+                                    const std::function<bool(const std::string&)>& isCopy,
+                                    std::string& copyName) {
   copyName.clear();
   std::string source;
   struct stat st;
@@ -1269,8 +1269,8 @@ HostError HostFileSystem::findCopy(const std::string& path, const FileIdentity& 
   return hostOk();
 }
 
-HostError HostFileSystem::moveLinkAcross(const std::string& source, const struct stat& link,
-                                         const std::string& destination) {
+HostError PosixFileSystem::moveLinkAcross(const std::string& source, const struct stat& link,
+                                          const std::string& destination) {
   std::string target = linkTarget(source);
   if (target.empty()) return hostErrorOf(errno == 0 ? EINVAL : errno);
   // A link is whole the moment it is made, and never replaces a name; a

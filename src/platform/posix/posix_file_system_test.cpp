@@ -1,4 +1,4 @@
-#include "platform/posix/host_file_system.h"
+#include "platform/posix/posix_file_system.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 
 #include "platform/fake/fake_platform.h"
 #include "platform/overlay_file_system.h"
-#include "platform/posix/host_test_directory.h"
+#include "platform/posix/posix_test_directory.h"
 #include "records/run_time_error.h"
 
 namespace jk {
@@ -17,9 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Drive C: is the test's directory, so every DOS path lands inside it.
-class HostFileSystemTest : public ::testing::Test {
+class PosixFileSystemTest : public ::testing::Test {
  protected:
-  HostFileSystemTest() { environment.values["JKSYSOP_DRIVE_C"] = dir.path().string(); }
+  PosixFileSystemTest() { environment.values["JKSYSOP_DRIVE_C"] = dir.path().string(); }
 
   // The whole file at a DOS path as the host file system reads it, or the
   // error number of the open.
@@ -49,12 +49,12 @@ class HostFileSystemTest : public ::testing::Test {
     return errorNumberOf(files.close(h));
   }
 
-  HostTestDirectory dir;
+  PosixTestDirectory dir;
   FakeEnvironment environment;
-  HostFileSystem files{environment};
+  PosixFileSystem files{environment};
 };
 
-TEST_F(HostFileSystemTest, NamesMatchWithoutRegardToCaseInEveryComponent) {
+TEST_F(PosixFileSystemTest, NamesMatchWithoutRegardToCaseInEveryComponent) {
   fs::create_directories(dir.path() / "Bbs" / "bull");
   dir.put("Bbs/bull/blt5.txt", "bulletin");
   dir.put("jumpking.cfg", "config");
@@ -63,7 +63,7 @@ TEST_F(HostFileSystemTest, NamesMatchWithoutRegardToCaseInEveryComponent) {
   EXPECT_EQ(readAll("c:bbs/Bull\\Blt5.Txt"), "bulletin");
 }
 
-TEST_F(HostFileSystemTest, TheExactSpellingWinsOtherwiseTheFirstInByteOrder) {
+TEST_F(PosixFileSystemTest, TheExactSpellingWinsOtherwiseTheFirstInByteOrder) {
   dir.put("jumpking.002", "lower");
   dir.put("Jumpking.002", "mixed");
   EXPECT_EQ(readAll("C:\\JUMPKING.002"), "mixed");
@@ -82,7 +82,7 @@ TEST_F(HostFileSystemTest, TheExactSpellingWinsOtherwiseTheFirstInByteOrder) {
   EXPECT_EQ(readAll("C:\\JUMPKING.002"), "new");
 }
 
-TEST_F(HostFileSystemTest, WritingKeepsTheExistingSpellingAndCreatesTheProgramsOwn) {
+TEST_F(PosixFileSystemTest, WritingKeepsTheExistingSpellingAndCreatesTheProgramsOwn) {
   dir.put("blt5.txt", "yesterday's longer bulletin");
   FileHandle h = -1;
   ASSERT_FALSE(files.open("C:\\BLT5.TXT", OpenMode::kWrite, h));
@@ -99,7 +99,7 @@ TEST_F(HostFileSystemTest, WritingKeepsTheExistingSpellingAndCreatesTheProgramsO
   EXPECT_EQ(dir.contents("blt5.txt"), "today+fame");
 }
 
-TEST_F(HostFileSystemTest, RelativePathsAreInTheCurrentDirectory) {
+TEST_F(PosixFileSystemTest, RelativePathsAreInTheCurrentDirectory) {
   dir.put("jumpking.001", "game");
   fs::path before = fs::current_path();
   fs::current_path(dir.path());
@@ -111,7 +111,7 @@ TEST_F(HostFileSystemTest, RelativePathsAreInTheCurrentDirectory) {
   EXPECT_EQ(dir.contents("JUMPKING.NDX"), "0\r\n");
 }
 
-TEST_F(HostFileSystemTest, FailuresCarryTheDosErrorNumbers) {
+TEST_F(PosixFileSystemTest, FailuresCarryTheDosErrorNumbers) {
   fs::create_directory(dir.path() / "jumpking.003");
   dir.put("fixed.cfg", "x");
   ::chmod((dir / "fixed.cfg").c_str(), 0444);
@@ -174,13 +174,13 @@ TEST_F(HostFileSystemTest, FailuresCarryTheDosErrorNumbers) {
   EXPECT_EQ(dir.contents("fixed.cfg"), "x");
 }
 
-TEST_F(HostFileSystemTest, AMissingFileIsToldApartFromAMissingDirectoryAfterTheMapping) {
+TEST_F(PosixFileSystemTest, AMissingFileIsToldApartFromAMissingDirectoryAfterTheMapping) {
   environment.values["JKSYSOP_DRIVE_E"] = (dir / "nowhere");
   EXPECT_EQ(readAll("E:\\JUMPKING.CFG"), "error 76");
   EXPECT_EQ(readAll("C:JUMPKING.CFG"), "error 53");
 }
 
-TEST_F(HostFileSystemTest, AReplacementTakesThePlaceOfTheOldFileOnlyWhenClosed) {
+TEST_F(PosixFileSystemTest, AReplacementTakesThePlaceOfTheOldFileOnlyWhenClosed) {
   dir.put("jumpking.ndx", "old index");
   ::chmod((dir / "jumpking.ndx").c_str(), 0640);
   FileHandle h = -1;
@@ -212,7 +212,7 @@ TEST_F(HostFileSystemTest, AReplacementTakesThePlaceOfTheOldFileOnlyWhenClosed) 
   EXPECT_EQ(st.st_mode & 07777, written.st_mode & 07777);
 }
 
-TEST_F(HostFileSystemTest, ARenameNeverReplacesAFileInAnyCase) {
+TEST_F(PosixFileSystemTest, ARenameNeverReplacesAFileInAnyCase) {
   dir.put("jumpking.002", "second");
   dir.put("JUMPKING.004", "fourth");
   EXPECT_EQ(errorNumberOf(files.renameFile("C:\\JUMPKING.004", "C:\\JUMPKING.002")), 58);
@@ -235,7 +235,7 @@ TEST_F(HostFileSystemTest, ARenameNeverReplacesAFileInAnyCase) {
   EXPECT_EQ(dir.contents("JUMPKING.007"), "intruder");
 }
 
-TEST_F(HostFileSystemTest, EverySpellingOfANameIsToldAsTheDirectoryNowHoldsIt) {
+TEST_F(PosixFileSystemTest, EverySpellingOfANameIsToldAsTheDirectoryNowHoldsIt) {
   fs::create_directories(dir.path() / "Bull");
   dir.put("jumpking.004", "lower");
   dir.put("JUMPKING.004", "upper");
@@ -252,7 +252,7 @@ TEST_F(HostFileSystemTest, EverySpellingOfANameIsToldAsTheDirectoryNowHoldsIt) {
   EXPECT_EQ(files.spellingsOf("C:\\JUMPKING.004"), (Names{"JUMPKING.004"}));
 }
 
-TEST_F(HostFileSystemTest, ADanglingLinkIsWrittenThroughOrItsMissingDirectoryIs76) {
+TEST_F(PosixFileSystemTest, ADanglingLinkIsWrittenThroughOrItsMissingDirectoryIs76) {
   // Creating through a link creates the file it names, as the dry run's
   // overlay foresees; when the link leads into a directory that is not there,
   // both give 76, as for a bulletin path whose directory is missing.
@@ -277,7 +277,7 @@ TEST_F(HostFileSystemTest, ADanglingLinkIsWrittenThroughOrItsMissingDirectoryIs7
 }
 
 // A link is an ordinary file when it leads to one; the link is what goes.
-TEST_F(HostFileSystemTest, DeletionFindsOnlyOrdinaryFiles) {
+TEST_F(PosixFileSystemTest, DeletionFindsOnlyOrdinaryFiles) {
   dir.put("jumpking.001", "game");
   dir.put("target", "kept");
   fs::create_directory(dir.path() / "sub");

@@ -12,8 +12,8 @@
 
 #include "platform/fake/fake_platform.h"
 #include "platform/host_platform.h"
-#include "platform/posix/host_file_system.h"
-#include "platform/posix/host_test_directory.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_test_directory.h"
 #include "records/run_time_error.h"
 
 namespace jk {
@@ -39,9 +39,9 @@ class InDirectory {
 
 // The door is the directory "door" of the test's directory, and drive C: is
 // that directory.
-class HostSafetyTest : public ::testing::Test {
+class PosixSafetyTest : public ::testing::Test {
  protected:
-  HostSafetyTest() {
+  PosixSafetyTest() {
     fs::create_directory(dir.path() / "door");
     environment.values["JKSYSOP_DRIVE_C"] = dir / "door";
   }
@@ -67,7 +67,7 @@ class HostSafetyTest : public ::testing::Test {
 
   // Replaces a file with the given bytes through a file system; the error
   // number, 0 when it was put in place.
-  static int replace(HostFileSystem& with, const std::string& path, const std::string& bytes) {
+  static int replace(PosixFileSystem& with, const std::string& path, const std::string& bytes) {
     FileHandle h = -1;
     if (auto e = with.open(path, OpenMode::kReplace, h)) return errorNumberOf(e);
     if (auto e = with.write(h, bytes)) {
@@ -80,23 +80,23 @@ class HostSafetyTest : public ::testing::Test {
     return replace(files, path, bytes);
   }
 
-  HostTestDirectory dir;
+  PosixTestDirectory dir;
   FakeEnvironment environment;
-  HostFileSystem files{environment, false};
+  PosixFileSystem files{environment, false};
 };
 
-TEST_F(HostSafetyTest, OneRunAtATimeHoldsTheDoorDirectory) {
+TEST_F(PosixSafetyTest, OneRunAtATimeHoldsTheDoorDirectory) {
   InDirectory in(dir.path() / "door");
-  auto first = std::make_unique<HostFileSystem>(environment, false);
+  auto first = std::make_unique<PosixFileSystem>(environment, false);
   ASSERT_FALSE(first->lockDirectory());
-  HostFileSystem second(environment, false);
+  PosixFileSystem second(environment, false);
   HostError refused = second.lockDirectory();
   EXPECT_EQ(errorNumberOf(refused), 70);
   EXPECT_EQ(refused.reason, "another jksysop run holds the door directory");
   // Another directory is free.
   {
     InDirectory elsewhere(dir.path());
-    HostFileSystem third(environment, false);
+    PosixFileSystem third(environment, false);
     EXPECT_FALSE(third.lockDirectory());
   }
   // The lock ends with the run that held it.
@@ -104,7 +104,7 @@ TEST_F(HostSafetyTest, OneRunAtATimeHoldsTheDoorDirectory) {
   EXPECT_FALSE(second.lockDirectory());
 }
 
-TEST_F(HostSafetyTest, DeletionLeavesAFileThatChangedSinceItWasRead) {
+TEST_F(PosixSafetyTest, DeletionLeavesAFileThatChangedSinceItWasRead) {
   dir.put("door/JUMPKING.001", "finished game");
   dir.put("door/JUMPKING.002", "finished game");
   dir.put("door/JUMPKING.003", "finished game");
@@ -140,7 +140,7 @@ TEST_F(HostSafetyTest, DeletionLeavesAFileThatChangedSinceItWasRead) {
   EXPECT_EQ(dir.names("door"), "JUMPKING.003");
 }
 
-TEST_F(HostSafetyTest, APathIsFollowedToTheDirectoryAndFileItLeadsTo) {
+TEST_F(PosixSafetyTest, APathIsFollowedToTheDirectoryAndFileItLeadsTo) {
   dir.put("door/JUMPKING.001", "game");
   dir.put("outside.txt", "x");
   fs::create_directory(dir.path() / "door" / "sub");
@@ -195,7 +195,7 @@ TEST_F(HostSafetyTest, APathIsFollowedToTheDirectoryAndFileItLeadsTo) {
   EXPECT_TRUE(files.locatePath("LOOP", place));
 }
 
-TEST_F(HostSafetyTest, DotDotAtTheRootOfADriveStaysThere) {
+TEST_F(PosixSafetyTest, DotDotAtTheRootOfADriveStaysThere) {
   EXPECT_EQ(replace("C:\\..\\..\\outside.txt", "in"), 0);
   FileHandle h = -1;
   ASSERT_FALSE(files.open("C:..\\sub\\..\\.\\blt5.txt", OpenMode::kWrite, h));
@@ -204,7 +204,7 @@ TEST_F(HostSafetyTest, DotDotAtTheRootOfADriveStaysThere) {
   EXPECT_EQ(dir.names("door"), "blt5.txt outside.txt");
 }
 
-TEST_F(HostSafetyTest, NoOpenWaitsForAFifoOrReadsWhatIsNotAFile) {
+TEST_F(PosixSafetyTest, NoOpenWaitsForAFifoOrReadsWhatIsNotAFile) {
   ASSERT_EQ(::mkfifo((dir / "door/JUMPKING.002").c_str(), 0666), 0);
   ASSERT_EQ(::mkfifo((dir / "door/JUMPKING.NDX").c_str(), 0666), 0);
   auto open = [this](OpenMode mode, std::string path) {
@@ -247,7 +247,7 @@ TEST_F(HostSafetyTest, NoOpenWaitsForAFifoOrReadsWhatIsNotAFile) {
   EXPECT_EQ(dir.contents("door/blt5.txt"), "");
 }
 
-TEST_F(HostSafetyTest, AReplacementIsANewFileThatNoPlantedLinkRedirects) {
+TEST_F(PosixSafetyTest, AReplacementIsANewFileThatNoPlantedLinkRedirects) {
   dir.put("door/JUMPKING.001", "game");
   dir.put("door/JUMPKING.NDX", "old index");
   dir.put("outside", "outside");
@@ -270,7 +270,7 @@ TEST_F(HostSafetyTest, AReplacementIsANewFileThatNoPlantedLinkRedirects) {
             ".JUMPKING.NDX.new .jumpking.ndx.new-aaaaaa JUMPKING.001 JUMPKING.NDX");
 }
 
-TEST_F(HostSafetyTest, OnlyPlainLeftoversOfAKilledRunAreRemoved) {
+TEST_F(PosixSafetyTest, OnlyPlainLeftoversOfAKilledRunAreRemoved) {
   dir.put("door/JUMPKING.NDX", "old index");
   dir.put("door/.JUMPKING.NDX.new", "left by a killed run");
   dir.put("door/.jumpking.ndx.NEW-x1Y2z3", "left by a killed run");
@@ -293,7 +293,7 @@ TEST_F(HostSafetyTest, OnlyPlainLeftoversOfAKilledRunAreRemoved) {
   EXPECT_EQ(dir.names("door"), kept);
 }
 
-TEST_F(HostSafetyTest, TheIndexBehindALinkIsReplacedAndTheLinkStays) {
+TEST_F(PosixSafetyTest, TheIndexBehindALinkIsReplacedAndTheLinkStays) {
   fs::create_directory(dir.path() / "data");
   dir.put("data/real.ndx", "old index");
   ::chmod((dir / "data/real.ndx").c_str(), 0604);
@@ -311,7 +311,7 @@ TEST_F(HostSafetyTest, TheIndexBehindALinkIsReplacedAndTheLinkStays) {
   EXPECT_EQ(dir.names("door"), "JUMPKING.NDX NEW.NDX");
 }
 
-TEST_F(HostSafetyTest, TheNewIndexKeepsTheOldOnesOwnerGroupAndMode) {
+TEST_F(PosixSafetyTest, TheNewIndexKeepsTheOldOnesOwnerGroupAndMode) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another account";
   dir.put("door/JUMPKING.NDX", "old index");
   ASSERT_EQ(::chown((dir / "door/JUMPKING.NDX").c_str(), kNobody, kNobody), 0);
@@ -325,15 +325,15 @@ TEST_F(HostSafetyTest, TheNewIndexKeepsTheOldOnesOwnerGroupAndMode) {
 
 // A root run's new files go to the directory's owner and group, so that the
 // door's own account can rewrite them; a file it rewrites keeps its owner.
-TEST_F(HostSafetyTest, WhatTheSuperuserCreatesBelongsToTheOwnerOfItsDirectory) {
+TEST_F(PosixSafetyTest, WhatTheSuperuserCreatesBelongsToTheOwnerOfItsDirectory) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can create a file for another account";
   constexpr gid_t kGroup = 4343;
-  HostFileSystem superuser(environment, true);
+  PosixFileSystem superuser(environment, true);
   fs::create_directory(dir.path() / "door" / "BULL");
   ASSERT_EQ(::chown((dir / "door").c_str(), kNobody, kGroup), 0);
   ASSERT_EQ(::chown((dir / "door/BULL").c_str(), 4242, kGroup), 0);
   dir.put("door/BLT5.ANS", "old bulletin");  // root's
-  auto write = [&](HostFileSystem& with, const std::string& path) {
+  auto write = [&](PosixFileSystem& with, const std::string& path) {
     FileHandle h = -1;
     if (HostError e = with.open(path, OpenMode::kWrite, h)) return errorNumberOf(e);
     return errorNumberOf(with.close(h));
@@ -363,15 +363,15 @@ TEST_F(HostSafetyTest, WhatTheSuperuserCreatesBelongsToTheOwnerOfItsDirectory) {
 
 // The superuser follows a link only when root or the owner of the directory
 // holding it made it; an ordinary account follows every link.
-TEST_F(HostSafetyTest, TheSuperuserFollowsNoLinkPlantedByAnotherAccount) {
-  HostFileSystem superuser(environment, true);
+TEST_F(PosixSafetyTest, TheSuperuserFollowsNoLinkPlantedByAnotherAccount) {
+  PosixFileSystem superuser(environment, true);
   fs::create_directory(dir.path() / "data");
   dir.put("data/real.ndx", "old index");
   dir.put("data/blt5.txt", "old bulletin");
   fs::create_symlink("../data/real.ndx", dir.path() / "door" / "JUMPKING.NDX");
   fs::create_symlink("../data", dir.path() / "door" / "BULL");
   fs::create_symlink("BULL/blt5.txt", dir.path() / "door" / "BLT5.TXT");
-  auto write = [&](HostFileSystem& with, const std::string& path, bool appending) {
+  auto write = [&](PosixFileSystem& with, const std::string& path, bool appending) {
     FileHandle h = -1;
     HostError e =
         appending ? with.open(path, OpenMode::kAppend, h) : with.open(path, OpenMode::kWrite, h);
@@ -384,21 +384,22 @@ TEST_F(HostSafetyTest, TheSuperuserFollowsNoLinkPlantedByAnotherAccount) {
   EXPECT_EQ(dir.contents("data/real.ndx"), "new index");
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another account";
 
-  auto replaceIndex = [&](HostFileSystem& with, const std::string& path) {
+  auto replaceIndex = [&](PosixFileSystem& with, const std::string& path) {
     return replace(with, path, "planted index");
   };
   struct Case {
     const char* link;  // given to another account
-    std::function<int(HostFileSystem&)> operation;
+    std::function<int(PosixFileSystem&)> operation;
   };
   const Case cases[] = {
-      {"door/JUMPKING.NDX", [&](HostFileSystem& w) { return replaceIndex(w, "C:\\JUMPKING.NDX"); }},
-      {"door/BULL", [&](HostFileSystem& w) { return replaceIndex(w, "C:\\BULL\\REAL.NDX"); }},
-      {"door/BLT5.TXT", [&](HostFileSystem& w) { return write(w, "C:\\BLT5.TXT", false); }},
-      {"door/BLT5.TXT", [&](HostFileSystem& w) { return write(w, "C:\\BLT5.TXT", true); }},
+      {"door/JUMPKING.NDX",
+       [&](PosixFileSystem& w) { return replaceIndex(w, "C:\\JUMPKING.NDX"); }},
+      {"door/BULL", [&](PosixFileSystem& w) { return replaceIndex(w, "C:\\BULL\\REAL.NDX"); }},
+      {"door/BLT5.TXT", [&](PosixFileSystem& w) { return write(w, "C:\\BLT5.TXT", false); }},
+      {"door/BLT5.TXT", [&](PosixFileSystem& w) { return write(w, "C:\\BLT5.TXT", true); }},
       // Met while following BLT5.TXT, and as a directory on the way.
-      {"door/BULL", [&](HostFileSystem& w) { return write(w, "C:\\BLT5.TXT", false); }},
-      {"door/BULL", [&](HostFileSystem& w) { return write(w, "C:\\BULL\\BLT5.TXT", true); }},
+      {"door/BULL", [&](PosixFileSystem& w) { return write(w, "C:\\BLT5.TXT", false); }},
+      {"door/BULL", [&](PosixFileSystem& w) { return write(w, "C:\\BULL\\BLT5.TXT", true); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.link);
@@ -422,7 +423,7 @@ TEST_F(HostSafetyTest, TheSuperuserFollowsNoLinkPlantedByAnotherAccount) {
 // A Game file that is a link is read through it; it is deleted, archived or
 // renamed as the link itself, never its target, and only while the file it
 // leads to is still the one that was read.
-TEST_F(HostSafetyTest, AGameFileThatIsALinkGoesAsTheLinkItself) {
+TEST_F(PosixSafetyTest, AGameFileThatIsALinkGoesAsTheLinkItself) {
   for (bool root : {false, true}) {
     SCOPED_TRACE(root ? "as the superuser" : "as an ordinary account");
     const fs::path top = dir.path() / (root ? "root" : "plain");
@@ -438,7 +439,7 @@ TEST_F(HostSafetyTest, AGameFileThatIsALinkGoesAsTheLinkItself) {
     }
     ASSERT_EQ(::chmod((data / "game5").c_str(), 0444), 0);
     InDirectory in(door);
-    HostFileSystem rootFiles(environment, root);
+    PosixFileSystem rootFiles(environment, root);
     auto scanned = [&](const std::string& name) {
       FileHandle h = -1;
       FileIdentity identity;
@@ -470,17 +471,17 @@ TEST_F(HostSafetyTest, AGameFileThatIsALinkGoesAsTheLinkItself) {
               fs::path("..") / "data" / "game4");
     EXPECT_EQ(dir.names((data.lexically_relative(dir.path())).string()),
               "game1 game2 game3 game4 game5");
-    EXPECT_EQ(HostTestDirectory::read(data / "game1"), "bytes of game1");
-    EXPECT_EQ(HostTestDirectory::read(data / "game4"), "bytes of game4");
+    EXPECT_EQ(PosixTestDirectory::read(data / "game1"), "bytes of game1");
+    EXPECT_EQ(PosixTestDirectory::read(data / "game4"), "bytes of game4");
   }
 }
 
 // Every kind of path a run acts on, reached through each kind of link, as
 // the superuser: a link is followed only when root or the owner of the
 // directory holding it made it, wherever on the way it is met.
-TEST_F(HostSafetyTest, EveryPathARootRunActsOnFollowsOnlyTrustedLinks) {
+TEST_F(PosixSafetyTest, EveryPathARootRunActsOnFollowsOnlyTrustedLinks) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another account";
-  auto read = [](HostFileSystem& with, const std::string& path) {
+  auto read = [](PosixFileSystem& with, const std::string& path) {
     FileHandle h = -1;
     if (auto e = with.open(path, OpenMode::kRead, h)) return errorNumberOf(e);
     char byte;
@@ -489,14 +490,14 @@ TEST_F(HostSafetyTest, EveryPathARootRunActsOnFollowsOnlyTrustedLinks) {
     with.discard(h);
     return number;
   };
-  auto write = [](HostFileSystem& with, const std::string& path, bool appending) {
+  auto write = [](PosixFileSystem& with, const std::string& path, bool appending) {
     FileHandle h = -1;
     HostError e =
         appending ? with.open(path, OpenMode::kAppend, h) : with.open(path, OpenMode::kWrite, h);
     if (e) return errorNumberOf(e);
     return errorNumberOf(with.close(h));
   };
-  using Operation = std::function<int(HostFileSystem&, const std::string&)>;
+  using Operation = std::function<int(PosixFileSystem&, const std::string&)>;
   struct Kind {
     const char* what;
     const char* subject;  // the name that is a link, in the door
@@ -512,33 +513,33 @@ TEST_F(HostSafetyTest, EveryPathARootRunActsOnFollowsOnlyTrustedLinks) {
       {"Game file read", "JUMPKING.001", false, true, read},
       {"hall of fame read", "JUMPKING.SCR", false, true, read},
       {"Index replaced", "JUMPKING.NDX", false, false,
-       [](HostFileSystem& w, const std::string& p) { return replace(w, p, "new index"); }},
+       [](PosixFileSystem& w, const std::string& p) { return replace(w, p, "new index"); }},
       {"bulletin written", "BLT5.TXT", false, false,
-       [&](HostFileSystem& w, const std::string& p) { return write(w, p, false); }},
+       [&](PosixFileSystem& w, const std::string& p) { return write(w, p, false); }},
       {"bulletin appended to", "BLT5.ANS", false, true,
-       [&](HostFileSystem& w, const std::string& p) { return write(w, p, true); }},
+       [&](PosixFileSystem& w, const std::string& p) { return write(w, p, true); }},
       {"archive directory checked", "ARCHIVE", true, true,
-       [](HostFileSystem& w, const std::string& p) {
+       [](PosixFileSystem& w, const std::string& p) {
          PathPlace place;
          return errorNumberOf(w.locatePath(p + "\\JUMPKING.NDX", place));
        }},
       {"game archived into it", "ARCHIVE", true, false,
-       [](HostFileSystem& w, const std::string& p) {
+       [](PosixFileSystem& w, const std::string& p) {
          return errorNumberOf(w.moveFile("JUMPKING.002", {}, p + "\\MOVED.002"));
        }},
       {"Game file archived", "JUMPKING.001", false, true,
-       [](HostFileSystem& w, const std::string& p) {
+       [](PosixFileSystem& w, const std::string& p) {
          return errorNumberOf(w.moveFile(p, {}, "KEPT\\MOVED.001"));
        }},
       {"Game file deleted", "JUMPKING.001", false, true,
-       [](HostFileSystem& w, const std::string& p) { return errorNumberOf(w.deleteFile(p, {})); }},
+       [](PosixFileSystem& w, const std::string& p) { return errorNumberOf(w.deleteFile(p, {})); }},
       {"Game file renamed", "JUMPKING.001", false, true,
-       [](HostFileSystem& w, const std::string& p) {
+       [](PosixFileSystem& w, const std::string& p) {
          return errorNumberOf(w.renameFile(p, "JUMPKING.009"));
        },
        false},
       {"door directory changed to", "DOOR", true, true,
-       [](HostFileSystem& w, const std::string& p) {
+       [](PosixFileSystem& w, const std::string& p) {
          std::string host = p;
          std::replace(host.begin(), host.end(), '\\', '/');
          fs::path before = fs::current_path();
@@ -611,7 +612,7 @@ TEST_F(HostSafetyTest, EveryPathARootRunActsOnFollowsOnlyTrustedLinks) {
       if (it->is_symlink())
         line += "-> " + fs::read_symlink(it->path()).string();
       else if (it->is_regular_file())
-        line += HostTestDirectory::read(it->path());
+        line += PosixTestDirectory::read(it->path());
       lines.insert(line);
     }
     for (const std::string& line : lines) text += line + "\n";
@@ -630,7 +631,7 @@ TEST_F(HostSafetyTest, EveryPathARootRunActsOnFollowsOnlyTrustedLinks) {
       const std::string doorBefore = snapshot(door);
       {
         InDirectory in(door);
-        HostFileSystem superuser(environment, true);
+        PosixFileSystem superuser(environment, true);
         EXPECT_EQ(kind.operation(superuser, path), number);
       }
       if (number != 0 || kind.keepsData) {
@@ -641,7 +642,7 @@ TEST_F(HostSafetyTest, EveryPathARootRunActsOnFollowsOnlyTrustedLinks) {
         EXPECT_EQ(snapshot(door), doorBefore);
         path = layout(kind, variant, door, data);
         InDirectory in(door);
-        HostFileSystem ordinary(environment, false);
+        PosixFileSystem ordinary(environment, false);
         EXPECT_EQ(kind.operation(ordinary, path), 0);
       }
     }

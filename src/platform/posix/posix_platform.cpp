@@ -1,5 +1,3 @@
-#include "platform/host_platform.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -9,14 +7,15 @@
 #include <cerrno>
 
 #include "platform/code_page_437.h"
+#include "platform/host_platform.h"
 #include "platform/interruption.h"
-#include "platform/posix/host_clock.h"
-#include "platform/posix/host_command_interpreter.h"
-#include "platform/posix/host_environment.h"
-#include "platform/posix/host_errors.h"
-#include "platform/posix/host_file_system.h"
-#include "platform/posix/host_screen.h"
-#include "platform/posix/host_speaker.h"
+#include "platform/posix/posix_clock.h"
+#include "platform/posix/posix_command_interpreter.h"
+#include "platform/posix/posix_environment.h"
+#include "platform/posix/posix_errors.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_screen.h"
+#include "platform/posix/posix_speaker.h"
 
 namespace jk {
 
@@ -91,17 +90,17 @@ HostPlatform::Parts HostPlatform::hostParts(bool quiet) {
   ::signal(SIGXFSZ, SIG_IGN);
   catchInterruptions();
   Parts parts;
-  parts.environment = std::make_unique<HostEnvironment>();
+  parts.environment = std::make_unique<PosixEnvironment>();
   const Environment& environment = *parts.environment;
   if (!quiet) parts.console = decideConsole(consoleFacts(environment));
   // Pauses and the beep are for someone watching the screens.
   bool watched = parts.console.drawsScreens;
   if (watched)
     parts.drawing = std::make_unique<TerminalOutput>(STDOUT_FILENO, colourWanted(environment));
-  parts.files = std::make_unique<HostFileSystem>(environment);
-  parts.clock = std::make_unique<HostClock>(watched);
-  parts.speaker = std::make_unique<HostSpeaker>(watched);
-  parts.commands = std::make_unique<HostCommandInterpreter>(gInterruptingSignal);
+  parts.files = std::make_unique<PosixFileSystem>(environment);
+  parts.clock = std::make_unique<PosixClock>(watched);
+  parts.speaker = std::make_unique<PosixSpeaker>(watched);
+  parts.commands = std::make_unique<PosixCommandInterpreter>(gInterruptingSignal);
   parts.writeOutput = writeToOutput;
   return parts;
 }

@@ -1,12 +1,12 @@
-#include "platform/posix/host_speaker.h"
+#include "platform/posix/posix_speaker.h"
 
 #include <unistd.h>
 
-#include "platform/posix/host_errors.h"
+#include "platform/posix/posix_errors.h"
 
 namespace jk {
 
-void HostSpeaker::beep() {
+void PosixSpeaker::beep() {
   // Not waited for, and a console that cannot take it does not matter.
   if (terminal_) (void)writeWhole(STDOUT_FILENO, "\a");
 }

@@ -11,12 +11,12 @@ namespace jk {
 
 // The host's local date and time. Pauses only make sense for someone
 // watching a terminal; a transcript run does not wait.
-class HostClock : public LocalTimeClock {
+class PosixClock : public LocalTimeClock {
  public:
   // Sleeps for about the duration; it may return early when a signal came.
   using Sleep = std::function<void(std::chrono::nanoseconds)>;
 
-  explicit HostClock(bool waits, Sleep sleep = sleepUnlessInterrupted);
+  explicit PosixClock(bool waits, Sleep sleep = sleepUnlessInterrupted);
 
   void pause(int ticks) override;
   void sleep(int ticks) override;

@@ -1,4 +1,4 @@
-#include "platform/posix/host_errors.h"
+#include "platform/posix/posix_errors.h"
 
 #include <unistd.h>
 

@@ -7,24 +7,24 @@
 
 #include "platform/fake/fake_platform.h"
 #include "platform/file_system_contract.h"
-#include "platform/posix/host_file_system.h"
-#include "platform/posix/host_test_directory.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_test_directory.h"
 
 namespace jk {
 namespace {
 
-struct HostWorld {
-  HostTestDirectory dir;
+struct PosixWorld {
+  PosixTestDirectory dir;
   std::filesystem::path previous = std::filesystem::current_path();
   bool entered = [this] {
     std::filesystem::current_path(dir.path());
     return true;
   }();
   FakeEnvironment environment;
-  HostFileSystem host{environment};
-  std::unique_ptr<HostFileSystem> otherRun;
+  PosixFileSystem host{environment};
+  std::unique_ptr<PosixFileSystem> otherRun;
 
-  ~HostWorld() { std::filesystem::current_path(previous); }
+  ~PosixWorld() { std::filesystem::current_path(previous); }
   FileSystem& files() { return host; }
   void put(const std::string& path, const std::string& bytes) { dir.put(path, bytes); }
   void makeDirectory(const std::string& path) { std::filesystem::create_directory(dir / path); }
@@ -32,7 +32,7 @@ struct HostWorld {
   void anotherRunHolds(bool holds) {
     otherRun.reset();
     if (!holds) return;
-    otherRun = std::make_unique<HostFileSystem>(environment);
+    otherRun = std::make_unique<PosixFileSystem>(environment);
     EXPECT_FALSE(otherRun->lockDirectory());
   }
   bool exists(const std::string& path) const { return std::filesystem::exists(dir.path() / path); }
@@ -40,7 +40,7 @@ struct HostWorld {
   std::string names() const { return dir.names(); }
 };
 
-INSTANTIATE_TYPED_TEST_SUITE_P(PosixHost, FileSystemContract, HostWorld);
+INSTANTIATE_TYPED_TEST_SUITE_P(PosixHost, FileSystemContract, PosixWorld);
 
 }  // namespace
 }  // namespace jk

@@ -1,11 +1,11 @@
-#include "platform/posix/host_screen.h"
+#include "platform/posix/posix_screen.h"
 
 #include <algorithm>
 #include <new>
 #include <utility>
 
 #include "platform/code_page_437.h"
-#include "platform/posix/host_errors.h"
+#include "platform/posix/posix_errors.h"
 
 namespace jk {
 

@@ -18,15 +18,15 @@ namespace jk {
 // DOS file services on a POSIX host. A backslash separates directories; a
 // drive letter is mapped through JKSYSOP_DRIVE_<LETTER>; every component of a
 // path is matched without regard to ASCII case, the exact spelling first.
-class HostFileSystem : public FileSystem {
+class PosixFileSystem : public FileSystem {
  public:
-  explicit HostFileSystem(const Environment& environment);
+  explicit PosixFileSystem(const Environment& environment);
   // superuser: the run has the powers of root, so a symbolic link planted by
   // another account must not steer its writes (told apart for the tests).
-  HostFileSystem(const Environment& environment, bool superuser);
-  ~HostFileSystem() override;
-  HostFileSystem(const HostFileSystem&) = delete;
-  HostFileSystem& operator=(const HostFileSystem&) = delete;
+  PosixFileSystem(const Environment& environment, bool superuser);
+  ~PosixFileSystem() override;
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
   HostError open(const std::string& path, OpenMode mode, FileHandle& handle) override;
   HostError read(FileHandle handle, char* buffer, std::size_t size, std::size_t& got) override;

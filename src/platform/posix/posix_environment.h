@@ -5,7 +5,7 @@
 namespace jk {
 
 // The process environment as the host hands it over.
-class HostEnvironment : public Environment {
+class PosixEnvironment : public Environment {
  public:
   std::optional<std::string> get(const std::string& name) const override;
 };

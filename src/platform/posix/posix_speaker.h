@@ -5,9 +5,9 @@
 namespace jk {
 
 // The terminal's bell stands in for the PC speaker; a transcript gets none.
-class HostSpeaker : public Speaker {
+class PosixSpeaker : public Speaker {
  public:
-  explicit HostSpeaker(bool terminal) : terminal_(terminal) {}
+  explicit PosixSpeaker(bool terminal) : terminal_(terminal) {}
   void beep() override;
 
  private:

@@ -1,4 +1,4 @@
-#include "platform/posix/host_screen.h"
+#include "platform/posix/posix_screen.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

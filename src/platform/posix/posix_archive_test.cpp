@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
-#include "platform/posix/host_file_system.h"
-#include "platform/posix/host_test_directory.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_test_directory.h"
 #include "records/run_time_error.h"
 #include "startup/run_faults_fixture.h"
 #include "startup/run_sequence.h"
@@ -37,15 +37,15 @@ bool isRoot() {
 
 // The door is the current directory while the test runs; the archive is
 // "arc" beside it, or a directory on a tmpfs of the test's own.
-class HostArchiveTest : public ::testing::Test {
+class PosixArchiveTest : public ::testing::Test {
  protected:
-  HostArchiveTest() {
+  PosixArchiveTest() {
     fs::create_directory(dir.path() / "door");
     fs::current_path(dir.path() / "door");
     fs::create_directory(dir.path() / "arc");
     dir.put("door/JUMPKING.005", game);
   }
-  ~HostArchiveTest() override { fs::current_path(home); }
+  ~PosixArchiveTest() override { fs::current_path(home); }
 
   // An archive on another file system; empty when the test cannot have one.
   std::string otherArchive() {
@@ -79,14 +79,14 @@ class HostArchiveTest : public ::testing::Test {
   }
 
   fs::path home = fs::current_path();
-  HostTestDirectory dir;
+  PosixTestDirectory dir;
   std::unique_ptr<PrivateFileSystem> other;
   FakeEnvironment environment;
-  HostFileSystem files{environment, isRoot()};
+  PosixFileSystem files{environment, isRoot()};
   std::string game = std::string(70000, 'g') + "\r\nthe end of game five\r\n";
 };
 
-TEST_F(HostArchiveTest, ACopyToAnotherFileSystemKeepsTheGamesOwnerGroupModeAndTime) {
+TEST_F(PosixArchiveTest, ACopyToAnotherFileSystemKeepsTheGamesOwnerGroupModeAndTime) {
   if (!isRoot()) GTEST_SKIP() << "only root can give a copy to another account";
   const std::string archive = otherArchive();
   if (archive.empty()) GTEST_SKIP() << "no file system of the test's own: " << other->reason();
@@ -112,7 +112,7 @@ TEST_F(HostArchiveTest, ACopyToAnotherFileSystemKeepsTheGamesOwnerGroupModeAndTi
 // The copy is checked against the game before it has its name, and the game
 // against what was copied before it goes: whatever happens on the way, the
 // game stays in the door, and nothing of the copy is left in the archive.
-TEST_F(HostArchiveTest, TheCopysOwnCheckLeavesTheGameAndNothingElseWhenItFails) {
+TEST_F(PosixArchiveTest, TheCopysOwnCheckLeavesTheGameAndNothingElseWhenItFails) {
   const std::string archive = otherArchive();
   if (archive.empty()) GTEST_SKIP() << "no file system of the test's own: " << other->reason();
   const std::string source = dir / "door/JUMPKING.005";
@@ -165,7 +165,7 @@ TEST_F(HostArchiveTest, TheCopysOwnCheckLeavesTheGameAndNothingElseWhenItFails) 
   }
 }
 
-TEST_F(HostArchiveTest, AFullArchiveVolumeLeavesTheGameAndNothingInTheArchive) {
+TEST_F(PosixArchiveTest, AFullArchiveVolumeLeavesTheGameAndNothingInTheArchive) {
   PrivateFileSystem small("size=16k");
   if (!small.available()) GTEST_SKIP() << "no file system of the test's own: " << small.reason();
   const std::string archive = small.directory().path().string();
@@ -177,7 +177,7 @@ TEST_F(HostArchiveTest, AFullArchiveVolumeLeavesTheGameAndNothingInTheArchive) {
 
 // What a killed run left under the game's temporary names goes with the next
 // copy of a game of that name; what is not certainly such a leftover stays.
-TEST_F(HostArchiveTest, AKilledRunsTemporaryGoesWithTheNextCopyOfThatName) {
+TEST_F(PosixArchiveTest, AKilledRunsTemporaryGoesWithTheNextCopyOfThatName) {
   const std::string archive = otherArchive();
   if (archive.empty()) GTEST_SKIP() << "no file system of the test's own: " << other->reason();
   auto put = [&](const std::string& name) {
@@ -204,7 +204,7 @@ TEST_F(HostArchiveTest, AKilledRunsTemporaryGoesWithTheNextCopyOfThatName) {
   EXPECT_EQ(names(archive), kept);
 }
 
-TEST_F(HostArchiveTest, AWholeCopyIsFoundOnlyWhereItIsTheGamesOwn) {
+TEST_F(PosixArchiveTest, AWholeCopyIsFoundOnlyWhereItIsTheGamesOwn) {
   const std::string archive = dir / "arc";
   auto put = [&](const std::string& name, const std::string& bytes) {
     std::ofstream(archive + "/" + name, std::ios::binary) << bytes;
@@ -240,7 +240,7 @@ TEST_F(HostArchiveTest, AWholeCopyIsFoundOnlyWhereItIsTheGamesOwn) {
 // A game that is a link goes to the archive as the link itself, on its own
 // file system or another; a file of the archive with the bytes it leads to
 // does not stand for it, and a failure of the archive's is 76, the link kept.
-TEST_F(HostArchiveTest, AGameThatIsALinkIsArchivedAsTheLinkAndNoCopyStandsForIt) {
+TEST_F(PosixArchiveTest, AGameThatIsALinkIsArchivedAsTheLinkAndNoCopyStandsForIt) {
   const fs::path link = dir.path() / "door" / "JUMPKING.005";
   fs::create_directory(dir.path() / "data");
   dir.put("data/game5", game);
@@ -285,7 +285,7 @@ TEST_F(HostArchiveTest, AGameThatIsALinkIsArchivedAsTheLinkAndNoCopyStandsForIt)
 // An archive directory gone after the run checked it, or one that holds no
 // files (/proc): the run ends with 76 naming the archive, and the game stays
 // in the door with the Index that counts it.
-TEST_F(HostArchiveTest, AFailureOfTheArchiveEndsTheRunWith76NamingItAndTheGameStays) {
+TEST_F(PosixArchiveTest, AFailureOfTheArchiveEndsTheRunWith76NamingItAndTheGameStays) {
   const std::vector<faults::Game> games = faults::richGames(12);
   for (const auto& [name, bytes] : faults::doorFiles(games)) dir.put("door/" + name, bytes);
   struct Case {
@@ -301,7 +301,7 @@ TEST_F(HostArchiveTest, AFailureOfTheArchiveEndsTheRunWith76NamingItAndTheGameSt
   for (const Case& c : cases) {
     if (c.archive.empty()) continue;
     SCOPED_TRACE(c.what);
-    HostFileSystem host(environment, isRoot());
+    PosixFileSystem host(environment, isRoot());
     FakePlatform platform(host);
     platform.faults.beforeOperation = [&](int, const std::string& operation) {
       if (c.removed && operation.rfind("move ", 0) == 0) fs::remove_all(c.archive);

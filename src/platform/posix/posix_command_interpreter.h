@@ -12,9 +12,9 @@ namespace jk {
 // still in the pipe is read and the pipe is closed, even when a process it
 // left behind holds the other end. A signal noted during the wait (signal
 // turns non-zero) ends the program and whatever it started in its group.
-class HostCommandInterpreter : public CommandInterpreter {
+class PosixCommandInterpreter : public CommandInterpreter {
  public:
-  explicit HostCommandInterpreter(const volatile std::sig_atomic_t& signal) : signal_(signal) {}
+  explicit PosixCommandInterpreter(const volatile std::sig_atomic_t& signal) : signal_(signal) {}
 
   HostError run(const std::string& program, const std::vector<std::string>& arguments,
                 const std::function<void(std::string_view)>& output, int& exitStatus) override;
