@@ -150,6 +150,9 @@ TEST(SummaryLineTest, AStopSaysWhatWasDoneAndWhatIsLeft) {
   RunResult rebuildFailed = afterRenumbering;
   rebuildFailed.summary.changes.pop_back();
   rebuildFailed.errors.push_back(RunTimeError{61, "closing", "JUMPKING.NDX", "disk full"});
+  // A bulletin failed, the Index was rebuilt, and the signal came during the
+  // error screen.
+  RunResult afterAnError = endedBy(afterRenumbering, 61, RunStage::kScoreboard);
   RunResult dry = stoppedIn(RunStage::kPurge, 3);
   dry.dryRun = true;
   struct Case {
@@ -162,6 +165,9 @@ TEST(SummaryLineTest, AStopSaysWhatWasDoneAndWhatIsLeft) {
        "it stopped in the purge with the renumbering unfinished and the old Index in place: run "
        "jksysop again to finish it"},
       {afterRenumbering,
+       "the Game files were renumbered and the Index rebuilt for them, but the bulletins may not "
+       "all be written: run jksysop again to write them"},
+      {afterAnError,
        "the Game files were renumbered and the Index rebuilt for them, but the bulletins may not "
        "all be written: run jksysop again to write them"},
       {rebuildFailed,
