@@ -53,12 +53,9 @@ bool onMissingDrive(const std::wstring& path) {
   return GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR;
 }
 
-HostError failedWith(DWORD code) {
-  return hostErrorFrom(code);
-}
-
-HostError openFile(const std::wstring& path, DWORD access, DWORD disposition, HANDLE& handle) {
-  handle = CreateFileW(path.c_str(), access, kShared, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+HostError openFile(const std::wstring& path, DWORD access, DWORD disposition, HANDLE& handle,
+                   DWORD share = kShared) {
+  handle = CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
                        nullptr);
   if (handle == INVALID_HANDLE_VALUE) return lastHostError();
   return hostOk();
@@ -71,17 +68,20 @@ HANDLE openToLookAt(const std::wstring& path) {
                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+std::uint64_t joined(DWORD high, DWORD low) {
+  return (std::uint64_t{high} << 32) | low;
+}
+
 HostError identityOf(HANDLE handle, FileIdentity& identity, DWORD* attributes = nullptr) {
   identity = FileIdentity{};
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(handle, &info)) return lastHostError();
   identity.known = true;
   identity.volume = info.dwVolumeSerialNumber;
-  identity.file = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-  identity.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-  identity.modified =
-      static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
-                                info.ftLastWriteTime.dwLowDateTime);
+  identity.file = joined(info.nFileIndexHigh, info.nFileIndexLow);
+  identity.size = joined(info.nFileSizeHigh, info.nFileSizeLow);
+  identity.modified = static_cast<std::int64_t>(
+      joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
   identity.modifiedSeconds = epochSecondsOf(info.ftLastWriteTime);
   identity.links = info.nNumberOfLinks;
   if (attributes != nullptr) *attributes = info.dwFileAttributes;
@@ -91,12 +91,9 @@ HostError identityOf(HANDLE handle, FileIdentity& identity, DWORD* attributes = 
 // No open waits: what is read must be a file on a disk, what is written may
 // also be a character device (NUL, CON); a pipe or a directory is refused at
 // once. The handle is closed when refused.
-enum class Kind { DiskFile, DiskFileOrDevice };
-
-HostError refuseOtherKinds(HANDLE handle, Kind allowed) {
+HostError refuseOtherKinds(HANDLE handle, bool deviceToo) {
   DWORD type = GetFileType(handle);
-  bool fits =
-      type == FILE_TYPE_DISK || (allowed == Kind::DiskFileOrDevice && type == FILE_TYPE_CHAR);
+  bool fits = type == FILE_TYPE_DISK || (deviceToo && type == FILE_TYPE_CHAR);
   if (fits && type == FILE_TYPE_DISK) {
     BY_HANDLE_FILE_INFORMATION info;
     fits = GetFileInformationByHandle(handle, &info) &&
@@ -104,9 +101,9 @@ HostError refuseOtherKinds(HANDLE handle, Kind allowed) {
   }
   if (fits) return hostOk();
   CloseHandle(handle);
-  return hostFailure(HostErrorKind::AccessDenied,
-                     allowed == Kind::DiskFile ? "not a file on a disk"
-                                               : "neither a file on a disk nor a character device");
+  return hostFailure(
+      HostErrorKind::AccessDenied,
+      deviceToo ? "neither a file on a disk nor a character device" : "not a file on a disk");
 }
 
 // The absolute path Windows makes of a name: "." and ".." taken away (never
@@ -140,6 +137,14 @@ bool splitFullPath(const std::wstring& full, std::wstring& directory, std::wstri
   directory = full.substr(0, cut);
   if (!directory.empty() && directory.back() == L':') directory += L'\\';
   name = full.substr(cut + 1);
+  return true;
+}
+
+// The directory's entry for one name, as a directory search finds it.
+bool listed(const std::wstring& path, WIN32_FIND_DATAW& found) {
+  HANDLE search = FindFirstFileW(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
   return true;
 }
 
@@ -196,13 +201,15 @@ bool isLeftoverOf(std::wstring_view name, std::wstring_view targetName) {
   return rest.empty() || (rest.size() == 7 && rest[0] == L'-');
 }
 
+// Neither a directory nor a link: a file of the directory's own.
+constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+
 // Ordinary files only: a directory or a link of that name is not the run's own.
 void removeLeftovers(const std::wstring& directory, const std::wstring& targetName) {
   std::wstring pattern = directory + L"." + targetName + widen(kReplacementSuffix) + L"*";
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
-  constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
   do {
     if ((found.dwFileAttributes & kNotPlain) == 0 && isLeftoverOf(found.cFileName, targetName))
       DeleteFileW((directory + found.cFileName).c_str());
@@ -230,9 +237,9 @@ HostError createNewFile(const std::wstring& directory, const std::wstring& baseN
     DWORD code = GetLastError();
     // A directory that is gone, or one that holds no files.
     if (code == ERROR_FILE_NOT_FOUND) code = ERROR_PATH_NOT_FOUND;
-    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return failedWith(code);
+    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return hostErrorFrom(code);
   }
-  return failedWith(ERROR_FILE_EXISTS);
+  return hostErrorFrom(ERROR_FILE_EXISTS);
 }
 
 // Flushes a new file, lets check look at it, closes it and gives it the name
@@ -257,22 +264,50 @@ HostError nameNewFile(HANDLE handle, const std::wstring& temporary, const std::w
   return e;
 }
 
+// Every byte, or the reason why not.
+HostError writeAll(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD count = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), count, &written, nullptr)) return lastHostError();
+    if (written == 0)
+      return hostFailure(HostErrorKind::DiskFull, "the disk took none of the bytes");
+    bytes.remove_prefix(written);
+  }
+  return hostOk();
+}
+
+// Not there, or a file rather than a directory: no such directory.
+HostError directoryFailure(DWORD code) {
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_DIRECTORY) code = ERROR_PATH_NOT_FOUND;
+  return hostErrorFrom(code);
+}
+
+// To the start or the end of an open file.
+HostError seekTo(HANDLE file, DWORD from) {
+  LARGE_INTEGER zero{};
+  if (!SetFilePointerEx(file, zero, nullptr, from)) return lastHostError();
+  return hostOk();
+}
+
 // A read-only file is never written, even where the host would let this user
 // (wine run by root writes through the attribute).
 HostError refuseReadOnly(const std::wstring& path) {
   DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-    return failedWith(ERROR_ACCESS_DENIED);
+    return hostErrorFrom(ERROR_ACCESS_DENIED);
   return hostOk();
 }
 
 }  // namespace
 
+void Win32FileSystem::drop(Open& open) {
+  CloseHandle(open.handle);
+  if (!open.replacement.empty()) DeleteFileW(open.replacement.c_str());
+}
+
 Win32FileSystem::~Win32FileSystem() {
-  for (auto& [number, open] : open_) {
-    CloseHandle(open.handle);
-    if (!open.replacement.empty()) DeleteFileW(open.replacement.c_str());
-  }
+  for (auto& [number, open] : open_) drop(open);
   if (lock_ != INVALID_HANDLE_VALUE) CloseHandle(lock_);
 }
 
@@ -288,61 +323,37 @@ Win32FileSystem::Open* Win32FileSystem::find(FileHandle handle) {
 }
 
 HostError Win32FileSystem::open(const std::string& path, OpenMode mode, FileHandle& handle) {
-  if (mode == OpenMode::kRead) return openToRead(path, handle);
-  if (mode == OpenMode::kWrite) return openToWrite(path, handle);
-  if (mode == OpenMode::kAppend) return openToAppend(path, handle);
-  return openToReplace(path, handle);
-}
-
-HostError Win32FileSystem::openToRead(const std::string& path, FileHandle& handle) {
   std::wstring name;
   if (HostError e = windowsPath(path, name)) return e;
   Open open;
-  if (HostError e = openFile(name, GENERIC_READ, OPEN_EXISTING, open.handle)) {
+  HostError e =
+      mode == OpenMode::kReplace ? openToReplace(name, open) : openPlain(name, mode, open);
+  if (e) return e;
+  handle = remember(std::move(open));
+  return hostOk();
+}
+
+HostError Win32FileSystem::openPlain(const std::wstring& name, OpenMode mode, Open& open) {
+  bool reading = mode == OpenMode::kRead;
+  if (HostError e = reading ? hostOk() : refuseReadOnly(name)) return e;
+  DWORD disposition = mode == OpenMode::kWrite ? CREATE_ALWAYS : OPEN_EXISTING;
+  if (HostError e =
+          openFile(name, reading ? GENERIC_READ : GENERIC_WRITE, disposition, open.handle)) {
     // A file looked for on a drive that does not exist is not found, as DOS
     // reports it; Windows calls it a missing path.
-    if (e.kind == HostErrorKind::PathNotFound && onMissingDrive(name))
-      return failedWith(ERROR_INVALID_DRIVE);
+    if (reading && e.kind == HostErrorKind::PathNotFound && onMissingDrive(name))
+      return hostErrorFrom(ERROR_INVALID_DRIVE);
     return e;
   }
-  if (HostError e = refuseOtherKinds(open.handle, Kind::DiskFile)) return e;
-  handle = remember(std::move(open));
-  return hostOk();
+  if (HostError e = refuseOtherKinds(open.handle, !reading)) return e;
+  HostError e;
+  if (mode == OpenMode::kAppend && GetFileType(open.handle) == FILE_TYPE_DISK)
+    e = seekTo(open.handle, FILE_END);
+  if (e) CloseHandle(open.handle);
+  return e;
 }
 
-HostError Win32FileSystem::openToWrite(const std::string& path, FileHandle& handle) {
-  std::wstring name;
-  if (HostError e = windowsPath(path, name)) return e;
-  if (HostError e = refuseReadOnly(name)) return e;
-  Open open;
-  if (HostError e = openFile(name, GENERIC_WRITE, CREATE_ALWAYS, open.handle)) return e;
-  if (HostError e = refuseOtherKinds(open.handle, Kind::DiskFileOrDevice)) return e;
-  handle = remember(std::move(open));
-  return hostOk();
-}
-
-HostError Win32FileSystem::openToAppend(const std::string& path, FileHandle& handle) {
-  std::wstring name;
-  if (HostError e = windowsPath(path, name)) return e;
-  if (HostError e = refuseReadOnly(name)) return e;
-  Open open;
-  if (HostError e = openFile(name, GENERIC_WRITE, OPEN_EXISTING, open.handle)) return e;
-  if (HostError e = refuseOtherKinds(open.handle, Kind::DiskFileOrDevice)) return e;
-  LARGE_INTEGER zero{};
-  if (GetFileType(open.handle) == FILE_TYPE_DISK &&
-      !SetFilePointerEx(open.handle, zero, nullptr, FILE_END)) {
-    HostError e = lastHostError();
-    CloseHandle(open.handle);
-    return e;
-  }
-  handle = remember(std::move(open));
-  return hostOk();
-}
-
-HostError Win32FileSystem::openToReplace(const std::string& path, FileHandle& handle) {
-  std::wstring name;
-  if (HostError e = windowsPath(path, name)) return e;
-  Open open;
+HostError Win32FileSystem::openToReplace(const std::wstring& name, Open& open) {
   open.target = name;
   HANDLE old = openToLookAt(name);
   if (old == INVALID_HANDLE_VALUE) {
@@ -356,9 +367,7 @@ HostError Win32FileSystem::openToReplace(const std::string& path, FileHandle& ha
     std::wstring finalPath;
     bool link = false;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(name.c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      FindClose(search);
+    if (listed(name, found)) {
       link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
       // The file keeps the spelling it has.
       open.target = directoryPart(name) + found.cFileName;
@@ -369,7 +378,8 @@ HostError Win32FileSystem::openToReplace(const std::string& path, FileHandle& ha
     // A read-only target stays as it is, and nothing is written beside it;
     // only an ordinary file on a disk is ever replaced.
     constexpr DWORD kRefused = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY;
-    if (!looked || !onDisk || (attributes & kRefused) != 0) return failedWith(ERROR_ACCESS_DENIED);
+    if (!looked || !onDisk || (attributes & kRefused) != 0)
+      return hostErrorFrom(ERROR_ACCESS_DENIED);
     if (link) open.target = finalPath;
     open.attributes = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE |
                                     FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
@@ -377,18 +387,15 @@ HostError Win32FileSystem::openToReplace(const std::string& path, FileHandle& ha
   }
   std::wstring directory = directoryPart(open.target);
   std::wstring targetName = open.target.substr(directory.size());
-  if (HostError e = createNewFile(directory, targetName, GENERIC_WRITE, kShared, open.handle,
-                                  open.replacement))
-    return e;
-  handle = remember(std::move(open));
-  return hostOk();
+  return createNewFile(directory, targetName, GENERIC_WRITE, kShared, open.handle,
+                       open.replacement);
 }
 
 HostError Win32FileSystem::read(FileHandle handle, char* buffer, std::size_t size,
                                 std::size_t& got) {
   got = 0;
   Open* open = find(handle);
-  if (open == nullptr) return failedWith(ERROR_INVALID_HANDLE);
+  if (open == nullptr) return hostErrorFrom(ERROR_INVALID_HANDLE);
   DWORD count = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
   DWORD read = 0;
   if (!ReadFile(open->handle, buffer, count, &read, nullptr)) {
@@ -401,21 +408,13 @@ HostError Win32FileSystem::read(FileHandle handle, char* buffer, std::size_t siz
 
 HostError Win32FileSystem::write(FileHandle handle, std::string_view bytes) {
   Open* open = find(handle);
-  if (open == nullptr) return failedWith(ERROR_INVALID_HANDLE);
-  while (!bytes.empty()) {
-    DWORD count = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-    DWORD written = 0;
-    if (!WriteFile(open->handle, bytes.data(), count, &written, nullptr)) return lastHostError();
-    if (written == 0)
-      return hostFailure(HostErrorKind::DiskFull, "the disk took none of the bytes");
-    bytes.remove_prefix(written);
-  }
-  return hostOk();
+  if (open == nullptr) return hostErrorFrom(ERROR_INVALID_HANDLE);
+  return writeAll(open->handle, bytes);
 }
 
 HostError Win32FileSystem::close(FileHandle handle) {
   auto it = open_.find(handle);
-  if (it == open_.end()) return failedWith(ERROR_INVALID_HANDLE);
+  if (it == open_.end()) return hostErrorFrom(ERROR_INVALID_HANDLE);
   Open open = std::move(it->second);
   open_.erase(it);
   if (open.replacement.empty()) {
@@ -434,19 +433,14 @@ HostError Win32FileSystem::close(FileHandle handle) {
 void Win32FileSystem::discard(FileHandle handle) {
   auto it = open_.find(handle);
   if (it == open_.end()) return;
-  CloseHandle(it->second.handle);
-  if (!it->second.replacement.empty()) DeleteFileW(it->second.replacement.c_str());
+  drop(it->second);
   open_.erase(it);
 }
 
 HostError Win32FileSystem::changeDirectory(const std::string& hostPath) {
-  if (hostPath.empty()) return failedWith(ERROR_PATH_NOT_FOUND);
+  if (hostPath.empty()) return hostErrorFrom(ERROR_PATH_NOT_FOUND);
   if (SetCurrentDirectoryW(widen(hostPath).c_str())) return hostOk();
-  DWORD code = GetLastError();
-  // Not there, or a file rather than a directory: no such directory.
-  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_DIRECTORY)
-    return failedWith(ERROR_PATH_NOT_FOUND);
-  return failedWith(code);
+  return directoryFailure(GetLastError());
 }
 
 HostError Win32FileSystem::lockDirectory() {
@@ -457,7 +451,7 @@ HostError Win32FileSystem::lockDirectory() {
     DWORD code = GetLastError();
     if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION)
       return hostFailure(HostErrorKind::LockHeld, "another jksysop run holds the door directory");
-    return failedWith(code);
+    return hostErrorFrom(code);
   }
   lock_ = lock;
   return hostOk();
@@ -466,7 +460,7 @@ HostError Win32FileSystem::lockDirectory() {
 HostError Win32FileSystem::identify(FileHandle handle, FileIdentity& identity) {
   identity = FileIdentity{};
   Open* open = find(handle);
-  if (open == nullptr) return failedWith(ERROR_INVALID_HANDLE);
+  if (open == nullptr) return hostErrorFrom(ERROR_INVALID_HANDLE);
   return identityOf(open->handle, identity);
 }
 
@@ -493,11 +487,7 @@ HostError Win32FileSystem::locatePath(const std::string& path, PathPlace& place)
   if (isDevicePath(full)) return hostOk();
 
   HANDLE holder = openToLookAt(directory);
-  if (holder == INVALID_HANDLE_VALUE) {
-    DWORD code = GetLastError();
-    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_DIRECTORY) code = ERROR_PATH_NOT_FOUND;
-    return failedWith(code);
-  }
+  if (holder == INVALID_HANDLE_VALUE) return directoryFailure(GetLastError());
   DWORD attributes = 0;
   HostError e = identityOf(holder, place.directory, &attributes);
   bool onDisk = GetFileType(holder) == FILE_TYPE_DISK;
@@ -507,21 +497,18 @@ HostError Win32FileSystem::locatePath(const std::string& path, PathPlace& place)
     return hostOk();
   }
   if (e) return e;
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return failedWith(ERROR_PATH_NOT_FOUND);
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return hostErrorFrom(ERROR_PATH_NOT_FOUND);
   place.directoryName = narrow(directory);
 
   HANDLE file = openToLookAt(full);
   if (file == INVALID_HANDLE_VALUE) return hostOk();  // nothing there: the name as spelt
   place.exists = !identityOf(file, place.file);
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(full.c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    FindClose(search);
-    place.name = narrow(found.cFileName);
-  }
+  bool inList = listed(full, found);
+  if (inList) place.name = narrow(found.cFileName);
   // A link: the place is where the file it leads to is listed.
   std::wstring finalPath;
-  if (search != INVALID_HANDLE_VALUE && (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+  if (inList && (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
       finalPathOf(file, finalPath) && splitFullPath(finalPath, directory, finalName)) {
     place.name = narrow(finalName);
     place.directoryName = narrow(withoutLongPrefix(directory));
@@ -543,18 +530,40 @@ namespace {
 HostError findOrdinaryFile(const std::string& path, std::wstring& actual, WIN32_FIND_DATAW& found) {
   std::wstring name;
   if (HostError e = windowsPath(path, name)) return e;
-  HANDLE search = FindFirstFileW(name.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) {
+  if (!listed(name, found)) {
     DWORD code = GetLastError();
-    return failedWith(code == ERROR_NO_MORE_FILES ? ERROR_FILE_NOT_FOUND : code);
+    return hostErrorFrom(code == ERROR_NO_MORE_FILES ? ERROR_FILE_NOT_FOUND : code);
   }
-  FindClose(search);
   constexpr DWORD kNotOrdinary =
       FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
-  if ((found.dwFileAttributes & kNotOrdinary) != 0) return failedWith(ERROR_FILE_NOT_FOUND);
+  if ((found.dwFileAttributes & kNotOrdinary) != 0) return hostErrorFrom(ERROR_FILE_NOT_FOUND);
   if ((found.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
-    return failedWith(ERROR_ACCESS_DENIED);
+    return hostErrorFrom(ERROR_ACCESS_DENIED);
   actual = directoryPart(name) + found.cFileName;
+  return hostOk();
+}
+
+// The file the scan read, opened by the name its directory gives it: still
+// that very file (when the scan knew it), and not read-only as the door sees
+// it, through a link too. The handle is closed when refused.
+HostError openScanned(const std::wstring& actual, DWORD access, DWORD share,
+                      const FileIdentity& expected, HANDLE& file, FileIdentity& now) {
+  if (HostError e = openFile(actual, access, OPEN_EXISTING, file, share)) return e;
+  DWORD attributes = 0;
+  HostError e = identityOf(file, now, &attributes);
+  if (!e && expected.known && !now.unchanged(expected))
+    e = hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+  else if (!e && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    e = hostErrorFrom(ERROR_ACCESS_DENIED);
+  if (e) CloseHandle(file);
+  return e;
+}
+
+// Through the handle, so that nothing can take the name in between.
+HostError deleteThrough(HANDLE file) {
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  if (!SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition))
+    return lastHostError();
   return hostOk();
 }
 
@@ -572,21 +581,12 @@ HostError Win32FileSystem::deleteFile(const std::string& path, const FileIdentit
   // deleted through the handle that was compared, so nothing can take its
   // name in between; a link of that name is removed by name, as DOS would.
   bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  HANDLE file = CreateFileW(actual.c_str(), FILE_READ_ATTRIBUTES | (link ? 0 : DELETE), kSharedAll,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return lastHostError();
+  HANDLE file = INVALID_HANDLE_VALUE;
   FileIdentity now;
-  DWORD attributes = 0;
-  HostError e = identityOf(file, now, &attributes);
-  if (!e && !now.unchanged(expected))
-    e = hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
-  // Read-only as the door sees it, through a link too.
-  if (!e && (attributes & FILE_ATTRIBUTE_READONLY) != 0) e = failedWith(ERROR_ACCESS_DENIED);
-  if (!e && !link) {
-    FILE_DISPOSITION_INFO disposition{TRUE};
-    if (!SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition))
-      e = lastHostError();
-  }
+  if (HostError e = openScanned(actual, FILE_READ_ATTRIBUTES | (link ? 0 : DELETE), kSharedAll,
+                                expected, file, now))
+    return e;
+  HostError e = link ? hostOk() : deleteThrough(file);
   CloseHandle(file);
   if (!e && link && !DeleteFileW(actual.c_str())) e = lastHostError();
   return e;
@@ -615,7 +615,7 @@ HostError moveLink(const std::wstring& link, const std::wstring& to) {
     // With the link still there, a name not found is the archive's path.
     if (code == ERROR_FILE_NOT_FOUND && GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES)
       code = ERROR_PATH_NOT_FOUND;
-    return failedWith(code);
+    return hostErrorFrom(code);
   }
   if (DeleteFileW(link.c_str())) return hostOk();
   HostError e = lastHostError();
@@ -623,19 +623,13 @@ HostError moveLink(const std::wstring& link, const std::wstring& to) {
   return e;
 }
 
-HostError rewound(HANDLE file) {
-  LARGE_INTEGER zero{};
-  if (!SetFilePointerEx(file, zero, nullptr, FILE_BEGIN)) return lastHostError();
-  return hostOk();
-}
-
 constexpr DWORD kCopyPiece = 65536;
 
 // Whether two open files hold the same size bytes, read from their start.
 HostError sameBytes(HANDLE a, HANDLE b, std::uint64_t size, bool& same) {
   same = false;
-  if (HostError e = rewound(a)) return e;
-  if (HostError e = rewound(b)) return e;
+  if (HostError e = seekTo(a, FILE_BEGIN)) return e;
+  if (HostError e = seekTo(b, FILE_BEGIN)) return e;
   std::vector<char> left(kCopyPiece);
   std::vector<char> right(kCopyPiece);
   std::uint64_t at = 0;
@@ -678,21 +672,14 @@ HostError copyThenDelete(HANDLE held, const FileIdentity& original, const std::w
     return e;
   };
 
-  if (HostError e = rewound(held)) return failed(e);
+  if (HostError e = seekTo(held, FILE_BEGIN)) return failed(e);
   std::vector<char> buffer(kCopyPiece);
   std::uint64_t copied = 0;
   for (;;) {
     DWORD n = 0;
     if (!ReadFile(held, buffer.data(), kCopyPiece, &n, nullptr)) return failed(lastHostError());
     if (n == 0) break;
-    for (DWORD done = 0; done < n;) {
-      DWORD written = 0;
-      if (!WriteFile(copy, buffer.data() + done, n - done, &written, nullptr))
-        return failed(lastHostError());
-      if (written == 0)
-        return failed(hostFailure(HostErrorKind::DiskFull, "the disk took none of the bytes"));
-      done += written;
-    }
+    if (HostError e = writeAll(copy, std::string_view(buffer.data(), n))) return failed(e);
     copied += n;
   }
   // The time of the game's last move, as a move within one volume keeps it.
@@ -723,19 +710,14 @@ HostError copyThenDelete(HANDLE held, const FileIdentity& original, const std::w
   if (HostError e = nameNewFile(made, temporary, to, false, check)) return e;
 
   // The original through a handle on the very file that was copied.
-  HostError gone;
-  HANDLE victim = CreateFileW(source.c_str(), DELETE | FILE_READ_ATTRIBUTES, kSharedAll, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (victim == INVALID_HANDLE_VALUE) {
-    gone = lastHostError();
-  } else {
+  HANDLE victim = INVALID_HANDLE_VALUE;
+  HostError gone =
+      openFile(source, DELETE | FILE_READ_ATTRIBUTES, OPEN_EXISTING, victim, kSharedAll);
+  if (!gone) {
     FileIdentity there;
     gone = identityOf(victim, there);
     if (!gone && !there.unchanged(original)) gone = changedWhileCopied();
-    FILE_DISPOSITION_INFO disposition{TRUE};
-    if (!gone &&
-        !SetFileInformationByHandle(victim, FileDispositionInfo, &disposition, sizeof disposition))
-      gone = lastHostError();
+    if (!gone) gone = deleteThrough(victim);
     CloseHandle(victim);
   }
   if (gone) DeleteFileW(to.c_str());
@@ -755,21 +737,11 @@ HostError Win32FileSystem::moveFile(const std::string& path, const FileIdentity&
   std::wstring actual;
   WIN32_FIND_DATAW found;
   if (HostError e = findOrdinaryFile(path, actual, found)) return e;
-  HANDLE held = CreateFileW(actual.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (held == INVALID_HANDLE_VALUE) return lastHostError();
+  HANDLE held = INVALID_HANDLE_VALUE;
   FileIdentity now;
-  DWORD attributes = 0;
-  HostError refused = identityOf(held, now, &attributes);
-  if (!refused && expected.known && !now.unchanged(expected))
-    refused = hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
-  // Read-only as the door sees it, through a link too.
-  else if (!refused && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-    refused = failedWith(ERROR_ACCESS_DENIED);
-  if (refused) {
-    CloseHandle(held);
-    return refused;
-  }
+  if (HostError e = openScanned(actual, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, expected,
+                                held, now))
+    return e;
   HostError e;
   if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     e = moveLink(actual, to);
@@ -778,7 +750,7 @@ HostError Win32FileSystem::moveFile(const std::string& path, const FileIdentity&
     if (code == ERROR_NOT_SAME_DEVICE)
       e = copyThenDelete(held, now, actual, to);
     else
-      e = failedWith(code);
+      e = hostErrorFrom(code);
   }
   CloseHandle(held);
   return e;
@@ -800,32 +772,27 @@ HostError Win32FileSystem::findCopy(const std::string& path, const FileIdentity&
   if (holder.back() != L'\\' && holder.back() != L':') holder += L'\\';
   DWORD attributes = GetFileAttributesW(holder.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-    return failedWith(ERROR_PATH_NOT_FOUND);
+    return hostErrorFrom(ERROR_PATH_NOT_FOUND);
 
-  HANDLE source = CreateFileW(actual.c_str(), GENERIC_READ, kShared, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (source == INVALID_HANDLE_VALUE) return lastHostError();
+  HANDLE source = INVALID_HANDLE_VALUE;
   FileIdentity identity;
-  HostError e = identityOf(source, identity);
-  if (!e && expected.known && !identity.unchanged(expected))
-    e = hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+  if (HostError e = openScanned(actual, GENERIC_READ, kShared, expected, source, identity))
+    return e;
   // The size first: most earlier games of the same number differ in it.
   std::vector<std::wstring> candidates;
-  constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-  HANDLE search = e ? INVALID_HANDLE_VALUE : FindFirstFileW((holder + L"*").c_str(), &found);
+  HANDLE search = FindFirstFileW((holder + L"*").c_str(), &found);
   if (search != INVALID_HANDLE_VALUE) {
     do {
-      std::uint64_t size = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
-      if ((found.dwFileAttributes & kNotPlain) == 0 && size == identity.size &&
+      if ((found.dwFileAttributes & kNotPlain) == 0 &&
+          joined(found.nFileSizeHigh, found.nFileSizeLow) == identity.size &&
           isCopy(narrow(found.cFileName)))
         candidates.emplace_back(found.cFileName);
     } while (FindNextFileW(search, &found));
     FindClose(search);
   }
   for (const std::wstring& name : candidates) {
-    HANDLE copy = CreateFileW((holder + name).c_str(), GENERIC_READ, kShared, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (copy == INVALID_HANDLE_VALUE) continue;
+    HANDLE copy = INVALID_HANDLE_VALUE;
+    if (openFile(holder + name, GENERIC_READ, OPEN_EXISTING, copy)) continue;
     FileIdentity there;
     bool same = false;
     if (!identityOf(copy, there) && !there.sameFile(identity) && there.size == identity.size &&
@@ -835,7 +802,7 @@ HostError Win32FileSystem::findCopy(const std::string& path, const FileIdentity&
     if (!copyName.empty()) break;
   }
   CloseHandle(source);
-  return e;
+  return hostOk();
 }
 
 }  // namespace jk

@@ -39,10 +39,6 @@ class Win32FileSystem : public FileSystem {
                      std::string& copyName) override;
 
  private:
-  HostError openToRead(const std::string& path, FileHandle& handle);
-  HostError openToWrite(const std::string& path, FileHandle& handle);
-  HostError openToAppend(const std::string& path, FileHandle& handle);
-  HostError openToReplace(const std::string& path, FileHandle& handle);
   struct Open {
     HANDLE handle = INVALID_HANDLE_VALUE;
     std::wstring replacement;  // set while a replacement is being written
@@ -50,6 +46,11 @@ class Win32FileSystem : public FileSystem {
     bool keepsAttributes = false;  // the target was there: its attributes pass on
     DWORD attributes = 0;
   };
+
+  static HostError openPlain(const std::wstring& name, OpenMode mode, Open& open);
+  static HostError openToReplace(const std::wstring& name, Open& open);
+  // Closed, and a replacement not yet named removed.
+  static void drop(Open& open);
 
   FileHandle remember(Open open);
   Open* find(FileHandle handle);
