@@ -71,9 +71,6 @@ void noteIndexWritten(ProgramState& state) {
   state.summary.changes.push_back(change);
 }
 
-// The Game files were renumbered before the scoreboard failed, so the door's
-// Index must describe the new numbers before the run ends on that error. A
-// failure here leaves the old Index whole and is reported beside it.
 // The run-time error of memory running out (std::bad_alloc); its texts fit
 // the strings' own room, so that making it allocates nothing.
 RunTimeError outOfMemory() {
