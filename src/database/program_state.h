@@ -49,11 +49,10 @@ struct RunSummary {
 
 // The state that every stage shares, owned by the run sequence: the channels
 // and the file system they are opened through, the rest of the platform, and
-// what the stages hand on. It
-// lives here, beside the Game files it holds, because this is the lowest layer
-// that knows a Game file: the scan, in this layer, fills it, and the stages,
-// the error screen (console/) and the run sequence (startup/) above are
-// handed it.
+// what the stages hand on. It lives here, beside the Game files it holds,
+// because this is the lowest layer that knows a Game file: the scan, in this
+// layer, fills it, and the stages, the error screen (console/) and the run
+// sequence (startup/) above are handed it.
 struct ProgramState : ChannelState {
   explicit ProgramState(Platform& p) : ChannelState(p.files), platform(p) {}
 
