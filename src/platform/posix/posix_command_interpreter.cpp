@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/posix_errors.h"
+
 extern char** environ;
 
 namespace jk {
@@ -110,9 +112,7 @@ struct Child {
   // True once the program has ended and its status is taken.
   bool reap(int options) {
     if (ended) return true;
-    pid_t got;
-    do got = ::waitpid(pid, &status, options);
-    while (got < 0 && errno == EINTR);
+    pid_t got = retryOnEintr([&] { return ::waitpid(pid, &status, options); });
     // ECHILD: there is nothing left to wait for.
     if (got == pid || got < 0) ended = true;
     return ended;
@@ -189,9 +189,8 @@ HostError PosixCommandInterpreter::run(const std::string& program,
   bool pipeOpen = true;
   // One read of what is there; false when nothing was.
   auto readOnce = [&](std::size_t most) {
-    ssize_t n;
-    do n = ::read(readEnd.fd, buffer.data(), std::min(most, buffer.size()));
-    while (n < 0 && errno == EINTR);
+    ssize_t n = retryOnEintr(
+        [&] { return ::read(readEnd.fd, buffer.data(), std::min(most, buffer.size())); });
     if (n > 0) {
       output(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
       return static_cast<std::size_t>(n);
