@@ -26,19 +26,13 @@ bool digits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-char lowered(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Whether name is one the archive gives fileName: YYYYMMDD-HHMMSS, perhaps
 // -N, then -fileName (in any case of its letters).
 bool isArchiveNameOf(std::string_view name, const std::string& fileName) {
   constexpr std::size_t kStamp = 15;  // YYYYMMDD-HHMMSS
   if (name.size() < kStamp + 1 + fileName.size()) return false;
   std::string_view end = name.substr(name.size() - fileName.size());
-  if (!std::equal(end.begin(), end.end(), fileName.begin(), fileName.end(),
-                  [](char a, char b) { return lowered(a) == lowered(b); }))
-    return false;
+  if (!sameName(end, fileName)) return false;
   std::string_view stamp = name.substr(0, name.size() - fileName.size() - 1);
   if (name[name.size() - fileName.size() - 1] != '-' || stamp.size() < kStamp ||
       !digits(stamp.substr(0, 8)) || stamp[8] != '-' || !digits(stamp.substr(9, 6)))

@@ -47,6 +47,18 @@ struct PathPlace {
   FileIdentity file;
 };
 
+// A name as DOS compares names: ASCII letters in one case, every other byte
+// as it is.
+inline std::string foldedName(std::string_view name) {
+  std::string text(name);
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+inline bool sameName(std::string_view a, std::string_view b) {
+  return foldedName(a) == foldedName(b);
+}
+
 // Every file the program makes (a replacement, a copy into another volume) is
 // written beside its target under "." + a name + ".new", possibly followed by
 // a unique part, flushed, and only then given its own name. The name is the

@@ -10,12 +10,6 @@ namespace {
 // A device read as a file (a bulletin that is /dev/zero) must not fill memory.
 constexpr std::size_t kLargestLowerFile = 64u << 20;
 
-std::string folded(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 std::string normalised(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
   return path;
@@ -60,7 +54,7 @@ HostError OverlayFileSystem::where(const std::string& path, Where& w) {
     // stands for the place, and a read tells whether the file is there.
     std::string spelled = normalised(path);
     auto slash = spelled.rfind('/');
-    w.key.first = "p:" + folded(slash == std::string::npos ? "" : spelled.substr(0, slash));
+    w.key.first = "p:" + foldedName(slash == std::string::npos ? "" : spelled.substr(0, slash));
     if (name.empty()) name = slash == std::string::npos ? spelled : spelled.substr(slash + 1);
     FileHandle h = -1;
     HostError e = lower_.open(path, OpenMode::kRead, h);
@@ -69,7 +63,7 @@ HostError OverlayFileSystem::where(const std::string& path, Where& w) {
     w.lowerExists = e.kind != HostErrorKind::FileNotFound;
   }
   if (w.place.name.empty()) w.place.name = name;
-  w.key.second = folded(name);
+  w.key.second = foldedName(name);
   return hostOk();
 }
 
@@ -410,7 +404,7 @@ HostError OverlayFileSystem::findCopy(const std::string& path, const FileIdentit
   return lower_.findCopy(
       entry ? entry->lowerPath : path, expected, directory,
       [&](const std::string& name) {
-        return isCopy(name) && entries_.count(Key{directoryKey, folded(name)}) == 0;
+        return isCopy(name) && entries_.count(Key{directoryKey, foldedName(name)}) == 0;
       },
       copyName);
 }

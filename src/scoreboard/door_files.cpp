@@ -9,17 +9,6 @@ namespace jk {
 
 namespace {
 
-std::string folded(std::string_view name) {
-  std::string text(name);
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-  return folded(a) == folded(b);
-}
-
 // A bulletin with more than one name may be a hard link to a door file
 // that exists under any number.
 bool linksToDoorFile(ProgramState& state, const FileIdentity& bulletin) {
@@ -36,10 +25,11 @@ bool linksToDoorFile(ProgramState& state, const FileIdentity& bulletin) {
 }  // namespace
 
 bool isDoorFileName(std::string_view name) {
-  const std::string n = folded(name);
+  const std::string n = foldedName(name);
   const std::string replacement =
-      folded("." + std::string(kIndexFile) + std::string(kReplacementSuffix));
-  if (n == folded(kIndexFile) || n == folded(kHallOfFameFile) || n.rfind(replacement, 0) == 0)
+      foldedName("." + std::string(kIndexFile) + std::string(kReplacementSuffix));
+  if (n == foldedName(kIndexFile) || n == foldedName(kHallOfFameFile) ||
+      n.rfind(replacement, 0) == 0)
     return true;
   // JUMPKING.001 to JUMPKING.999.
   return n.size() == 12 && n.rfind("jumpking.", 0) == 0 &&
@@ -61,6 +51,13 @@ void refuseDoorFile(ProgramState& state, const std::string& bulletinPath) {
   if (doorFile)
     raiseRunTimeError(RunTimeError{kBadFileName, "creating", bulletinPath,
                                    "bad file name: it leads to one of the door's own files"});
+}
+
+bool sameDestination(ProgramState& state, const PathPlace& place, const std::string& other) {
+  PathPlace second;
+  if (other.empty() || !locatePath(state, other, second)) return false;
+  if (place.exists && second.exists && place.file.sameFile(second.file)) return true;
+  return place.directory.sameFile(second.directory) && sameName(place.name, second.name);
 }
 
 }  // namespace jk

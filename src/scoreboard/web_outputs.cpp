@@ -14,21 +14,6 @@ namespace jk {
 
 namespace {
 
-std::string folded(const std::string& name) {
-  std::string text = name;
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-// Whether two paths lead to the same file, whether it exists yet or not.
-bool sameDestination(ProgramState& state, const PathPlace& place, const std::string& other) {
-  PathPlace second;
-  if (other.empty() || !locatePath(state, other, second)) return false;
-  if (place.exists && second.exists && place.file.sameFile(second.file)) return true;
-  return place.directory.sameFile(second.directory) && folded(place.name) == folded(second.name);
-}
-
 // The door's own files, either bulletin, and an output written before this
 // one are no place for it.
 void refuseOutput(ProgramState& state, const std::string& path, const std::string& earlier) {

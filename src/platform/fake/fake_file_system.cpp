@@ -18,12 +18,6 @@ std::string directoryOf(const std::string& key) {
   return slash == std::string::npos ? std::string() : key.substr(0, slash);
 }
 
-std::string lowered(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 }  // namespace
 
 void FakeFileSystem::add(const std::string& path, std::string bytes) {
@@ -93,7 +87,7 @@ std::string FakeFileSystem::spelled(const std::string& path) const {
   std::string dir = directoryOf(clean);
   if (dir.empty() || directories_.count(dir)) return clean;
   for (const std::string& known : directories_)
-    if (lowered(known) == lowered(dir)) return known + clean.substr(dir.size());
+    if (foldedName(known) == foldedName(dir)) return known + clean.substr(dir.size());
   return clean;
 }
 
@@ -101,9 +95,9 @@ std::string FakeFileSystem::resolve(const std::string& path) const {
   std::string key = spelled(path);
   if (files_.count(key)) return key;
   std::string dir = directoryOf(key);
-  std::string want = lowered(key);
+  std::string want = foldedName(key);
   for (const auto& [name, f] : files_)
-    if (directoryOf(name) == dir && lowered(name) == want) return name;
+    if (directoryOf(name) == dir && foldedName(name) == want) return name;
   return {};
 }
 
@@ -288,16 +282,11 @@ std::vector<std::string> FakeFileSystem::spellingsOf(const std::string& path) {
   const std::string key = spelled(path);
   const std::string dir = directoryOf(key);
   const std::size_t from = dir.empty() ? 0 : dir.size() + 1;
-  auto sameLetter = [](char a, char b) {
-    auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return low(a) == low(b);
-  };
   for (const auto& [name, f] : files_) {
     if (name.size() != key.size() || name.compare(0, from, key, 0, from) != 0 ||
         name.find('/', from) != std::string::npos)
       continue;
-    if (std::equal(name.begin() + static_cast<std::ptrdiff_t>(from), name.end(),
-                   key.begin() + static_cast<std::ptrdiff_t>(from), sameLetter))
+    if (sameName(std::string_view(name).substr(from), std::string_view(key).substr(from)))
       names.push_back(name.substr(from));
   }
   return names;

@@ -27,12 +27,6 @@ constexpr std::size_t kReadAhead = 4096;
 constexpr int kLinksFollowed = 40;
 constexpr std::size_t kUniquePart = 6;
 
-std::string folded(std::string name) {
-  for (char& c : name)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return name;
-}
-
 std::string joined(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
   if (directory.back() == '/') return directory + name;
@@ -396,7 +390,7 @@ std::string PosixFileSystem::findName(const std::string& directory, const std::s
 std::vector<std::string> PosixFileSystem::variantsOf(const std::string& directory,
                                                      const std::string& name, Look look) {
   const std::string key = directory.empty() ? "." : directory;
-  const std::string folds = folded(name);
+  const std::string folds = foldedName(name);
   const bool fresh = listings_.count(key) == 0;
   Listing* listing = listingOf(key);
   if (!listing) return {};
@@ -419,8 +413,8 @@ std::vector<std::string> PosixFileSystem::variantsOf(const std::string& director
 void PosixFileSystem::listAsMade(const std::string& directory, const std::string& name) {
   auto it = listings_.find(directory.empty() ? "." : directory);
   if (it == listings_.end()) return;
-  it->second.byFolded[folded(name)].insert(name);
-  it->second.missed.erase(folded(name));
+  it->second.byFolded[foldedName(name)].insert(name);
+  it->second.missed.erase(foldedName(name));
 }
 
 void PosixFileSystem::renamed(const std::string& from, const Place& to) {
@@ -431,13 +425,13 @@ void PosixFileSystem::renamed(const std::string& from, const Place& to) {
 void PosixFileSystem::listAsGone(const std::string& directory, const std::string& name) {
   auto it = listings_.find(directory.empty() ? "." : directory);
   if (it == listings_.end()) return;
-  auto f = it->second.byFolded.find(folded(name));
+  auto f = it->second.byFolded.find(foldedName(name));
   if (f == it->second.byFolded.end()) return;
   f->second.erase(name);
   if (!f->second.empty()) return;
   it->second.byFolded.erase(f);
   // Gone: as good as answered missing.
-  it->second.missed.insert(folded(name));
+  it->second.missed.insert(foldedName(name));
 }
 
 PosixFileSystem::Listing* PosixFileSystem::listingOf(const std::string& directory) {
@@ -449,7 +443,7 @@ PosixFileSystem::Listing* PosixFileSystem::listingOf(const std::string& director
   while (dirent* entry = ::readdir(d)) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    listing.byFolded[folded(name)].insert(std::move(name));
+    listing.byFolded[foldedName(name)].insert(std::move(name));
   }
   ::closedir(d);
   return &listing;
@@ -710,12 +704,12 @@ HostError PosixFileSystem::linkedFile(const std::string& link, struct stat& file
 
 void PosixFileSystem::removeLeftovers(const std::string& directory, const std::string& baseName,
                                       uid_t owner) {
-  const std::string base = folded(replacementNameOf(baseName));
+  const std::string base = foldedName(replacementNameOf(baseName));
   DIR* d = ::opendir(directory.c_str());
   if (!d) return;
   std::vector<std::string> victims;
   while (dirent* entry = ::readdir(d)) {
-    std::string name = folded(entry->d_name);
+    std::string name = foldedName(entry->d_name);
     bool plain = name == base;
     bool unique = name.size() == base.size() + 1 + kUniquePart &&
                   name.compare(0, base.size() + 1, base + "-") == 0;
