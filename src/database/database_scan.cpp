@@ -40,11 +40,8 @@ void removeSecondName(ProgramState& state, const std::string& fileName, const st
                       const GameFile& earlier, const FileIdentity& identity) {
   closeChannel(state, kDataChannel);
   if (!deleteFile(state, onDisk, identity)) return;  // changed or gone meanwhile
-  RunChange change;
-  change.kind = RunChange::Kind::kSecondNameRemoved;
-  change.file = fileName;
-  change.target = earlier.fileName;
-  state.summary.changes.push_back(change);
+  state.summary.changes.push_back(
+      {.kind = RunChange::Kind::kSecondNameRemoved, .file = fileName, .target = earlier.fileName});
   // A dry run removed it from the overlay only.
   const std::string said = fileName + " was a second name of " + earlier.fileName +
                            (state.dryRun ? ": a real run removes it" : ": removed");

@@ -23,11 +23,13 @@ struct RunChange {
     kWebFileWritten,     // file: its path; target: what it is ("the web page")
     kIndexWritten,       // file: the Index file
   };
+  // Every member has a default, so that a change is made by naming only
+  // what it has ({.kind = ..., .file = ...}).
   Kind kind = Kind::kGameDeleted;
-  std::string file;
-  std::string target;
-  std::string playerOne;
-  std::string playerTwo;
+  std::string file{};
+  std::string target{};
+  std::string playerOne{};
+  std::string playerTwo{};
   // A bulletin is noted when it is created, as it is truncated then; it is
   // whole once its report and hall of fame are in it, and stays partial when
   // the run ended before that.
@@ -50,11 +52,7 @@ inline std::size_t wholeBulletins(const RunChanges& changes) {
 
 // A bulletin just created: partial until it is marked whole.
 inline void noteBulletinBegun(RunChanges& changes, const std::string& path) {
-  RunChange change;
-  change.kind = RunChange::Kind::kBulletinWritten;
-  change.file = path;
-  change.whole = false;
-  changes.push_back(change);
+  changes.push_back({.kind = RunChange::Kind::kBulletinWritten, .file = path, .whole = false});
 }
 
 // The bulletin begun last under that path is complete.

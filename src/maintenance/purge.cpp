@@ -48,14 +48,12 @@ void purgeAndRenumber(ProgramState& state) {
                           ? deleteFile(state, game.nameOnDisk, game.identity)
                           : archiveGame(state, game, stamp, archivedAs);
     if (gone) {
-      RunChange change;
-      change.kind =
-          archivedAs.empty() ? RunChange::Kind::kGameDeleted : RunChange::Kind::kGameArchived;
-      change.file = game.fileName;
-      change.target = archivedAs;
-      change.playerOne = game.playerOneName;
-      change.playerTwo = game.playerTwoName;
-      state.summary.changes.push_back(change);
+      state.summary.changes.push_back({.kind = archivedAs.empty() ? RunChange::Kind::kGameDeleted
+                                                                  : RunChange::Kind::kGameArchived,
+                                       .file = game.fileName,
+                                       .target = archivedAs,
+                                       .playerOne = game.playerOneName,
+                                       .playerTwo = game.playerTwoName});
     }
     state.platform.screen.print(".");
   }
@@ -74,11 +72,8 @@ void purgeAndRenumber(ProgramState& state) {
     const GameFile& game = state.games[k];
     // A vanished file keeps its number, with no file.
     if (newName != game.fileName && renameFile(state, game.nameOnDisk, newName)) {
-      RunChange change;
-      change.kind = RunChange::Kind::kGameRenamed;
-      change.file = game.fileName;
-      change.target = newName;
-      state.summary.changes.push_back(change);
+      state.summary.changes.push_back(
+          {.kind = RunChange::Kind::kGameRenamed, .file = game.fileName, .target = newName});
     }
     state.platform.screen.print(".");
   }

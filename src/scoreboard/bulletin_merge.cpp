@@ -37,11 +37,8 @@ void runInterpreter(ProgramState& state, const std::string& program,
   if (!e) {
     // The run does not depend on the COPY's success; the sysop hears of it.
     if (exitStatus != 0) state.failedMerges.push_back(FailedMerge{bulletinPath, exitStatus});
-    RunChange change;
-    change.kind = RunChange::Kind::kCommandRun;
-    change.file = program;
-    change.target = "/C " + commandLine;
-    state.summary.changes.push_back(change);
+    state.summary.changes.push_back(
+        {.kind = RunChange::Kind::kCommandRun, .file = program, .target = "/C " + commandLine});
     return;
   }
   // A missing interpreter (53) leaves this bulletin unmerged and the run

@@ -48,11 +48,8 @@ void replaceWith(ProgramState& state, const std::string& path, const std::string
   openForReplacing(state, kBulletinChannel, path);
   writeText(state, kBulletinChannel, bytes);
   closeChannel(state, kBulletinChannel);
-  RunChange change;
-  change.kind = RunChange::Kind::kWebFileWritten;
-  change.file = path;
-  change.target = what;
-  state.summary.changes.push_back(change);
+  state.summary.changes.push_back(
+      {.kind = RunChange::Kind::kWebFileWritten, .file = path, .target = what});
 }
 
 void writeWebPage(ProgramState& state) {

@@ -65,10 +65,7 @@ void warnOfConfigurationElsewhere(ProgramState& state) {
 }
 
 void noteIndexWritten(ProgramState& state) {
-  RunChange change;
-  change.kind = RunChange::Kind::kIndexWritten;
-  change.file = kIndexFile;
-  state.summary.changes.push_back(change);
+  state.summary.changes.push_back({.kind = RunChange::Kind::kIndexWritten, .file = kIndexFile});
 }
 
 // The run-time error of memory running out (std::bad_alloc); its texts fit
