@@ -122,6 +122,12 @@ inline int errorNumberOf(const HostError& e) {
   throw error;
 }
 
+// Memory ran out (std::bad_alloc): error 7. Its texts fit the strings' own
+// room, so that making it allocates nothing.
+inline RunTimeError outOfMemoryError() {
+  return RunTimeError{kOutOfMemory, "", "", "out of memory"};
+}
+
 // The one way a host operation's failure is raised: its number from the
 // table, the host's own words as the reason.
 [[noreturn]] inline void raiseHostError(const HostError& e, std::string operation,

@@ -157,8 +157,7 @@ int main(int argc, char** argv) {
                : 1;
 
   // Made now, while there is memory to make it.
-  const std::string outOfMemoryLine =
-      jk::errorReport(jk::RunTimeError{jk::kOutOfMemory, "", "", "out of memory"});
+  const std::string outOfMemoryLine = jk::errorReport(jk::outOfMemoryError());
   int signal = 0;
   try {
     return maintain(line);

@@ -68,12 +68,6 @@ void noteIndexWritten(ProgramState& state) {
   state.summary.changes.push_back({.kind = RunChange::Kind::kIndexWritten, .file = kIndexFile});
 }
 
-// The run-time error of memory running out (std::bad_alloc); its texts fit
-// the strings' own room, so that making it allocates nothing.
-RunTimeError outOfMemory() {
-  return RunTimeError{kOutOfMemory, "", "", "out of memory"};
-}
-
 // Memory set aside when a run starts and given back when memory runs out, so
 // that the error handler and the Index's rebuild have room to end the run.
 // The largest need is the new Index, which the host holds whole until it is
@@ -121,7 +115,7 @@ void rebuildIndexAfterFailure(ProgramState& state, std::vector<RunTimeError>& al
     alsoFailed.push_back(error);
   } catch (const std::bad_alloc&) {
     closeAllChannels(state);
-    alsoFailed.push_back(outOfMemory());
+    alsoFailed.push_back(outOfMemoryError());
   }
 }
 
@@ -197,7 +191,7 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
       } catch (const std::bad_alloc&) {
         // Memory ran out: error 7, with the reserve to handle it in.
         reserve.release();
-        throw outOfMemory();
+        throw outOfMemoryError();
       } catch (const Interrupted&) {
         // A stopped run still leaves an Index that describes the Game files
         // (an Index step cut short threw its replacement away).
