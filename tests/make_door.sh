@@ -63,6 +63,17 @@ make_old_bulletin() {
   done >"$1"
 }
 
+# db_gaps DIR: 12 Game files with gaps and finished games (5 and 10), the hall
+# of fame, both bulletins (the plain one old) in a directory of their own.
+db_gaps() {
+  mkdir -p "$1/BULL"
+  make_config "$1/JUMPKING.CFG" 'BULL\BLT5' 'BULL\BLT5.ANS'
+  make_games "$1" 12
+  printf 'Hall of fame\r\n' >"$1/JUMPKING.SCR"
+  printf 'old\r\n' >"$1/JUMPKING.NDX"
+  printf 'old\r\n' >"$1/BULL/BLT5"
+}
+
 # scoreboard_merge DIR: the door of the merged bulletins in tests/doors/scoreboard_merge.
 # Games 1, 3, 5 and 6 kept (2 finished) become 1 to 4: a waiting game, an
 # unknown status with an empty marker, names of 29 characters. JUMPKING.SCR is

@@ -5,17 +5,6 @@
 source "$(dirname "$0")/lib.sh"
 source "$JK_TESTS/make_door.sh"
 
-# new_door DIR: a door of 12 Game files with gaps and finished games, the
-# hall of fame, and both bulletins in a directory of their own.
-new_door() {
-  mkdir -p "$1/BULL"
-  make_config "$1/JUMPKING.CFG" 'BULL\BLT5' 'BULL\BLT5.ANS'
-  make_games "$1" 12
-  printf 'Hall of fame\r\n' >"$1/JUMPKING.SCR"
-  printf 'old\r\n' >"$1/JUMPKING.NDX"
-  printf 'old\r\n' >"$1/BULL/BLT5"
-}
-
 # state DIR: every name, size, mode and time below DIR. On Windows the lock
 # file that keeps a second run out comes and goes in DIR, dry run or not, so
 # DIR's own time is left out there.
@@ -32,7 +21,7 @@ plan_lines() {
 }
 
 dir="$SCRATCH/door"
-new_door "$dir"
+db_gaps "$dir"
 state "$dir" >"$SCRATCH/before.state"
 cp -a "$dir" "$SCRATCH/copy"
 run_in "$dir" -n
@@ -70,7 +59,7 @@ iconv -f CP437 -t UTF-8 "$dir/BULL/BLT5" | sed 's/\r$//' | head -n "$(wc -l <"$S
 
 # The archive on the same file system, one name already taken.
 dir="$SCRATCH/archived"
-new_door "$dir"
+db_gaps "$dir"
 mkdir "$SCRATCH/arc"
 touch "$SCRATCH/arc/20261222-210500-JUMPKING.005"
 cp "$dir/JUMPKING.005" "$SCRATCH/game5"
@@ -82,7 +71,7 @@ cmp -s "$SCRATCH/game5" "$SCRATCH/arc/20261222-210500-1-JUMPKING.005" || fail "g
 
 # A missing archive directory: 76, and the door as it was.
 dir="$SCRATCH/noarchive"
-new_door "$dir"
+db_gaps "$dir"
 state "$dir" >"$SCRATCH/before.state"
 run_in "$dir" "--archive=$SCRATCH/none"
 expect_status 76 "missing archive directory"
@@ -90,7 +79,7 @@ state "$dir" | cmp -s - "$SCRATCH/before.state" || fail "a run with a missing ar
 
 # The archive on another file system: copied, then the original removed.
 dir="$SCRATCH/across"
-new_door "$dir"
+db_gaps "$dir"
 mkdir "$SCRATCH/other"
 cp "$dir/JUMPKING.005" "$SCRATCH/game5"
 if on_windows; then

@@ -6,22 +6,12 @@
 # is not there, or to a file that is not there yet), and an archive run.
 source "$(dirname "$0")/lib.sh"
 
-# base DIR: 12 Game files with gaps and finished games (5 and 10), the hall of
-# fame, both bulletins in a directory of their own.
-base() {
-  mkdir -p "$1/BULL"
-  make_config "$1/JUMPKING.CFG" 'BULL\BLT5' 'BULL\BLT5.ANS'
-  make_games "$1" 12
-  printf 'Hall of fame\r\n' >"$1/JUMPKING.SCR"
-  printf 'old\r\n' >"$1/JUMPKING.NDX"
-  printf 'old\r\n' >"$1/BULL/BLT5"
-}
-two_spellings() { base "$1" && make_game "$1/jumpking.004" Kit Lu 1 2; }
-fame_directory() { base "$1" && rm "$1/JUMPKING.SCR" && mkdir "$1/JUMPKING.SCR"; }
-second_name() { base "$1" && rm "$1/JUMPKING.011" && ln "$1/JUMPKING.004" "$1/JUMPKING.011"; }
-link_nowhere() { base "$1" && rm "$1/BULL/BLT5" && ln -s nowhere/blt5 "$1/BULL/BLT5"; }
-link_to_new() { base "$1" && ln -s made.ans "$1/BULL/BLT5.ANS"; }
-archive_run() { base "$1" && mkdir -p "$1.arc"; }
+two_spellings() { db_gaps "$1" && make_game "$1/jumpking.004" Kit Lu 1 2; }
+fame_directory() { db_gaps "$1" && rm "$1/JUMPKING.SCR" && mkdir "$1/JUMPKING.SCR"; }
+second_name() { db_gaps "$1" && rm "$1/JUMPKING.011" && ln "$1/JUMPKING.004" "$1/JUMPKING.011"; }
+link_nowhere() { db_gaps "$1" && rm "$1/BULL/BLT5" && ln -s nowhere/blt5 "$1/BULL/BLT5"; }
+link_to_new() { db_gaps "$1" && ln -s made.ans "$1/BULL/BLT5.ANS"; }
+archive_run() { db_gaps "$1" && mkdir -p "$1.arc"; }
 
 # files_of DIR: every file and link below DIR, with what it holds.
 files_of() {
