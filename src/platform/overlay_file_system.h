@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 
 namespace jk {
 
@@ -20,15 +20,16 @@ namespace jk {
 // the file be written), so that a run on it fails where the real one would.
 // What only the change itself can show (a full disk, a directory that
 // refuses new names) is not foreseen.
-class OverlayFileSystem : public FileSystem {
+class OverlayFileSystem : public ForwardingFileSystem {
  public:
-  explicit OverlayFileSystem(FileSystem& lower) : lower_(lower) {}
+  // The lower file system is the inner one: a dry run takes its lock too (it
+  // must not read a door that another run is changing), and the scan asks for
+  // its names before any change is made.
+  explicit OverlayFileSystem(FileSystem& lower) : ForwardingFileSystem(lower) {}
   ~OverlayFileSystem() override;
   OverlayFileSystem(const OverlayFileSystem&) = delete;
   OverlayFileSystem& operator=(const OverlayFileSystem&) = delete;
 
-  HostError changeDirectory(const std::string& hostPath) override;
-  HostError lockDirectory() override;
   HostError open(const std::string& path, OpenMode mode, FileHandle& handle) override;
   HostError read(FileHandle handle, char* buffer, std::size_t size, std::size_t& got) override;
   HostError write(FileHandle handle, std::string_view bytes) override;
@@ -37,8 +38,6 @@ class OverlayFileSystem : public FileSystem {
   HostError identify(FileHandle handle, FileIdentity& identity) override;
   std::string nameOf(FileHandle handle) override;
   HostError locatePath(const std::string& path, PathPlace& place) override;
-  // The lower file system's names: the scan asks before any change is made.
-  std::vector<std::string> spellingsOf(const std::string& path) override;
   HostError deleteFile(const std::string& path, const FileIdentity& expected) override;
   HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
   HostError moveFile(const std::string& path, const FileIdentity& expected,
@@ -59,10 +58,6 @@ class OverlayFileSystem : public FileSystem {
   static constexpr std::uint64_t kOverlayVolume = ~std::uint64_t{0};
 
  private:
-  HostError openToRead(const std::string& path, FileHandle& handle);
-  HostError openToWrite(const std::string& path, FileHandle& handle);
-  HostError openToAppend(const std::string& path, FileHandle& handle);
-  HostError openToReplace(const std::string& path, FileHandle& handle);
   // The bytes of a file that exists only in the overlay; open handles share
   // it as they would share a file on the disk.
   struct Node {
@@ -80,10 +75,23 @@ class OverlayFileSystem : public FileSystem {
   // A directory of the lower file system (or the path's directory spelling,
   // when the lower one cannot tell) and the name folded to lower case.
   using Key = std::pair<std::string, std::string>;
+  // Where a path leads, as the lower file system answers and as the overlay
+  // holds it.
   struct Where {
     Key key;
     PathPlace place;  // as the lower file system answers
     bool lowerExists = false;
+    Entry* entry = nullptr;  // the overlay's change there, if it holds one
+    std::string lowerPath;   // where the lower file system holds the file
+    bool is(Kind kind) const { return entry && entry->kind == kind; }
+    // No file there, as the overlay sees it.
+    bool missing() const { return entry ? entry->kind == Kind::kWhiteout : !lowerExists; }
+    // The file there is one of the lower file system.
+    bool onLower() const { return entry ? entry->kind == Kind::kLower : lowerExists; }
+    // The file there, as the entry to put under a new name.
+    Entry taken() const {
+      return entry ? *entry : Entry{Kind::kLower, nullptr, lowerPath, place.name};
+    }
   };
   struct Open {
     FileHandle lower = -1;  // a lower file read as it is
@@ -97,22 +105,20 @@ class OverlayFileSystem : public FileSystem {
   };
 
   HostError where(const std::string& path, Where& w);
-  Entry* entryOf(const Key& key);
+  Open* opened(FileHandle handle);
   // May the lower file be written? Opens it for appending and closes it
   // again, which changes nothing.
   HostError probeWritable(const std::string& path);
   // The lower file system's answer to deleting the file, without deleting it.
   HostError probeDeletable(const std::string& path, const Where& w, const FileIdentity& expected);
+  // The answer to deleting or moving the file at w, without doing it.
+  HostError takeable(const Where& w, const FileIdentity& expected);
+  // Puts the file at from under toPath.
+  HostError placeEntry(const std::string& toPath, const Where& from);
   HostError readLower(const std::string& path, std::string& bytes);
   std::shared_ptr<Node> newNode(std::string bytes);
   FileIdentity identityOf(const Node& node) const;
-  // The file a key leads to, for moving: the entry to put under the new name.
-  HostError takeEntry(const Where& from, const std::string& path, const FileIdentity& expected,
-                      Entry& taken);
-  HostError placeEntry(const std::string& toPath, Entry taken, const Where& from);
-  FileHandle remember(Open open);
 
-  FileSystem& lower_;
   std::map<Key, Entry> entries_;
   std::map<FileHandle, Open> open_;
   FileHandle nextHandle_ = 1000;
