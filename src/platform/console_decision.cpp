@@ -1,6 +1,7 @@
 #include "platform/console_decision.h"
 
 #include <cstdio>
+#include <sstream>
 #include <vector>
 
 #include "platform/screen_model.h"
@@ -41,17 +42,9 @@ bool terminalTypeKnown(const std::optional<std::string>& term, const TerminfoPla
   };
   given(places.terminfo);
   if (places.home && !places.home->empty()) directories.push_back(*places.home + "/.terminfo");
-  if (places.terminfoDirs) {
-    std::string dirs = *places.terminfoDirs;
-    for (std::size_t at = 0; at <= dirs.size();) {
-      std::size_t end = dirs.find(':', at);
-      if (end == std::string::npos) end = dirs.size();
-      given(dirs.substr(at, end - at));
-      at = end + 1;
-    }
-  }
-  for (const char* d : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"})
-    directories.emplace_back(d);
+  std::istringstream dirs(places.terminfoDirs.value_or(""));
+  for (std::string d; std::getline(dirs, d, ':');) given(d);
+  directories.insert(directories.end(), {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"});
   // ncurses files entries under their first letter, some systems under its
   // hexadecimal code.
   char hex[3];

@@ -1,5 +1,7 @@
 #include "platform/interruption.h"
 
+#include <utility>
+
 namespace jk {
 
 volatile std::sig_atomic_t gInterruptingSignal = 0;
@@ -29,18 +31,11 @@ void noteInterruption(int signal) {
 std::string signalName(int signal) {
   // The numbers are the same on every POSIX system; Windows's console events
   // are given the numbers of their nearest signals.
-  switch (signal) {
-    case 1:
-      return "HUP";
-    case 2:
-      return "INT";
-    case 15:
-      return "TERM";
-    case 21:
-      return "BREAK";
-    default:
-      return std::to_string(signal);
-  }
+  constexpr std::pair<int, const char*> kNames[] = {
+      {1, "HUP"}, {2, "INT"}, {15, "TERM"}, {21, "BREAK"}};
+  for (const auto& [number, name] : kNames)
+    if (number == signal) return name;
+  return std::to_string(signal);
 }
 
 std::string interruptedNotice(int signal, std::string_view done) {
@@ -67,23 +62,15 @@ std::vector<std::string> InterruptibleFileSystem::spellingsOf(const std::string&
   return ForwardingFileSystem::spellingsOf(path);
 }
 
-void InterruptibleClock::check() const {
+void InterruptibleClock::pause(int ticks) {
+  stopIfNoted(signal_);
+  clock_.pause(ticks);
   stopIfNoted(signal_);
 }
 
-void InterruptibleClock::pause(int ticks) {
-  check();
-  clock_.pause(ticks);
-  check();
-}
-
 void InterruptibleClock::sleep(int ticks) {
-  check();
+  stopIfNoted(signal_);
   clock_.sleep(ticks);
-  check();
-}
-
-void InterruptibleCommandInterpreter::check() const {
   stopIfNoted(signal_);
 }
 
@@ -91,9 +78,9 @@ HostError InterruptibleCommandInterpreter::run(const std::string& program,
                                                const std::vector<std::string>& arguments,
                                                const std::function<void(std::string_view)>& output,
                                                int& exitStatus) {
-  check();
+  stopIfNoted(signal_);
   HostError e = commands_.run(program, arguments, output, exitStatus);
-  check();
+  stopIfNoted(signal_);
   return e;
 }
 

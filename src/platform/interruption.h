@@ -73,8 +73,6 @@ class InterruptibleClock : public Clock {
   std::int64_t epochSeconds() override { return clock_.epochSeconds(); }
 
  private:
-  void check() const;
-
   Clock& clock_;
   const volatile std::sig_atomic_t& signal_;
 };
@@ -95,8 +93,6 @@ class InterruptibleCommandInterpreter : public CommandInterpreter {
   }
 
  private:
-  void check() const;
-
   CommandInterpreter& commands_;
   const volatile std::sig_atomic_t& signal_;
 };
