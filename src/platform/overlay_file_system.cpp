@@ -14,6 +14,13 @@ HostError notFound() {
   return hostFailure(HostErrorKind::FileNotFound, "No such file or directory");
 }
 
+// 53 when the file is no longer the one the scan read.
+HostError stillExpected(const FileIdentity& file, const FileIdentity& expected) {
+  if (expected.known && file.known && !file.unchanged(expected))
+    return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+  return hostOk();
+}
+
 HostError badHandle() {
   return hostFailure(HostErrorKind::InternalError, "Bad file descriptor");
 }
@@ -40,9 +47,7 @@ HostError OverlayFileSystem::where(const std::string& path, Where& w) {
     w.key.first = "p:" + foldedName(slash == std::string::npos ? "" : spelled.substr(0, slash));
     if (w.place.name.empty())
       w.place.name = slash == std::string::npos ? spelled : spelled.substr(slash + 1);
-    FileHandle h = -1;
-    HostError e = inner_.open(path, OpenMode::kRead, h);
-    if (!e) (void)inner_.close(h);
+    HostError e = probe(path, OpenMode::kRead);
     if (e.kind == HostErrorKind::PathNotFound) return e;
     w.lowerExists = e.kind != HostErrorKind::FileNotFound;
   }
@@ -58,40 +63,29 @@ OverlayFileSystem::Open* OverlayFileSystem::opened(FileHandle handle) {
   return it == open_.end() ? nullptr : &it->second;
 }
 
-HostError OverlayFileSystem::probeWritable(const std::string& path) {
+HostError OverlayFileSystem::probe(const std::string& path, OpenMode mode) {
   FileHandle h = -1;
-  HostError e = inner_.open(path, OpenMode::kAppend, h);
+  HostError e = inner_.open(path, mode, h);
   if (!e) (void)inner_.close(h);
   return e;
 }
 
-HostError OverlayFileSystem::probeDeletable(const std::string& path, const Where& w,
-                                            const FileIdentity& expected) {
-  if (!w.lowerExists) return notFound();
-  if (expected.known && w.place.file.known && !w.place.file.unchanged(expected))
-    return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
-  // The deletion's directory search finds ordinary files only: one that
-  // cannot be read as a file is not found.
-  FileHandle h = -1;
-  HostError e = inner_.open(path, OpenMode::kRead, h);
-  if (e) return e.kind == HostErrorKind::AccessDenied ? notFound() : e;
-  (void)inner_.close(h);
-  // A read-only file is refused (75).
-  return probeWritable(path);
-}
-
 HostError OverlayFileSystem::takeable(const Where& w, const FileIdentity& expected) {
   if (w.is(Kind::kWhiteout)) return notFound();
-  if (w.is(Kind::kMemory)) {
-    if (expected.known && !identityOf(*w.entry->node).unchanged(expected))
-      return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
-    return hostOk();
-  }
-  if (!w.entry) return probeDeletable(w.lowerPath, w, expected);
+  if (w.is(Kind::kMemory)) return stillExpected(identityOf(*w.entry->node), expected);
   // A renamed file is asked about where the lower file system holds it.
-  Where old;
-  if (auto e = where(w.lowerPath, old)) return e;
-  return probeDeletable(w.lowerPath, old, expected);
+  Where renamed;
+  if (w.entry)
+    if (auto e = where(w.lowerPath, renamed)) return e;
+  const Where& lower = w.entry ? renamed : w;
+  if (!lower.lowerExists) return notFound();
+  if (auto e = stillExpected(lower.place.file, expected)) return e;
+  // The deletion's directory search finds ordinary files only: one that
+  // cannot be read as a file is not found.
+  if (HostError e = probe(w.lowerPath, OpenMode::kRead))
+    return e.kind == HostErrorKind::AccessDenied ? notFound() : e;
+  // A read-only file is refused (75).
+  return probe(w.lowerPath, OpenMode::kAppend);
 }
 
 HostError OverlayFileSystem::readLower(const std::string& path, std::string& bytes) {
@@ -145,7 +139,7 @@ HostError OverlayFileSystem::open(const std::string& path, OpenMode mode, FileHa
   } else {
     if (mode == OpenMode::kAppend && w.missing()) return notFound();
     if (w.onLower())
-      if (auto e = probeWritable(w.lowerPath)) return e;
+      if (auto e = probe(w.lowerPath, OpenMode::kAppend)) return e;
     if (mode == OpenMode::kReplace) {
       // The file stays as it is until the replacement's close.
       open.replacing = true;
@@ -243,7 +237,8 @@ HostError OverlayFileSystem::locatePath(const std::string& path, PathPlace& plac
 }
 
 HostError OverlayFileSystem::placeEntry(const std::string& toPath, const Where& from) {
-  Entry moving = from.taken();
+  Entry moving =
+      from.entry ? *from.entry : Entry{Kind::kLower, nullptr, from.lowerPath, from.place.name};
   Where to;
   if (auto e = where(toPath, to)) return e;
   // A new spelling of the same name needs no whiteout.

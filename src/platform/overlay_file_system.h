@@ -88,10 +88,6 @@ class OverlayFileSystem : public ForwardingFileSystem {
     bool missing() const { return entry ? entry->kind == Kind::kWhiteout : !lowerExists; }
     // The file there is one of the lower file system.
     bool onLower() const { return entry ? entry->kind == Kind::kLower : lowerExists; }
-    // The file there, as the entry to put under a new name.
-    Entry taken() const {
-      return entry ? *entry : Entry{Kind::kLower, nullptr, lowerPath, place.name};
-    }
   };
   struct Open {
     FileHandle lower = -1;  // a lower file read as it is
@@ -106,11 +102,10 @@ class OverlayFileSystem : public ForwardingFileSystem {
 
   HostError where(const std::string& path, Where& w);
   Open* opened(FileHandle handle);
-  // May the lower file be written? Opens it for appending and closes it
-  // again, which changes nothing.
-  HostError probeWritable(const std::string& path);
-  // The lower file system's answer to deleting the file, without deleting it.
-  HostError probeDeletable(const std::string& path, const Where& w, const FileIdentity& expected);
+  // The lower file system's answer to opening path in that mode: it is
+  // opened and closed again, which changes nothing (appending, whether the
+  // file may be written).
+  HostError probe(const std::string& path, OpenMode mode);
   // The answer to deleting or moving the file at w, without doing it.
   HostError takeable(const Where& w, const FileIdentity& expected);
   // Puts the file at from under toPath.
