@@ -1,17 +1,16 @@
 #include "platform/pinned_clock.h"
 
+#include <algorithm>
 #include <ctime>
+#include <string_view>
 
 namespace jk {
 
 std::optional<PinnedClock> PinnedClock::pinnedBy(Clock& clock,
                                                  const std::optional<std::string>& setting) {
-  const char shape[] = "00-00-0000 00:00";  // 0: a digit
-  if (!setting || setting->size() != sizeof shape - 1) return std::nullopt;
-  for (std::size_t i = 0; i < setting->size(); ++i) {
-    char c = (*setting)[i];
-    if (shape[i] == '0' ? c < '0' || c > '9' : c != shape[i]) return std::nullopt;
-  }
+  constexpr std::string_view kShape = "00-00-0000 00:00";  // 0: a digit
+  auto fits = [](char shape, char c) { return shape == '0' ? c >= '0' && c <= '9' : c == shape; };
+  if (!setting || !std::ranges::equal(kShape, *setting, fits)) return std::nullopt;
   auto field = [&setting](std::size_t at, std::size_t size) {
     return std::stoi(setting->substr(at, size));
   };

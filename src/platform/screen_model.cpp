@@ -24,7 +24,7 @@ void ScreenModel::locate(int row, int column) {
   pendingWrap_ = false;
 }
 
-void ScreenModel::nextRow() {
+void ScreenModel::endLine() {
   column_ = 1;
   pendingWrap_ = false;
   if (row_ < kScreenRows) {
@@ -40,7 +40,7 @@ void ScreenModel::nextRow() {
 }
 
 void ScreenModel::put(unsigned char character) {
-  if (pendingWrap_) nextRow();
+  if (pendingWrap_) endLine();
   rows_[row_ - 1][column_ - 1] = ScreenCell{character, colour_};
   if (output_) output_->changed(row_, column_);
   if (column_ == kScreenColumns)
@@ -53,10 +53,6 @@ void ScreenModel::print(std::string_view text) {
   for (char c : text) put(static_cast<unsigned char>(c));
 }
 
-void ScreenModel::endLine() {
-  nextRow();
-}
-
 void ScreenModel::printTeletype(std::string_view bytes) {
   for (char b : bytes) {
     switch (b) {
@@ -66,7 +62,7 @@ void ScreenModel::printTeletype(std::string_view bytes) {
         break;
       case '\n': {
         int keep = column();
-        nextRow();
+        endLine();
         column_ = keep;
         break;
       }

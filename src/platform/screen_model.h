@@ -36,6 +36,7 @@ class ScreenModel {
   void setColour(int colour) { colour_ = colour; }
   int colour() const { return colour_; }
   void print(std::string_view text);
+  // The cursor to the start of the next row, scrolling at row 25.
   void endLine();
   void printTeletype(std::string_view bytes);
 
@@ -53,7 +54,6 @@ class ScreenModel {
 
  private:
   void put(unsigned char character);
-  void nextRow();
 
   ScreenOutput* output_;
   std::array<ScreenRow, kScreenRows> rows_;
