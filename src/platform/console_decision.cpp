@@ -9,26 +9,21 @@
 namespace jk {
 
 ConsoleDecision decideConsole(const ConsoleFacts& facts) {
-  ConsoleDecision decision;
-  if (!facts.terminal) return decision;
+  if (!facts.terminal) return {};
   if (!facts.typeKnown) {
     // No TERM, or TERM=dumb, asks for plain text; a name nobody describes is
     // most likely a terminfo entry missing from this system.
-    if (!facts.typeName.empty() && facts.typeName != "dumb")
-      decision.notice = "the terminal type '" + facts.typeName +
-                        "' is not known to this system: writing a plain transcript";
-    return decision;
+    if (facts.typeName.empty() || facts.typeName == "dumb") return {};
+    return {false, "the terminal type '" + facts.typeName +
+                       "' is not known to this system: writing a plain transcript"};
   }
   bool unknownSize = facts.columns == 0 && facts.rows == 0;
-  if (unknownSize || (facts.columns >= kScreenColumns && facts.rows >= kScreenRows)) {
-    decision.drawsScreens = true;
-    return decision;
-  }
-  decision.notice = "the terminal is " + std::to_string(facts.columns) + " x " +
-                    std::to_string(facts.rows) + ", smaller than " +
-                    std::to_string(kScreenColumns) + " x " + std::to_string(kScreenRows) +
-                    ": writing a plain transcript";
-  return decision;
+  if (unknownSize || (facts.columns >= kScreenColumns && facts.rows >= kScreenRows))
+    return {true, ""};
+  return {false, "the terminal is " + std::to_string(facts.columns) + " x " +
+                     std::to_string(facts.rows) + ", smaller than " +
+                     std::to_string(kScreenColumns) + " x " + std::to_string(kScreenRows) +
+                     ": writing a plain transcript"};
 }
 
 bool terminalTypeKnown(const std::optional<std::string>& term, const TerminfoPlaces& places,

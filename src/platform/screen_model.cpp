@@ -13,9 +13,7 @@ ScreenModel::ScreenModel(ScreenOutput* output) : output_(output) {
 
 void ScreenModel::clear() {
   for (auto& r : rows_) r.fill(ScreenCell{' ', colour_});
-  row_ = 1;
-  column_ = 1;
-  pendingWrap_ = false;
+  locate(1, 1);
 }
 
 void ScreenModel::locate(int row, int column) {
@@ -57,8 +55,7 @@ void ScreenModel::printTeletype(std::string_view bytes) {
   for (char b : bytes) {
     switch (b) {
       case '\r':
-        column_ = 1;
-        pendingWrap_ = false;
+        locate(row_, 1);
         break;
       case '\n': {
         int keep = column();
