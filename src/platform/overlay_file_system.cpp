@@ -167,10 +167,8 @@ HostError OverlayFileSystem::read(FileHandle handle, char* buffer, std::size_t s
   Open* open = opened(handle);
   if (!open || open->writing) return badHandle();
   if (open->lower >= 0) return inner_.read(open->lower, buffer, size, got);
-  const std::string& bytes = open->node->bytes;
-  std::size_t at = std::min(open->position, bytes.size());
-  got = std::min(size, bytes.size() - at);
-  std::copy_n(bytes.data() + at, got, buffer);
+  std::size_t at = std::min(open->position, open->node->bytes.size());
+  got = open->node->bytes.copy(buffer, size, at);
   open->position = at + got;
   return hostOk();
 }

@@ -100,8 +100,7 @@ std::string ScreenModel::rowGlyphs(int row) const {
 }
 
 bool ScreenModel::blankRow(int row) const {
-  return std::all_of(rows_[row - 1].begin(), rows_[row - 1].end(),
-                     [](const ScreenCell& c) { return c.character == ' '; });
+  return rowText(row).find_first_not_of(' ') == std::string::npos;
 }
 
 int ScreenModel::lastFilledRow() const {
