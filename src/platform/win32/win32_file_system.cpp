@@ -57,8 +57,7 @@ HostError openFile(const std::wstring& path, DWORD access, DWORD disposition, HA
                    DWORD share = kShared) {
   handle = CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
                        nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return lastHostError();
-  return hostOk();
+  return lastHostErrorUnless(handle != INVALID_HANDLE_VALUE);
 }
 
 // Opened only to be looked at: no data access, so no other opener's sharing
@@ -106,27 +105,33 @@ HostError refuseOtherKinds(HANDLE handle, bool deviceToo) {
       deviceToo ? "neither a file on a disk nor a character device" : "not a file on a disk");
 }
 
+// A text Windows gives into a buffer: get(nullptr, 0) tells the room it
+// needs, get(buffer, room) writes it and tells its length; false when either
+// fails.
+template <typename Get>
+bool windowsText(std::wstring& text, Get get) {
+  DWORD size = get(nullptr, 0);
+  if (size == 0) return false;
+  text.assign(size, L'\0');
+  DWORD length = get(text.data(), size);
+  if (length == 0 || length >= size) return false;
+  text.resize(length);
+  return true;
+}
+
 // The absolute path Windows makes of a name: "." and ".." taken away (never
 // above a root), trailing dots and blanks dropped, a device name as \\.\NUL.
 HostError fullPathOf(const std::wstring& path, std::wstring& full) {
-  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return lastHostError();
-  full.assign(size, L'\0');
-  DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-  if (length == 0 || length >= size) return lastHostError();
-  full.resize(length);
-  return hostOk();
+  return lastHostErrorUnless(windowsText(full, [&](wchar_t* buffer, DWORD size) {
+    return GetFullPathNameW(path.c_str(), size, buffer, nullptr);
+  }));
 }
 
 // The path of the file an open handle leads to, every link followed.
 bool finalPathOf(HANDLE handle, std::wstring& path) {
-  DWORD size = GetFinalPathNameByHandleW(handle, nullptr, 0, VOLUME_NAME_DOS);
-  if (size == 0) return false;
-  path.assign(size, L'\0');
-  DWORD length = GetFinalPathNameByHandleW(handle, path.data(), size, VOLUME_NAME_DOS);
-  if (length == 0 || length >= size) return false;
-  path.resize(length);
-  return true;
+  return windowsText(path, [&](wchar_t* buffer, DWORD size) {
+    return GetFinalPathNameByHandleW(handle, buffer, size, VOLUME_NAME_DOS);
+  });
 }
 
 // An absolute path cut into its directory (a root keeps its backslash) and
@@ -286,8 +291,7 @@ HostError directoryFailure(DWORD code) {
 // To the start or the end of an open file.
 HostError seekTo(HANDLE file, DWORD from) {
   LARGE_INTEGER zero{};
-  if (!SetFilePointerEx(file, zero, nullptr, from)) return lastHostError();
-  return hostOk();
+  return lastHostErrorUnless(SetFilePointerEx(file, zero, nullptr, from));
 }
 
 // A read-only file is never written, even where the host would let this user
@@ -311,15 +315,11 @@ Win32FileSystem::~Win32FileSystem() {
   if (lock_ != INVALID_HANDLE_VALUE) CloseHandle(lock_);
 }
 
-FileHandle Win32FileSystem::remember(Open open) {
-  FileHandle number = nextHandle_++;
-  open_.emplace(number, std::move(open));
-  return number;
-}
-
-Win32FileSystem::Open* Win32FileSystem::find(FileHandle handle) {
+HostError Win32FileSystem::fileOf(FileHandle handle, HANDLE& file) const {
   auto it = open_.find(handle);
-  return it == open_.end() ? nullptr : &it->second;
+  if (it == open_.end()) return hostErrorFrom(ERROR_INVALID_HANDLE);
+  file = it->second.handle;
+  return hostOk();
 }
 
 HostError Win32FileSystem::open(const std::string& path, OpenMode mode, FileHandle& handle) {
@@ -329,7 +329,8 @@ HostError Win32FileSystem::open(const std::string& path, OpenMode mode, FileHand
   HostError e =
       mode == OpenMode::kReplace ? openToReplace(name, open) : openPlain(name, mode, open);
   if (e) return e;
-  handle = remember(std::move(open));
+  handle = nextHandle_++;
+  open_.emplace(handle, std::move(open));
   return hostOk();
 }
 
@@ -383,7 +384,7 @@ HostError Win32FileSystem::openToReplace(const std::wstring& name, Open& open) {
     if (link) open.target = finalPath;
     open.attributes = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE |
                                     FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
-    open.keepsAttributes = true;
+    if (open.attributes == 0) open.attributes = FILE_ATTRIBUTE_NORMAL;
   }
   std::wstring directory = directoryPart(open.target);
   std::wstring targetName = open.target.substr(directory.size());
@@ -394,11 +395,11 @@ HostError Win32FileSystem::openToReplace(const std::wstring& name, Open& open) {
 HostError Win32FileSystem::read(FileHandle handle, char* buffer, std::size_t size,
                                 std::size_t& got) {
   got = 0;
-  Open* open = find(handle);
-  if (open == nullptr) return hostErrorFrom(ERROR_INVALID_HANDLE);
+  HANDLE file = INVALID_HANDLE_VALUE;
+  if (HostError e = fileOf(handle, file)) return e;
   DWORD count = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
   DWORD read = 0;
-  if (!ReadFile(open->handle, buffer, count, &read, nullptr)) {
+  if (!ReadFile(file, buffer, count, &read, nullptr)) {
     if (GetLastError() == ERROR_HANDLE_EOF || GetLastError() == ERROR_BROKEN_PIPE) return hostOk();
     return lastHostError();
   }
@@ -407,34 +408,24 @@ HostError Win32FileSystem::read(FileHandle handle, char* buffer, std::size_t siz
 }
 
 HostError Win32FileSystem::write(FileHandle handle, std::string_view bytes) {
-  Open* open = find(handle);
-  if (open == nullptr) return hostErrorFrom(ERROR_INVALID_HANDLE);
-  return writeAll(open->handle, bytes);
+  HANDLE file = INVALID_HANDLE_VALUE;
+  if (HostError e = fileOf(handle, file)) return e;
+  return writeAll(file, bytes);
 }
 
 HostError Win32FileSystem::close(FileHandle handle) {
-  auto it = open_.find(handle);
-  if (it == open_.end()) return hostErrorFrom(ERROR_INVALID_HANDLE);
-  Open open = std::move(it->second);
-  open_.erase(it);
-  if (open.replacement.empty()) {
-    if (!CloseHandle(open.handle)) return lastHostError();
-    return hostOk();
-  }
+  auto node = open_.extract(handle);
+  if (node.empty()) return hostErrorFrom(ERROR_INVALID_HANDLE);
+  const Open& open = node.mapped();
+  if (open.replacement.empty()) return lastHostErrorUnless(CloseHandle(open.handle));
   // The new Index file is on the disk whole before it takes the old one's
   // place, and looks to the door's tools as the old one did: hidden stays
   // hidden.
-  DWORD attributes = 0;
-  if (open.keepsAttributes)
-    attributes = open.attributes != 0 ? open.attributes : FILE_ATTRIBUTE_NORMAL;
-  return nameNewFile(open.handle, open.replacement, open.target, true, {}, attributes);
+  return nameNewFile(open.handle, open.replacement, open.target, true, {}, open.attributes);
 }
 
 void Win32FileSystem::discard(FileHandle handle) {
-  auto it = open_.find(handle);
-  if (it == open_.end()) return;
-  drop(it->second);
-  open_.erase(it);
+  if (auto node = open_.extract(handle)) drop(node.mapped());
 }
 
 HostError Win32FileSystem::changeDirectory(const std::string& hostPath) {
@@ -459,19 +450,9 @@ HostError Win32FileSystem::lockDirectory() {
 
 HostError Win32FileSystem::identify(FileHandle handle, FileIdentity& identity) {
   identity = FileIdentity{};
-  Open* open = find(handle);
-  if (open == nullptr) return hostErrorFrom(ERROR_INVALID_HANDLE);
-  return identityOf(open->handle, identity);
-}
-
-std::string Win32FileSystem::nameOf(FileHandle) {
-  // Windows matches names without regard to case itself.
-  return {};
-}
-
-std::vector<std::string> Win32FileSystem::spellingsOf(const std::string&) {
-  // One directory of Windows holds a name in one spelling only.
-  return {};
+  HANDLE file = INVALID_HANDLE_VALUE;
+  if (HostError e = fileOf(handle, file)) return e;
+  return identityOf(file, identity);
 }
 
 HostError Win32FileSystem::locatePath(const std::string& path, PathPlace& place) {
@@ -562,9 +543,8 @@ HostError openScanned(const std::wstring& actual, DWORD access, DWORD share,
 // Through the handle, so that nothing can take the name in between.
 HostError deleteThrough(HANDLE file) {
   FILE_DISPOSITION_INFO disposition{TRUE};
-  if (!SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition))
-    return lastHostError();
-  return hostOk();
+  return lastHostErrorUnless(
+      SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition));
 }
 
 }  // namespace
@@ -573,10 +553,7 @@ HostError Win32FileSystem::deleteFile(const std::string& path, const FileIdentit
   std::wstring actual;
   WIN32_FIND_DATAW found;
   if (HostError e = findOrdinaryFile(path, actual, found)) return e;
-  if (!expected.known) {
-    if (!DeleteFileW(actual.c_str())) return lastHostError();
-    return hostOk();
-  }
+  if (!expected.known) return lastHostErrorUnless(DeleteFileW(actual.c_str()));
   // Only the very file that was read, unwritten since. An ordinary file is
   // deleted through the handle that was compared, so nothing can take its
   // name in between; a link of that name is removed by name, as DOS would.
@@ -598,8 +575,7 @@ HostError Win32FileSystem::renameFile(const std::string& oldPath, const std::str
   if (HostError e = windowsPath(oldPath, from)) return e;
   if (HostError e = windowsPath(newPath, to)) return e;
   // Without MOVEFILE_REPLACE_EXISTING a taken new name fails, in one step.
-  if (!MoveFileExW(from.c_str(), to.c_str(), 0)) return lastHostError();
-  return hostOk();
+  return lastHostErrorUnless(MoveFileExW(from.c_str(), to.c_str(), 0));
 }
 
 namespace {
