@@ -32,17 +32,17 @@ HostError badName() {
 // The path as Windows takes it. Wildcards are refused: every path names one
 // file, and a directory search must not turn a name into a pattern.
 HostError windowsPath(const std::string& path, std::wstring& out) {
-  if (path.empty()) return badName();
-  if (path.find_first_of(std::string_view("\0*?", 3)) != std::string::npos) return badName();
+  if (path.empty() || path.find_first_of(std::string_view("\0*?", 3)) != std::string::npos)
+    return badName();
   out = widen(path);
-  std::replace(out.begin(), out.end(), L'/', L'\\');
+  std::ranges::replace(out, L'/', L'\\');
   return hostOk();
 }
 
-// Everything up to the name itself: its directory, or its drive ("C:NAME").
+// Everything up to the name itself: its directory, or its drive ("C:NAME");
+// nothing for a bare name (npos + 1 is 0).
 std::wstring directoryPart(const std::wstring& path) {
-  std::size_t end = path.find_last_of(L"\\:");
-  return end == std::wstring::npos ? std::wstring() : path.substr(0, end + 1);
+  return path.substr(0, path.find_last_of(L"\\:") + 1);
 }
 
 // "Q:..." where the machine has no drive Q.
@@ -169,9 +169,7 @@ std::wstring withoutLongPrefix(const std::wstring& path) {
 // A device (NUL, CON, a pipe), in no directory of a disk: \\.\NAME or
 // \\.\pipe\NAME, but not \\?\C:\..., \\?\UNC\... or \\?\Volume{...}\....
 bool isDevicePath(std::wstring_view full) {
-  if (full.size() < 4 || full.substr(0, 2) != L"\\\\" || (full[2] != L'.' && full[2] != L'?') ||
-      full[3] != L'\\')
-    return false;
+  if (!full.starts_with(L"\\\\.\\") && !full.starts_with(L"\\\\?\\")) return false;
   std::wstring_view rest = full.substr(4);
   std::wstring_view first = rest.substr(0, rest.find(L'\\'));
   if (first.size() == 2 && first[1] == L':') return false;
@@ -436,16 +434,13 @@ HostError Win32FileSystem::changeDirectory(const std::string& hostPath) {
 
 HostError Win32FileSystem::lockDirectory() {
   if (lock_ != INVALID_HANDLE_VALUE) return hostOk();
-  HANDLE lock = CreateFileW(kLockName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (lock == INVALID_HANDLE_VALUE) {
-    DWORD code = GetLastError();
-    if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION)
-      return hostFailure(HostErrorKind::LockHeld, "another jksysop run holds the door directory");
-    return hostErrorFrom(code);
-  }
-  lock_ = lock;
-  return hostOk();
+  lock_ = CreateFileW(kLockName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (lock_ != INVALID_HANDLE_VALUE) return hostOk();
+  DWORD code = GetLastError();
+  if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION)
+    return hostFailure(HostErrorKind::LockHeld, "another jksysop run holds the door directory");
+  return hostErrorFrom(code);
 }
 
 HostError Win32FileSystem::identify(FileHandle handle, FileIdentity& identity) {
@@ -580,11 +575,9 @@ HostError Win32FileSystem::renameFile(const std::string& oldPath, const std::str
 
 namespace {
 
-// A Game file that is a symbolic link moves as the link itself: renamed on
-// its own volume, made again with the same target on another, then removed.
-HostError moveLink(const std::wstring& link, const std::wstring& to) {
-  if (MoveFileExW(link.c_str(), to.c_str(), 0)) return hostOk();
-  if (GetLastError() != ERROR_NOT_SAME_DEVICE) return lastHostError();
+// A Game file that is a symbolic link moves to another volume as the link
+// itself: made again there with the same target, then removed.
+HostError copyLinkThenDelete(const std::wstring& link, const std::wstring& to) {
   if (!CopyFileExW(link.c_str(), to.c_str(), nullptr, nullptr, nullptr,
                    COPY_FILE_COPY_SYMLINK | COPY_FILE_FAIL_IF_EXISTS)) {
     DWORD code = GetLastError();
@@ -719,14 +712,14 @@ HostError Win32FileSystem::moveFile(const std::string& path, const FileIdentity&
                                 held, now))
     return e;
   HostError e;
-  if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    e = moveLink(actual, to);
-  } else if (!MoveFileExW(actual.c_str(), to.c_str(), 0)) {
+  if (!MoveFileExW(actual.c_str(), to.c_str(), 0)) {
     DWORD code = GetLastError();
-    if (code == ERROR_NOT_SAME_DEVICE)
-      e = copyThenDelete(held, now, actual, to);
-    else
+    if (code != ERROR_NOT_SAME_DEVICE)
       e = hostErrorFrom(code);
+    else if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+      e = copyLinkThenDelete(actual, to);
+    else
+      e = copyThenDelete(held, now, actual, to);
   }
   CloseHandle(held);
   return e;
