@@ -194,10 +194,9 @@ std::wstring uniquePart() {
   return part;
 }
 
-// A replacement beside targetName that a killed run left: ".NAME.new" or
-// ".NAME.new-" and six characters.
-bool isLeftoverOf(std::wstring_view name, std::wstring_view targetName) {
-  std::wstring prefix = L"." + std::wstring(targetName) + widen(kReplacementSuffix);
+// A new file that a killed run left under prefix (".NAME.new"): the prefix
+// alone, or "-" and six characters after it.
+bool isLeftover(std::wstring_view name, std::wstring_view prefix) {
   if (name.size() < prefix.size() || !sameNameIgnoringCase(name.substr(0, prefix.size()), prefix))
     return false;
   std::wstring_view rest = name.substr(prefix.size());
@@ -208,29 +207,30 @@ bool isLeftoverOf(std::wstring_view name, std::wstring_view targetName) {
 constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
 
 // Ordinary files only: a directory or a link of that name is not the run's own.
-void removeLeftovers(const std::wstring& directory, const std::wstring& targetName) {
-  std::wstring pattern = directory + L"." + targetName + widen(kReplacementSuffix) + L"*";
+void removeLeftovers(const std::wstring& directory, const std::wstring& prefix) {
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  HANDLE search = FindFirstFileW((directory + prefix + L"*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
-    if ((found.dwFileAttributes & kNotPlain) == 0 && isLeftoverOf(found.cFileName, targetName))
+    if ((found.dwFileAttributes & kNotPlain) == 0 && isLeftover(found.cFileName, prefix))
       DeleteFileW((directory + found.cFileName).c_str());
   } while (FindNextFileW(search, &found));
   FindClose(search);
 }
 
 // Every file the program makes is created new in its target's directory as
-// "." + baseName + ".new-" + six characters (after what killed runs left
-// under that name is removed), never one that is there already nor what a
-// link of that name would lead to; share: whom it is opened for meanwhile
-// (never for deleting, so that no other run's sweep takes it).
-HostError createNewFile(const std::wstring& directory, const std::wstring& baseName, DWORD access,
+// "." + the name of the file at namesake + ".new-" + six characters (after
+// what killed runs left under that name is removed), never one that is there
+// already nor what a link of that name would lead to; share: whom it is
+// opened for meanwhile (never for deleting, so that no other run's sweep
+// takes it).
+HostError createNewFile(const std::wstring& directory, const std::wstring& namesake, DWORD access,
                         DWORD share, HANDLE& handle, std::wstring& temporary) {
-  removeLeftovers(directory, baseName);
+  const std::wstring baseName = namesake.substr(directoryPart(namesake).size());
+  const std::wstring prefix = L"." + baseName + widen(kReplacementSuffix);
+  removeLeftovers(directory, prefix);
   for (int attempt = 0; attempt < kReplacementAttempts; ++attempt) {
-    std::wstring candidate =
-        directory + L"." + baseName + widen(kReplacementSuffix) + L"-" + uniquePart();
+    std::wstring candidate = directory + prefix + L"-" + uniquePart();
     handle = CreateFileW(candidate.c_str(), access, share, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
@@ -299,6 +299,162 @@ HostError refuseReadOnly(const std::wstring& path) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
     return hostErrorFrom(ERROR_ACCESS_DENIED);
   return hostOk();
+}
+
+// A directory search among ordinary files, as DOS deletes and renames: hidden
+// and system files and directories are not found, a read-only one is refused.
+// Gives the path with the name as the directory spells it.
+HostError findOrdinaryFile(const std::string& path, std::wstring& actual, WIN32_FIND_DATAW& found) {
+  std::wstring name;
+  if (HostError e = windowsPath(path, name)) return e;
+  if (!listed(name, found)) {
+    DWORD code = GetLastError();
+    return hostErrorFrom(code == ERROR_NO_MORE_FILES ? ERROR_FILE_NOT_FOUND : code);
+  }
+  constexpr DWORD kNotOrdinary =
+      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
+  if ((found.dwFileAttributes & kNotOrdinary) != 0) return hostErrorFrom(ERROR_FILE_NOT_FOUND);
+  if ((found.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+    return hostErrorFrom(ERROR_ACCESS_DENIED);
+  actual = directoryPart(name) + found.cFileName;
+  return hostOk();
+}
+
+// The file the scan read, opened by the name its directory gives it: still
+// that very file (when the scan knew it), and not read-only as the door sees
+// it, through a link too. The handle is closed when refused.
+HostError openScanned(const std::wstring& actual, DWORD access, DWORD share,
+                      const FileIdentity& expected, HANDLE& file, FileIdentity& now) {
+  if (HostError e = openFile(actual, access, OPEN_EXISTING, file, share)) return e;
+  DWORD attributes = 0;
+  HostError e = identityOf(file, now, &attributes);
+  if (!e && expected.known && !now.unchanged(expected))
+    e = hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+  else if (!e && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    e = hostErrorFrom(ERROR_ACCESS_DENIED);
+  if (e) CloseHandle(file);
+  return e;
+}
+
+// Through the handle, so that nothing can take the name in between.
+HostError deleteThrough(HANDLE file) {
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  return lastHostErrorUnless(
+      SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition));
+}
+
+// A Game file that is a symbolic link moves to another volume as the link
+// itself: made again there with the same target, then removed.
+HostError copyLinkThenDelete(const std::wstring& link, const std::wstring& to) {
+  if (!CopyFileExW(link.c_str(), to.c_str(), nullptr, nullptr, nullptr,
+                   COPY_FILE_COPY_SYMLINK | COPY_FILE_FAIL_IF_EXISTS)) {
+    DWORD code = GetLastError();
+    // With the link still there, a name not found is the archive's path.
+    if (code == ERROR_FILE_NOT_FOUND && GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES)
+      code = ERROR_PATH_NOT_FOUND;
+    return hostErrorFrom(code);
+  }
+  if (DeleteFileW(link.c_str())) return hostOk();
+  HostError e = lastHostError();
+  DeleteFileW(to.c_str());
+  return e;
+}
+
+constexpr DWORD kCopyPiece = 65536;
+
+// Whether two open files hold the same size bytes, read from their start.
+HostError sameBytes(HANDLE a, HANDLE b, std::uint64_t size, bool& same) {
+  same = false;
+  if (HostError e = seekTo(a, FILE_BEGIN)) return e;
+  if (HostError e = seekTo(b, FILE_BEGIN)) return e;
+  std::vector<char> left(kCopyPiece);
+  std::vector<char> right(kCopyPiece);
+  std::uint64_t at = 0;
+  for (;;) {
+    DWORD n = 0;
+    DWORD m = 0;
+    if (!ReadFile(a, left.data(), kCopyPiece, &n, nullptr)) return lastHostError();
+    if (!ReadFile(b, right.data(), n == 0 ? 1 : n, &m, nullptr)) return lastHostError();
+    if (n == 0) {
+      same = m == 0 && at == size;
+      return hostOk();
+    }
+    if (m != n || std::memcmp(left.data(), right.data(), n) != 0) return hostOk();
+    at += n;
+  }
+}
+
+HostError changedWhileCopied() {
+  return hostFailure(HostErrorKind::FileNotFound, "changed while it was copied");
+}
+
+// Across volumes: the copy written under a temporary name beside its target,
+// with the original's last-write time, flushed, checked against the original
+// (held open by the caller, which keeps others from writing it), and only
+// then named, never replacing; the original deleted last. Any failure removes
+// what was made.
+HostError copyThenDelete(HANDLE held, const FileIdentity& original, const std::wstring& source,
+                         const std::wstring& to) {
+  std::wstring temporary;
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  // Unshared while it is made.
+  if (HostError e = createNewFile(directoryPart(to), source, GENERIC_READ | GENERIC_WRITE, 0, copy,
+                                  temporary))
+    return e;
+  auto failed = [&](HostError e) {
+    CloseHandle(copy);
+    DeleteFileW(temporary.c_str());
+    return e;
+  };
+
+  if (HostError e = seekTo(held, FILE_BEGIN)) return failed(e);
+  std::vector<char> buffer(kCopyPiece);
+  std::uint64_t copied = 0;
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(held, buffer.data(), kCopyPiece, &n, nullptr)) return failed(lastHostError());
+    if (n == 0) break;
+    if (HostError e = writeAll(copy, std::string_view(buffer.data(), n))) return failed(e);
+    copied += n;
+  }
+  // The time of the game's last move, as a move within one volume keeps it.
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(held, &info) ||
+      !SetFileTime(copy, nullptr, nullptr, &info.ftLastWriteTime))
+    return failed(lastHostError());
+
+  // Whole: the game's size and bytes, the game itself not written meanwhile.
+  // From here on the new file is nameNewFile's to close or remove.
+  auto check = [&]() -> HostError {
+    FileIdentity now;
+    FileIdentity written;
+    if (HostError e = identityOf(held, now)) return e;
+    if (!now.unchanged(original)) return changedWhileCopied();
+    if (HostError e = identityOf(copy, written)) return e;
+    if (copied != original.size || written.size != original.size)
+      return hostFailure(HostErrorKind::DeviceIoError, "the copy is not the size of the file");
+    bool same = false;
+    if (HostError e = sameBytes(held, copy, original.size, same)) return e;
+    if (!same)
+      return hostFailure(HostErrorKind::DeviceIoError,
+                         "the copy does not hold the bytes of the file");
+    return hostOk();
+  };
+  if (HostError e = nameNewFile(copy, temporary, to, false, check)) return e;
+
+  // The original through a handle on the very file that was copied.
+  HANDLE victim = INVALID_HANDLE_VALUE;
+  HostError gone =
+      openFile(source, DELETE | FILE_READ_ATTRIBUTES, OPEN_EXISTING, victim, kSharedAll);
+  if (!gone) {
+    FileIdentity there;
+    gone = identityOf(victim, there);
+    if (!gone && !there.unchanged(original)) gone = changedWhileCopied();
+    if (!gone) gone = deleteThrough(victim);
+    CloseHandle(victim);
+  }
+  if (gone) DeleteFileW(to.c_str());
+  return gone;
 }
 
 }  // namespace
@@ -384,9 +540,7 @@ HostError Win32FileSystem::openToReplace(const std::wstring& name, Open& open) {
                                     FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     if (open.attributes == 0) open.attributes = FILE_ATTRIBUTE_NORMAL;
   }
-  std::wstring directory = directoryPart(open.target);
-  std::wstring targetName = open.target.substr(directory.size());
-  return createNewFile(directory, targetName, GENERIC_WRITE, kShared, open.handle,
+  return createNewFile(directoryPart(open.target), open.target, GENERIC_WRITE, kShared, open.handle,
                        open.replacement);
 }
 
@@ -498,52 +652,6 @@ HostError Win32FileSystem::locatePath(const std::string& path, PathPlace& place)
   return hostOk();
 }
 
-// A directory search among ordinary files, as DOS deletes and renames: hidden
-// and system files and directories are not found, a read-only one is refused.
-// Gives the path with the name as the directory spells it.
-namespace {
-
-HostError findOrdinaryFile(const std::string& path, std::wstring& actual, WIN32_FIND_DATAW& found) {
-  std::wstring name;
-  if (HostError e = windowsPath(path, name)) return e;
-  if (!listed(name, found)) {
-    DWORD code = GetLastError();
-    return hostErrorFrom(code == ERROR_NO_MORE_FILES ? ERROR_FILE_NOT_FOUND : code);
-  }
-  constexpr DWORD kNotOrdinary =
-      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
-  if ((found.dwFileAttributes & kNotOrdinary) != 0) return hostErrorFrom(ERROR_FILE_NOT_FOUND);
-  if ((found.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
-    return hostErrorFrom(ERROR_ACCESS_DENIED);
-  actual = directoryPart(name) + found.cFileName;
-  return hostOk();
-}
-
-// The file the scan read, opened by the name its directory gives it: still
-// that very file (when the scan knew it), and not read-only as the door sees
-// it, through a link too. The handle is closed when refused.
-HostError openScanned(const std::wstring& actual, DWORD access, DWORD share,
-                      const FileIdentity& expected, HANDLE& file, FileIdentity& now) {
-  if (HostError e = openFile(actual, access, OPEN_EXISTING, file, share)) return e;
-  DWORD attributes = 0;
-  HostError e = identityOf(file, now, &attributes);
-  if (!e && expected.known && !now.unchanged(expected))
-    e = hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
-  else if (!e && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-    e = hostErrorFrom(ERROR_ACCESS_DENIED);
-  if (e) CloseHandle(file);
-  return e;
-}
-
-// Through the handle, so that nothing can take the name in between.
-HostError deleteThrough(HANDLE file) {
-  FILE_DISPOSITION_INFO disposition{TRUE};
-  return lastHostErrorUnless(
-      SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition));
-}
-
-}  // namespace
-
 HostError Win32FileSystem::deleteFile(const std::string& path, const FileIdentity& expected) {
   std::wstring actual;
   WIN32_FIND_DATAW found;
@@ -572,128 +680,6 @@ HostError Win32FileSystem::renameFile(const std::string& oldPath, const std::str
   // Without MOVEFILE_REPLACE_EXISTING a taken new name fails, in one step.
   return lastHostErrorUnless(MoveFileExW(from.c_str(), to.c_str(), 0));
 }
-
-namespace {
-
-// A Game file that is a symbolic link moves to another volume as the link
-// itself: made again there with the same target, then removed.
-HostError copyLinkThenDelete(const std::wstring& link, const std::wstring& to) {
-  if (!CopyFileExW(link.c_str(), to.c_str(), nullptr, nullptr, nullptr,
-                   COPY_FILE_COPY_SYMLINK | COPY_FILE_FAIL_IF_EXISTS)) {
-    DWORD code = GetLastError();
-    // With the link still there, a name not found is the archive's path.
-    if (code == ERROR_FILE_NOT_FOUND && GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES)
-      code = ERROR_PATH_NOT_FOUND;
-    return hostErrorFrom(code);
-  }
-  if (DeleteFileW(link.c_str())) return hostOk();
-  HostError e = lastHostError();
-  DeleteFileW(to.c_str());
-  return e;
-}
-
-constexpr DWORD kCopyPiece = 65536;
-
-// Whether two open files hold the same size bytes, read from their start.
-HostError sameBytes(HANDLE a, HANDLE b, std::uint64_t size, bool& same) {
-  same = false;
-  if (HostError e = seekTo(a, FILE_BEGIN)) return e;
-  if (HostError e = seekTo(b, FILE_BEGIN)) return e;
-  std::vector<char> left(kCopyPiece);
-  std::vector<char> right(kCopyPiece);
-  std::uint64_t at = 0;
-  for (;;) {
-    DWORD n = 0;
-    DWORD m = 0;
-    if (!ReadFile(a, left.data(), kCopyPiece, &n, nullptr)) return lastHostError();
-    if (!ReadFile(b, right.data(), n == 0 ? 1 : n, &m, nullptr)) return lastHostError();
-    if (n == 0) {
-      same = m == 0 && at == size;
-      return hostOk();
-    }
-    if (m != n || std::memcmp(left.data(), right.data(), n) != 0) return hostOk();
-    at += n;
-  }
-}
-
-HostError changedWhileCopied() {
-  return hostFailure(HostErrorKind::FileNotFound, "changed while it was copied");
-}
-
-// Across volumes: the copy written under a temporary name beside its target,
-// with the original's last-write time, flushed, checked against the original
-// (held open by the caller, which keeps others from writing it), and only
-// then named, never replacing; the original deleted last. Any failure removes
-// what was made.
-HostError copyThenDelete(HANDLE held, const FileIdentity& original, const std::wstring& source,
-                         const std::wstring& to) {
-  const std::wstring directory = directoryPart(to);
-  const std::wstring sourceName = source.substr(directoryPart(source).size());
-  std::wstring temporary;
-  HANDLE copy = INVALID_HANDLE_VALUE;
-  // Unshared while it is made.
-  if (HostError e =
-          createNewFile(directory, sourceName, GENERIC_READ | GENERIC_WRITE, 0, copy, temporary))
-    return e;
-  auto failed = [&](HostError e) {
-    if (copy != INVALID_HANDLE_VALUE) CloseHandle(copy);
-    DeleteFileW(temporary.c_str());
-    return e;
-  };
-
-  if (HostError e = seekTo(held, FILE_BEGIN)) return failed(e);
-  std::vector<char> buffer(kCopyPiece);
-  std::uint64_t copied = 0;
-  for (;;) {
-    DWORD n = 0;
-    if (!ReadFile(held, buffer.data(), kCopyPiece, &n, nullptr)) return failed(lastHostError());
-    if (n == 0) break;
-    if (HostError e = writeAll(copy, std::string_view(buffer.data(), n))) return failed(e);
-    copied += n;
-  }
-  // The time of the game's last move, as a move within one volume keeps it.
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(held, &info) ||
-      !SetFileTime(copy, nullptr, nullptr, &info.ftLastWriteTime))
-    return failed(lastHostError());
-
-  // Whole: the game's size and bytes, the game itself not written meanwhile.
-  // From here on the new file is nameNewFile's to close or remove.
-  HANDLE made = copy;
-  copy = INVALID_HANDLE_VALUE;
-  auto check = [&]() -> HostError {
-    FileIdentity now;
-    FileIdentity written;
-    if (HostError e = identityOf(held, now)) return e;
-    if (!now.unchanged(original)) return changedWhileCopied();
-    if (HostError e = identityOf(made, written)) return e;
-    if (copied != original.size || written.size != original.size)
-      return hostFailure(HostErrorKind::DeviceIoError, "the copy is not the size of the file");
-    bool same = false;
-    if (HostError e = sameBytes(held, made, original.size, same)) return e;
-    if (!same)
-      return hostFailure(HostErrorKind::DeviceIoError,
-                         "the copy does not hold the bytes of the file");
-    return hostOk();
-  };
-  if (HostError e = nameNewFile(made, temporary, to, false, check)) return e;
-
-  // The original through a handle on the very file that was copied.
-  HANDLE victim = INVALID_HANDLE_VALUE;
-  HostError gone =
-      openFile(source, DELETE | FILE_READ_ATTRIBUTES, OPEN_EXISTING, victim, kSharedAll);
-  if (!gone) {
-    FileIdentity there;
-    gone = identityOf(victim, there);
-    if (!gone && !there.unchanged(original)) gone = changedWhileCopied();
-    if (!gone) gone = deleteThrough(victim);
-    CloseHandle(victim);
-  }
-  if (gone) DeleteFileW(to.c_str());
-  return gone;
-}
-
-}  // namespace
 
 // MoveFileExW without MOVEFILE_REPLACE_EXISTING never replaces. The file is
 // held open meanwhile, which keeps others from writing it or putting another
