@@ -48,11 +48,9 @@ bool writeWhole(BOOL(WINAPI* write)(HANDLE, const void*, DWORD, DWORD*, Reserved
 std::string textFileLines(std::string_view text) {
   std::string lines;
   lines.reserve(text.size() + text.size() / 32);
-  char previous = '\0';
-  for (char c : text) {
-    if (c == '\n' && previous != '\r') lines += '\r';
-    lines += c;
-    previous = c;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) lines += '\r';
+    lines += text[i];
   }
   return lines;
 }

@@ -123,13 +123,11 @@ HostError Win32CommandInterpreter::run(const std::string& program,
   bool pipeOpen = true;
   auto readAvailable = [&](DWORD most) -> DWORD {
     DWORD available = 0;
-    if (!PeekNamedPipe(readEnd.handle, nullptr, 0, nullptr, &available, nullptr)) {
-      pipeOpen = false;  // every writer gone
-      return 0;
-    }
+    // A look (or a read) that fails: every writer is gone.
+    pipeOpen = PeekNamedPipe(readEnd.handle, nullptr, 0, nullptr, &available, nullptr);
     DWORD want = std::min<DWORD>({available, most, static_cast<DWORD>(buffer.size())});
     DWORD got = 0;
-    if (want == 0) return 0;
+    if (!pipeOpen || want == 0) return 0;
     if (!ReadFile(readEnd.handle, buffer.data(), want, &got, nullptr) || got == 0) {
       pipeOpen = false;
       return 0;
@@ -153,14 +151,12 @@ HostError Win32CommandInterpreter::run(const std::string& program,
   }
   // What the program wrote before it ended is in the pipe; a process it
   // started may write on, and is not waited for.
-  if (!stopped) {
-    DWORD left = 0;
-    if (!PeekNamedPipe(readEnd.handle, nullptr, 0, nullptr, &left, nullptr)) left = 0;
-    while (left > 0 && pipeOpen) {
-      DWORD got = readAvailable(left);
-      if (got == 0) break;
-      left -= got;
-    }
+  DWORD left = 0;
+  if (stopped || !PeekNamedPipe(readEnd.handle, nullptr, 0, nullptr, &left, nullptr)) left = 0;
+  while (left > 0 && pipeOpen) {
+    DWORD got = readAvailable(left);
+    if (got == 0) break;
+    left -= got;
   }
   running.ended = true;
   DWORD code = 0;
