@@ -24,11 +24,16 @@ bool isConsole(HANDLE handle) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
-// All of the bytes to a file or a pipe; false when they could not be written.
-bool writeWhole(HANDLE handle, std::string_view rest) {
+// All of the text, through WriteFile to a file or a pipe or WriteConsoleW to
+// a console (alike but for what their last argument is for), each of which
+// may take less than it was given; false when it could not be written.
+template <typename Text, typename Reserved>
+bool writeWhole(BOOL(WINAPI* write)(HANDLE, const void*, DWORD, DWORD*, Reserved*), HANDLE handle,
+                const Text& text) {
+  std::basic_string_view<typename Text::value_type> rest = text;
   while (!rest.empty()) {
     DWORD written = 0;
-    if (!WriteFile(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
+    if (!write(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
         written == 0)
       return false;
     rest.remove_prefix(written);
@@ -43,39 +48,27 @@ bool writeWhole(HANDLE handle, std::string_view rest) {
 std::string textFileLines(std::string_view text) {
   std::string lines;
   lines.reserve(text.size() + text.size() / 32);
-  char previous = '\0';
-  for (char c : text) {
-    if (c == '\n' && previous != '\r') lines += '\r';
-    lines += c;
-    previous = c;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) lines += '\r';
+    lines += text[i];
   }
   return lines;
 }
 
 // UTF-8 text to a console as its characters (a console takes LF as a new
 // line), to anything else as the lines of a text file.
-bool writeUtf8(DWORD which, std::string_view text) {
+HostError writeUtf8(DWORD which, std::string_view text) {
   HANDLE handle = GetStdHandle(which);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
-  if (!isConsole(handle)) return writeWhole(handle, textFileLines(text));
-  std::wstring wide = widenUtf8(text);
-  std::wstring_view rest = wide;
-  while (!rest.empty()) {
-    DWORD written = 0;
-    if (!WriteConsoleW(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
-        written == 0)
-      return false;
-    rest.remove_prefix(written);
-  }
-  return true;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return lastHostError();
+  if (!isConsole(handle))
+    return lastHostErrorUnless(writeWhole(WriteFile, handle, textFileLines(text)));
+  return lastHostErrorUnless(writeWhole(WriteConsoleW, handle, widenUtf8(text)));
 }
 
 // The one way a line of the program's text reaches standard output or error:
 // its bytes as the PC's glyphs, then the line end.
 HostError writeLine(DWORD which, std::string_view line) {
-  std::string text = toUtf8(line);
-  text += '\n';
-  return writeUtf8(which, text) ? hostOk() : lastHostError();
+  return writeUtf8(which, toUtf8(line) + '\n');
 }
 
 // The console can show the screens when its window holds all of the PC's
@@ -91,11 +84,6 @@ ConsoleDecision consoleDecision(HANDLE output, bool console) {
   return decideConsole(facts);
 }
 
-// Text that is UTF-8 already (the transcript's glyphs) to standard output.
-HostError writeToOutput(std::string_view text) {
-  return writeUtf8(STD_OUTPUT_HANDLE, text) ? hostOk() : lastHostError();
-}
-
 // Set when the run is interrupted, so that a pause ends at once.
 HANDLE gWake = nullptr;
 
@@ -104,16 +92,7 @@ HANDLE gWake = nullptr;
 // when the handler of a closing returns, so that one waits for the run to
 // put its files away (the process ends when main returns).
 BOOL WINAPI onConsoleEvent(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-      noteInterruption(2);
-      break;
-    case CTRL_BREAK_EVENT:
-      noteInterruption(21);
-      break;
-    default:
-      noteInterruption(1);
-  }
+  noteInterruption(event == CTRL_C_EVENT ? 2 : event == CTRL_BREAK_EVENT ? 21 : 1);
   if (gWake) SetEvent(gWake);
   if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
     Sleep(4000);
@@ -136,7 +115,8 @@ HostPlatform::Parts HostPlatform::hostParts(bool quiet) {
   parts.clock = std::make_unique<Win32Clock>(watched, gWake);
   parts.speaker = std::make_unique<Win32Speaker>(watched);
   parts.commands = std::make_unique<Win32CommandInterpreter>(gInterruptingSignal, gWake);
-  parts.writeOutput = writeToOutput;
+  // Text that is UTF-8 already (the transcript's glyphs) to standard output.
+  parts.writeOutput = [](std::string_view text) { return writeUtf8(STD_OUTPUT_HANDLE, text); };
   return parts;
 }
 
@@ -146,9 +126,7 @@ HostPlatform::HostPlatform(bool quiet) : HostPlatform(hostParts(quiet), quiet) {
 void openClosedStandardDescriptors() {}
 
 HostCommandLine hostCommandLine(int, char**) {
-  HostCommandLine line;
-  line.whole = narrow(commandTailOf(GetCommandLineW()));
-  return line;
+  return {.arguments = {}, .whole = narrow(commandTailOf(GetCommandLineW()))};
 }
 
 bool writeStandardOutputLine(std::string_view line) {

@@ -54,17 +54,13 @@ std::int64_t Win32Clock::epochSeconds() {
   return epochSecondsOf(now);
 }
 
-Win32Speaker::~Win32Speaker() {
-  if (tone_.joinable()) tone_.join();
-}
-
 void Win32Speaker::beep() {
   if (!console_) return;
   // The error screen is drawn while the tone sounds; a tone still sounding
   // is let finish first.
   if (tone_.joinable()) tone_.join();
   try {
-    tone_ = std::thread([] { Beep(kBeepHertz, kBeepMilliseconds); });
+    tone_ = std::jthread([] { Beep(kBeepHertz, kBeepMilliseconds); });
     sounded_ = true;
   } catch (const std::system_error&) {
     // No thread to be had: the error screen goes on silently.

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <string>
 #include <thread>
 
 #include "platform/clock.h"
@@ -40,9 +39,6 @@ std::int64_t epochSecondsOf(const FILETIME& time);
 class Win32Speaker : public Speaker {
  public:
   explicit Win32Speaker(bool console) : console_(console) {}
-  ~Win32Speaker() override;
-  Win32Speaker(const Win32Speaker&) = delete;
-  Win32Speaker& operator=(const Win32Speaker&) = delete;
 
   void beep() override;
   // Whether a tone was started (for tests).
@@ -51,7 +47,7 @@ class Win32Speaker : public Speaker {
  private:
   bool console_;
   bool sounded_ = false;
-  std::thread tone_;
+  std::jthread tone_;  // joined when the speaker goes
 };
 
 }  // namespace jk

@@ -15,7 +15,7 @@ namespace {
 // Closes a handle on every way out.
 struct OwnedHandle {
   HANDLE handle = nullptr;
-  OwnedHandle() = default;
+  explicit OwnedHandle(HANDLE owned = nullptr) : handle(owned) {}
   OwnedHandle(const OwnedHandle&) = delete;
   OwnedHandle& operator=(const OwnedHandle&) = delete;
   ~OwnedHandle() { reset(); }
@@ -25,21 +25,13 @@ struct OwnedHandle {
   }
 };
 
+// A program that cannot be started is not found (53), or there is not
+// memory enough to start it; any other reason is an internal error.
 HostError startFailure(DWORD code) {
   HostError e = hostErrorFrom(code);
-  switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-      e.kind = HostErrorKind::FileNotFound;
-      break;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-      e.kind = HostErrorKind::OutOfMemory;
-      break;
-    default:
-      e.kind = HostErrorKind::InternalError;
-  }
+  if (e.kind == HostErrorKind::PathNotFound) e.kind = HostErrorKind::FileNotFound;
+  if (e.kind != HostErrorKind::FileNotFound && e.kind != HostErrorKind::OutOfMemory)
+    e.kind = HostErrorKind::InternalError;
   return e;
 }
 
@@ -49,19 +41,13 @@ constexpr DWORD kLookAgainMs = 20;
 // The started process; one still running when the wait is left by an
 // exception (or a signal) is ended.
 struct RunningProcess {
-  HANDLE handle = nullptr;
+  OwnedHandle process;
   bool ended = false;
-  RunningProcess() = default;
-  RunningProcess(const RunningProcess&) = delete;
-  RunningProcess& operator=(const RunningProcess&) = delete;
-  ~RunningProcess() {
-    stop();
-    if (handle != nullptr) CloseHandle(handle);
-  }
+  ~RunningProcess() { stop(); }
   void stop() {
-    if (handle == nullptr || ended) return;
-    TerminateProcess(handle, 1);
-    WaitForSingleObject(handle, INFINITE);
+    if (process.handle == nullptr || ended) return;
+    TerminateProcess(process.handle, 1);
+    WaitForSingleObject(process.handle, INFINITE);
     ended = true;
   }
 };
@@ -109,9 +95,8 @@ HostError Win32CommandInterpreter::run(const std::string& program,
     return startFailure(GetLastError());
   // Only the program's end of the pipe is handed down.
   SetHandleInformation(readEnd.handle, HANDLE_FLAG_INHERIT, 0);
-  OwnedHandle nothing;
-  nothing.handle = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               &inheritable, OPEN_EXISTING, 0, nullptr);
+  OwnedHandle nothing(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  &inheritable, OPEN_EXISTING, 0, nullptr));
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -127,7 +112,7 @@ HostError Win32CommandInterpreter::run(const std::string& program,
                       nullptr, &startup, &process))
     return startFailure(GetLastError());
   RunningProcess running;
-  running.handle = process.hProcess;
+  running.process.handle = process.hProcess;
   CloseHandle(process.hThread);
   writeEnd.reset();
   nothing.reset();
@@ -138,13 +123,11 @@ HostError Win32CommandInterpreter::run(const std::string& program,
   bool pipeOpen = true;
   auto readAvailable = [&](DWORD most) -> DWORD {
     DWORD available = 0;
-    if (!PeekNamedPipe(readEnd.handle, nullptr, 0, nullptr, &available, nullptr)) {
-      pipeOpen = false;  // every writer gone
-      return 0;
-    }
+    // A look (or a read) that fails: every writer is gone.
+    pipeOpen = PeekNamedPipe(readEnd.handle, nullptr, 0, nullptr, &available, nullptr);
     DWORD want = std::min<DWORD>({available, most, static_cast<DWORD>(buffer.size())});
     DWORD got = 0;
-    if (want == 0) return 0;
+    if (!pipeOpen || want == 0) return 0;
     if (!ReadFile(readEnd.handle, buffer.data(), want, &got, nullptr) || got == 0) {
       pipeOpen = false;
       return 0;
@@ -152,7 +135,7 @@ HostError Win32CommandInterpreter::run(const std::string& program,
     output(std::string_view(buffer.data(), got));
     return got;
   };
-  HANDLE waits[2] = {running.handle, wake_};
+  HANDLE waits[2] = {running.process.handle, wake_};
   DWORD count = wake_ != nullptr ? 2 : 1;
   bool stopped = false;
   for (;;) {
@@ -168,18 +151,16 @@ HostError Win32CommandInterpreter::run(const std::string& program,
   }
   // What the program wrote before it ended is in the pipe; a process it
   // started may write on, and is not waited for.
-  if (!stopped) {
-    DWORD left = 0;
-    if (!PeekNamedPipe(readEnd.handle, nullptr, 0, nullptr, &left, nullptr)) left = 0;
-    while (left > 0 && pipeOpen) {
-      DWORD got = readAvailable(left);
-      if (got == 0) break;
-      left -= got;
-    }
+  DWORD left = 0;
+  if (stopped || !PeekNamedPipe(readEnd.handle, nullptr, 0, nullptr, &left, nullptr)) left = 0;
+  while (left > 0 && pipeOpen) {
+    DWORD got = readAvailable(left);
+    if (got == 0) break;
+    left -= got;
   }
   running.ended = true;
   DWORD code = 0;
-  if (GetExitCodeProcess(running.handle, &code)) exitStatus = static_cast<int>(code);
+  if (GetExitCodeProcess(running.process.handle, &code)) exitStatus = static_cast<int>(code);
   return hostOk();
 }
 

@@ -8,22 +8,14 @@ namespace jk {
 
 std::optional<std::string> Win32Environment::get(const std::string& name) const {
   std::wstring wideName = widen(name);
-  std::wstring value(256, L'\0');
-  for (;;) {
-    SetLastError(ERROR_SUCCESS);
-    DWORD size =
-        GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
-    if (size == 0) {
-      // Zero is also the length of a value that is set but empty.
-      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
-      return std::string();
-    }
-    if (size < value.size()) {
-      value.resize(size);
-      return narrow(value);
-    }
-    value.assign(size, L'\0');  // size counts the terminating NUL here
-  }
+  // The room the value needs with its terminating NUL; zero when it is not set
+  // (and, on some Windows, when it is set but empty).
+  SetLastError(ERROR_SUCCESS);
+  DWORD size = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+  if (size == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+  std::wstring value(size, L'\0');
+  value.resize(size == 0 ? 0 : GetEnvironmentVariableW(wideName.c_str(), value.data(), size));
+  return narrow(value);
 }
 
 }  // namespace jk

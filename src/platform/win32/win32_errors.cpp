@@ -1,51 +1,41 @@
 #include "platform/win32/win32_errors.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/win32/win32_text.h"
 
 namespace jk {
 
 HostErrorKind errorKindOf(DWORD code) {
-  switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-      return HostErrorKind::FileNotFound;
-    case ERROR_PATH_NOT_FOUND:
-      return HostErrorKind::PathNotFound;
-    case ERROR_ACCESS_DENIED:
-      return HostErrorKind::AccessDenied;
-    case ERROR_WRITE_PROTECT:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return HostErrorKind::PermissionDenied;
-    case ERROR_NOT_READY:
-      return HostErrorKind::DiskNotReady;
-    case ERROR_CRC:
-    case ERROR_SECTOR_NOT_FOUND:
-      return HostErrorKind::DiskMediaError;
-    case ERROR_OUT_OF_PAPER:
-      return HostErrorKind::OutOfPaper;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return HostErrorKind::DiskFull;
-    case ERROR_TOO_MANY_OPEN_FILES:
-      return HostErrorKind::TooManyFiles;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-      return HostErrorKind::OutOfMemory;
-    case ERROR_GEN_FAILURE:
-      return HostErrorKind::DeviceIoError;
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS:
-      return HostErrorKind::FileAlreadyExists;
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_FILENAME_EXCED_RANGE:
-      return HostErrorKind::BadFileName;
-    default:
-      return HostErrorKind::InternalError;
-  }
+  using enum HostErrorKind;
+  // Every Windows code the program tells apart; any other is an internal error.
+  static constexpr std::pair<DWORD, HostErrorKind> kKinds[] = {
+      {ERROR_FILE_NOT_FOUND, FileNotFound},
+      {ERROR_INVALID_DRIVE, FileNotFound},
+      {ERROR_PATH_NOT_FOUND, PathNotFound},
+      {ERROR_ACCESS_DENIED, AccessDenied},
+      {ERROR_WRITE_PROTECT, PermissionDenied},
+      {ERROR_SHARING_VIOLATION, PermissionDenied},
+      {ERROR_LOCK_VIOLATION, PermissionDenied},
+      {ERROR_NOT_READY, DiskNotReady},
+      {ERROR_CRC, DiskMediaError},
+      {ERROR_SECTOR_NOT_FOUND, DiskMediaError},
+      {ERROR_OUT_OF_PAPER, OutOfPaper},
+      {ERROR_DISK_FULL, DiskFull},
+      {ERROR_HANDLE_DISK_FULL, DiskFull},
+      {ERROR_TOO_MANY_OPEN_FILES, TooManyFiles},
+      {ERROR_NOT_ENOUGH_MEMORY, OutOfMemory},
+      {ERROR_OUTOFMEMORY, OutOfMemory},
+      {ERROR_GEN_FAILURE, DeviceIoError},
+      {ERROR_ALREADY_EXISTS, FileAlreadyExists},
+      {ERROR_FILE_EXISTS, FileAlreadyExists},
+      {ERROR_INVALID_NAME, BadFileName},
+      {ERROR_BAD_PATHNAME, BadFileName},
+      {ERROR_FILENAME_EXCED_RANGE, BadFileName}};
+  const auto* found = std::ranges::find(kKinds, code, &std::pair<DWORD, HostErrorKind>::first);
+  return found == std::end(kKinds) ? InternalError : found->second;
 }
 
 HostError hostErrorFrom(DWORD code) {
@@ -57,9 +47,8 @@ HostError hostErrorFrom(DWORD code) {
   std::string reason;
   if (length != 0 && text != nullptr) {
     std::wstring words(text, length);
-    while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' ||
-                              words.back() == L' ' || words.back() == L'.'))
-      words.pop_back();
+    // Windows' sentence without its full stop and line end.
+    words.erase(words.find_last_not_of(L"\r\n .") + 1);
     reason = narrow(words);
   }
   if (text != nullptr) LocalFree(text);
@@ -69,6 +58,10 @@ HostError hostErrorFrom(DWORD code) {
 
 HostError lastHostError() {
   return hostErrorFrom(GetLastError());
+}
+
+HostError lastHostErrorUnless(bool done) {
+  return done ? hostOk() : lastHostError();
 }
 
 }  // namespace jk

@@ -11,6 +11,9 @@ namespace jk {
 HostError hostErrorFrom(DWORD code);
 // The same for the last error of the calling thread.
 HostError lastHostError();
+// Success when done, else the last error: for a call that tells only whether
+// it worked.
+HostError lastHostErrorUnless(bool done);
 // The number alone, from the one table.
 HostErrorKind errorKindOf(DWORD code);
 

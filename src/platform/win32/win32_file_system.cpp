@@ -32,17 +32,17 @@ HostError badName() {
 // The path as Windows takes it. Wildcards are refused: every path names one
 // file, and a directory search must not turn a name into a pattern.
 HostError windowsPath(const std::string& path, std::wstring& out) {
-  if (path.empty()) return badName();
-  if (path.find_first_of(std::string_view("\0*?", 3)) != std::string::npos) return badName();
+  if (path.empty() || path.find_first_of(std::string_view("\0*?", 3)) != std::string::npos)
+    return badName();
   out = widen(path);
-  std::replace(out.begin(), out.end(), L'/', L'\\');
+  std::ranges::replace(out, L'/', L'\\');
   return hostOk();
 }
 
-// Everything up to the name itself: its directory, or its drive ("C:NAME").
+// Everything up to the name itself: its directory, or its drive ("C:NAME");
+// nothing for a bare name (npos + 1 is 0).
 std::wstring directoryPart(const std::wstring& path) {
-  std::size_t end = path.find_last_of(L"\\:");
-  return end == std::wstring::npos ? std::wstring() : path.substr(0, end + 1);
+  return path.substr(0, path.find_last_of(L"\\:") + 1);
 }
 
 // "Q:..." where the machine has no drive Q.
@@ -57,8 +57,7 @@ HostError openFile(const std::wstring& path, DWORD access, DWORD disposition, HA
                    DWORD share = kShared) {
   handle = CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
                        nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return lastHostError();
-  return hostOk();
+  return lastHostErrorUnless(handle != INVALID_HANDLE_VALUE);
 }
 
 // Opened only to be looked at: no data access, so no other opener's sharing
@@ -106,27 +105,33 @@ HostError refuseOtherKinds(HANDLE handle, bool deviceToo) {
       deviceToo ? "neither a file on a disk nor a character device" : "not a file on a disk");
 }
 
+// A text Windows gives into a buffer: get(nullptr, 0) tells the room it
+// needs, get(buffer, room) writes it and tells its length; false when either
+// fails.
+template <typename Get>
+bool windowsText(std::wstring& text, Get get) {
+  DWORD size = get(nullptr, 0);
+  if (size == 0) return false;
+  text.assign(size, L'\0');
+  DWORD length = get(text.data(), size);
+  if (length == 0 || length >= size) return false;
+  text.resize(length);
+  return true;
+}
+
 // The absolute path Windows makes of a name: "." and ".." taken away (never
 // above a root), trailing dots and blanks dropped, a device name as \\.\NUL.
 HostError fullPathOf(const std::wstring& path, std::wstring& full) {
-  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return lastHostError();
-  full.assign(size, L'\0');
-  DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-  if (length == 0 || length >= size) return lastHostError();
-  full.resize(length);
-  return hostOk();
+  return lastHostErrorUnless(windowsText(full, [&](wchar_t* buffer, DWORD size) {
+    return GetFullPathNameW(path.c_str(), size, buffer, nullptr);
+  }));
 }
 
 // The path of the file an open handle leads to, every link followed.
 bool finalPathOf(HANDLE handle, std::wstring& path) {
-  DWORD size = GetFinalPathNameByHandleW(handle, nullptr, 0, VOLUME_NAME_DOS);
-  if (size == 0) return false;
-  path.assign(size, L'\0');
-  DWORD length = GetFinalPathNameByHandleW(handle, path.data(), size, VOLUME_NAME_DOS);
-  if (length == 0 || length >= size) return false;
-  path.resize(length);
-  return true;
+  return windowsText(path, [&](wchar_t* buffer, DWORD size) {
+    return GetFinalPathNameByHandleW(handle, buffer, size, VOLUME_NAME_DOS);
+  });
 }
 
 // An absolute path cut into its directory (a root keeps its backslash) and
@@ -164,9 +169,7 @@ std::wstring withoutLongPrefix(const std::wstring& path) {
 // A device (NUL, CON, a pipe), in no directory of a disk: \\.\NAME or
 // \\.\pipe\NAME, but not \\?\C:\..., \\?\UNC\... or \\?\Volume{...}\....
 bool isDevicePath(std::wstring_view full) {
-  if (full.size() < 4 || full.substr(0, 2) != L"\\\\" || (full[2] != L'.' && full[2] != L'?') ||
-      full[3] != L'\\')
-    return false;
+  if (!full.starts_with(L"\\\\.\\") && !full.starts_with(L"\\\\?\\")) return false;
   std::wstring_view rest = full.substr(4);
   std::wstring_view first = rest.substr(0, rest.find(L'\\'));
   if (first.size() == 2 && first[1] == L':') return false;
@@ -191,10 +194,9 @@ std::wstring uniquePart() {
   return part;
 }
 
-// A replacement beside targetName that a killed run left: ".NAME.new" or
-// ".NAME.new-" and six characters.
-bool isLeftoverOf(std::wstring_view name, std::wstring_view targetName) {
-  std::wstring prefix = L"." + std::wstring(targetName) + widen(kReplacementSuffix);
+// A new file that a killed run left under prefix (".NAME.new"): the prefix
+// alone, or "-" and six characters after it.
+bool isLeftover(std::wstring_view name, std::wstring_view prefix) {
   if (name.size() < prefix.size() || !sameNameIgnoringCase(name.substr(0, prefix.size()), prefix))
     return false;
   std::wstring_view rest = name.substr(prefix.size());
@@ -205,29 +207,30 @@ bool isLeftoverOf(std::wstring_view name, std::wstring_view targetName) {
 constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
 
 // Ordinary files only: a directory or a link of that name is not the run's own.
-void removeLeftovers(const std::wstring& directory, const std::wstring& targetName) {
-  std::wstring pattern = directory + L"." + targetName + widen(kReplacementSuffix) + L"*";
+void removeLeftovers(const std::wstring& directory, const std::wstring& prefix) {
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  HANDLE search = FindFirstFileW((directory + prefix + L"*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
-    if ((found.dwFileAttributes & kNotPlain) == 0 && isLeftoverOf(found.cFileName, targetName))
+    if ((found.dwFileAttributes & kNotPlain) == 0 && isLeftover(found.cFileName, prefix))
       DeleteFileW((directory + found.cFileName).c_str());
   } while (FindNextFileW(search, &found));
   FindClose(search);
 }
 
 // Every file the program makes is created new in its target's directory as
-// "." + baseName + ".new-" + six characters (after what killed runs left
-// under that name is removed), never one that is there already nor what a
-// link of that name would lead to; share: whom it is opened for meanwhile
-// (never for deleting, so that no other run's sweep takes it).
-HostError createNewFile(const std::wstring& directory, const std::wstring& baseName, DWORD access,
+// "." + the name of the file at namesake + ".new-" + six characters (after
+// what killed runs left under that name is removed), never one that is there
+// already nor what a link of that name would lead to; share: whom it is
+// opened for meanwhile (never for deleting, so that no other run's sweep
+// takes it).
+HostError createNewFile(const std::wstring& directory, const std::wstring& namesake, DWORD access,
                         DWORD share, HANDLE& handle, std::wstring& temporary) {
-  removeLeftovers(directory, baseName);
+  const std::wstring baseName = namesake.substr(directoryPart(namesake).size());
+  const std::wstring prefix = L"." + baseName + widen(kReplacementSuffix);
+  removeLeftovers(directory, prefix);
   for (int attempt = 0; attempt < kReplacementAttempts; ++attempt) {
-    std::wstring candidate =
-        directory + L"." + baseName + widen(kReplacementSuffix) + L"-" + uniquePart();
+    std::wstring candidate = directory + prefix + L"-" + uniquePart();
     handle = CreateFileW(candidate.c_str(), access, share, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
@@ -286,8 +289,7 @@ HostError directoryFailure(DWORD code) {
 // To the start or the end of an open file.
 HostError seekTo(HANDLE file, DWORD from) {
   LARGE_INTEGER zero{};
-  if (!SetFilePointerEx(file, zero, nullptr, from)) return lastHostError();
-  return hostOk();
+  return lastHostErrorUnless(SetFilePointerEx(file, zero, nullptr, from));
 }
 
 // A read-only file is never written, even where the host would let this user
@@ -297,6 +299,162 @@ HostError refuseReadOnly(const std::wstring& path) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
     return hostErrorFrom(ERROR_ACCESS_DENIED);
   return hostOk();
+}
+
+// A directory search among ordinary files, as DOS deletes and renames: hidden
+// and system files and directories are not found, a read-only one is refused.
+// Gives the path with the name as the directory spells it.
+HostError findOrdinaryFile(const std::string& path, std::wstring& actual, WIN32_FIND_DATAW& found) {
+  std::wstring name;
+  if (HostError e = windowsPath(path, name)) return e;
+  if (!listed(name, found)) {
+    DWORD code = GetLastError();
+    return hostErrorFrom(code == ERROR_NO_MORE_FILES ? ERROR_FILE_NOT_FOUND : code);
+  }
+  constexpr DWORD kNotOrdinary =
+      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
+  if ((found.dwFileAttributes & kNotOrdinary) != 0) return hostErrorFrom(ERROR_FILE_NOT_FOUND);
+  if ((found.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+    return hostErrorFrom(ERROR_ACCESS_DENIED);
+  actual = directoryPart(name) + found.cFileName;
+  return hostOk();
+}
+
+// The file the scan read, opened by the name its directory gives it: still
+// that very file (when the scan knew it), and not read-only as the door sees
+// it, through a link too. The handle is closed when refused.
+HostError openScanned(const std::wstring& actual, DWORD access, DWORD share,
+                      const FileIdentity& expected, HANDLE& file, FileIdentity& now) {
+  if (HostError e = openFile(actual, access, OPEN_EXISTING, file, share)) return e;
+  DWORD attributes = 0;
+  HostError e = identityOf(file, now, &attributes);
+  if (!e && expected.known && !now.unchanged(expected))
+    e = hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+  else if (!e && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    e = hostErrorFrom(ERROR_ACCESS_DENIED);
+  if (e) CloseHandle(file);
+  return e;
+}
+
+// Through the handle, so that nothing can take the name in between.
+HostError deleteThrough(HANDLE file) {
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  return lastHostErrorUnless(
+      SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition));
+}
+
+// A Game file that is a symbolic link moves to another volume as the link
+// itself: made again there with the same target, then removed.
+HostError copyLinkThenDelete(const std::wstring& link, const std::wstring& to) {
+  if (!CopyFileExW(link.c_str(), to.c_str(), nullptr, nullptr, nullptr,
+                   COPY_FILE_COPY_SYMLINK | COPY_FILE_FAIL_IF_EXISTS)) {
+    DWORD code = GetLastError();
+    // With the link still there, a name not found is the archive's path.
+    if (code == ERROR_FILE_NOT_FOUND && GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES)
+      code = ERROR_PATH_NOT_FOUND;
+    return hostErrorFrom(code);
+  }
+  if (DeleteFileW(link.c_str())) return hostOk();
+  HostError e = lastHostError();
+  DeleteFileW(to.c_str());
+  return e;
+}
+
+constexpr DWORD kCopyPiece = 65536;
+
+// Whether two open files hold the same size bytes, read from their start.
+HostError sameBytes(HANDLE a, HANDLE b, std::uint64_t size, bool& same) {
+  same = false;
+  if (HostError e = seekTo(a, FILE_BEGIN)) return e;
+  if (HostError e = seekTo(b, FILE_BEGIN)) return e;
+  std::vector<char> left(kCopyPiece);
+  std::vector<char> right(kCopyPiece);
+  std::uint64_t at = 0;
+  for (;;) {
+    DWORD n = 0;
+    DWORD m = 0;
+    if (!ReadFile(a, left.data(), kCopyPiece, &n, nullptr)) return lastHostError();
+    if (!ReadFile(b, right.data(), n == 0 ? 1 : n, &m, nullptr)) return lastHostError();
+    if (n == 0) {
+      same = m == 0 && at == size;
+      return hostOk();
+    }
+    if (m != n || std::memcmp(left.data(), right.data(), n) != 0) return hostOk();
+    at += n;
+  }
+}
+
+HostError changedWhileCopied() {
+  return hostFailure(HostErrorKind::FileNotFound, "changed while it was copied");
+}
+
+// Across volumes: the copy written under a temporary name beside its target,
+// with the original's last-write time, flushed, checked against the original
+// (held open by the caller, which keeps others from writing it), and only
+// then named, never replacing; the original deleted last. Any failure removes
+// what was made.
+HostError copyThenDelete(HANDLE held, const FileIdentity& original, const std::wstring& source,
+                         const std::wstring& to) {
+  std::wstring temporary;
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  // Unshared while it is made.
+  if (HostError e = createNewFile(directoryPart(to), source, GENERIC_READ | GENERIC_WRITE, 0, copy,
+                                  temporary))
+    return e;
+  auto failed = [&](HostError e) {
+    CloseHandle(copy);
+    DeleteFileW(temporary.c_str());
+    return e;
+  };
+
+  if (HostError e = seekTo(held, FILE_BEGIN)) return failed(e);
+  std::vector<char> buffer(kCopyPiece);
+  std::uint64_t copied = 0;
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(held, buffer.data(), kCopyPiece, &n, nullptr)) return failed(lastHostError());
+    if (n == 0) break;
+    if (HostError e = writeAll(copy, std::string_view(buffer.data(), n))) return failed(e);
+    copied += n;
+  }
+  // The time of the game's last move, as a move within one volume keeps it.
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(held, &info) ||
+      !SetFileTime(copy, nullptr, nullptr, &info.ftLastWriteTime))
+    return failed(lastHostError());
+
+  // Whole: the game's size and bytes, the game itself not written meanwhile.
+  // From here on the new file is nameNewFile's to close or remove.
+  auto check = [&]() -> HostError {
+    FileIdentity now;
+    FileIdentity written;
+    if (HostError e = identityOf(held, now)) return e;
+    if (!now.unchanged(original)) return changedWhileCopied();
+    if (HostError e = identityOf(copy, written)) return e;
+    if (copied != original.size || written.size != original.size)
+      return hostFailure(HostErrorKind::DeviceIoError, "the copy is not the size of the file");
+    bool same = false;
+    if (HostError e = sameBytes(held, copy, original.size, same)) return e;
+    if (!same)
+      return hostFailure(HostErrorKind::DeviceIoError,
+                         "the copy does not hold the bytes of the file");
+    return hostOk();
+  };
+  if (HostError e = nameNewFile(copy, temporary, to, false, check)) return e;
+
+  // The original through a handle on the very file that was copied.
+  HANDLE victim = INVALID_HANDLE_VALUE;
+  HostError gone =
+      openFile(source, DELETE | FILE_READ_ATTRIBUTES, OPEN_EXISTING, victim, kSharedAll);
+  if (!gone) {
+    FileIdentity there;
+    gone = identityOf(victim, there);
+    if (!gone && !there.unchanged(original)) gone = changedWhileCopied();
+    if (!gone) gone = deleteThrough(victim);
+    CloseHandle(victim);
+  }
+  if (gone) DeleteFileW(to.c_str());
+  return gone;
 }
 
 }  // namespace
@@ -311,15 +469,11 @@ Win32FileSystem::~Win32FileSystem() {
   if (lock_ != INVALID_HANDLE_VALUE) CloseHandle(lock_);
 }
 
-FileHandle Win32FileSystem::remember(Open open) {
-  FileHandle number = nextHandle_++;
-  open_.emplace(number, std::move(open));
-  return number;
-}
-
-Win32FileSystem::Open* Win32FileSystem::find(FileHandle handle) {
+HostError Win32FileSystem::fileOf(FileHandle handle, HANDLE& file) const {
   auto it = open_.find(handle);
-  return it == open_.end() ? nullptr : &it->second;
+  if (it == open_.end()) return hostErrorFrom(ERROR_INVALID_HANDLE);
+  file = it->second.handle;
+  return hostOk();
 }
 
 HostError Win32FileSystem::open(const std::string& path, OpenMode mode, FileHandle& handle) {
@@ -329,7 +483,8 @@ HostError Win32FileSystem::open(const std::string& path, OpenMode mode, FileHand
   HostError e =
       mode == OpenMode::kReplace ? openToReplace(name, open) : openPlain(name, mode, open);
   if (e) return e;
-  handle = remember(std::move(open));
+  handle = nextHandle_++;
+  open_.emplace(handle, std::move(open));
   return hostOk();
 }
 
@@ -383,22 +538,20 @@ HostError Win32FileSystem::openToReplace(const std::wstring& name, Open& open) {
     if (link) open.target = finalPath;
     open.attributes = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE |
                                     FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
-    open.keepsAttributes = true;
+    if (open.attributes == 0) open.attributes = FILE_ATTRIBUTE_NORMAL;
   }
-  std::wstring directory = directoryPart(open.target);
-  std::wstring targetName = open.target.substr(directory.size());
-  return createNewFile(directory, targetName, GENERIC_WRITE, kShared, open.handle,
+  return createNewFile(directoryPart(open.target), open.target, GENERIC_WRITE, kShared, open.handle,
                        open.replacement);
 }
 
 HostError Win32FileSystem::read(FileHandle handle, char* buffer, std::size_t size,
                                 std::size_t& got) {
   got = 0;
-  Open* open = find(handle);
-  if (open == nullptr) return hostErrorFrom(ERROR_INVALID_HANDLE);
+  HANDLE file = INVALID_HANDLE_VALUE;
+  if (HostError e = fileOf(handle, file)) return e;
   DWORD count = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
   DWORD read = 0;
-  if (!ReadFile(open->handle, buffer, count, &read, nullptr)) {
+  if (!ReadFile(file, buffer, count, &read, nullptr)) {
     if (GetLastError() == ERROR_HANDLE_EOF || GetLastError() == ERROR_BROKEN_PIPE) return hostOk();
     return lastHostError();
   }
@@ -407,34 +560,24 @@ HostError Win32FileSystem::read(FileHandle handle, char* buffer, std::size_t siz
 }
 
 HostError Win32FileSystem::write(FileHandle handle, std::string_view bytes) {
-  Open* open = find(handle);
-  if (open == nullptr) return hostErrorFrom(ERROR_INVALID_HANDLE);
-  return writeAll(open->handle, bytes);
+  HANDLE file = INVALID_HANDLE_VALUE;
+  if (HostError e = fileOf(handle, file)) return e;
+  return writeAll(file, bytes);
 }
 
 HostError Win32FileSystem::close(FileHandle handle) {
-  auto it = open_.find(handle);
-  if (it == open_.end()) return hostErrorFrom(ERROR_INVALID_HANDLE);
-  Open open = std::move(it->second);
-  open_.erase(it);
-  if (open.replacement.empty()) {
-    if (!CloseHandle(open.handle)) return lastHostError();
-    return hostOk();
-  }
+  auto node = open_.extract(handle);
+  if (node.empty()) return hostErrorFrom(ERROR_INVALID_HANDLE);
+  const Open& open = node.mapped();
+  if (open.replacement.empty()) return lastHostErrorUnless(CloseHandle(open.handle));
   // The new Index file is on the disk whole before it takes the old one's
   // place, and looks to the door's tools as the old one did: hidden stays
   // hidden.
-  DWORD attributes = 0;
-  if (open.keepsAttributes)
-    attributes = open.attributes != 0 ? open.attributes : FILE_ATTRIBUTE_NORMAL;
-  return nameNewFile(open.handle, open.replacement, open.target, true, {}, attributes);
+  return nameNewFile(open.handle, open.replacement, open.target, true, {}, open.attributes);
 }
 
 void Win32FileSystem::discard(FileHandle handle) {
-  auto it = open_.find(handle);
-  if (it == open_.end()) return;
-  drop(it->second);
-  open_.erase(it);
+  if (auto node = open_.extract(handle)) drop(node.mapped());
 }
 
 HostError Win32FileSystem::changeDirectory(const std::string& hostPath) {
@@ -445,33 +588,20 @@ HostError Win32FileSystem::changeDirectory(const std::string& hostPath) {
 
 HostError Win32FileSystem::lockDirectory() {
   if (lock_ != INVALID_HANDLE_VALUE) return hostOk();
-  HANDLE lock = CreateFileW(kLockName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (lock == INVALID_HANDLE_VALUE) {
-    DWORD code = GetLastError();
-    if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION)
-      return hostFailure(HostErrorKind::LockHeld, "another jksysop run holds the door directory");
-    return hostErrorFrom(code);
-  }
-  lock_ = lock;
-  return hostOk();
+  lock_ = CreateFileW(kLockName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (lock_ != INVALID_HANDLE_VALUE) return hostOk();
+  DWORD code = GetLastError();
+  if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION)
+    return hostFailure(HostErrorKind::LockHeld, "another jksysop run holds the door directory");
+  return hostErrorFrom(code);
 }
 
 HostError Win32FileSystem::identify(FileHandle handle, FileIdentity& identity) {
   identity = FileIdentity{};
-  Open* open = find(handle);
-  if (open == nullptr) return hostErrorFrom(ERROR_INVALID_HANDLE);
-  return identityOf(open->handle, identity);
-}
-
-std::string Win32FileSystem::nameOf(FileHandle) {
-  // Windows matches names without regard to case itself.
-  return {};
-}
-
-std::vector<std::string> Win32FileSystem::spellingsOf(const std::string&) {
-  // One directory of Windows holds a name in one spelling only.
-  return {};
+  HANDLE file = INVALID_HANDLE_VALUE;
+  if (HostError e = fileOf(handle, file)) return e;
+  return identityOf(file, identity);
 }
 
 HostError Win32FileSystem::locatePath(const std::string& path, PathPlace& place) {
@@ -522,61 +652,11 @@ HostError Win32FileSystem::locatePath(const std::string& path, PathPlace& place)
   return hostOk();
 }
 
-// A directory search among ordinary files, as DOS deletes and renames: hidden
-// and system files and directories are not found, a read-only one is refused.
-// Gives the path with the name as the directory spells it.
-namespace {
-
-HostError findOrdinaryFile(const std::string& path, std::wstring& actual, WIN32_FIND_DATAW& found) {
-  std::wstring name;
-  if (HostError e = windowsPath(path, name)) return e;
-  if (!listed(name, found)) {
-    DWORD code = GetLastError();
-    return hostErrorFrom(code == ERROR_NO_MORE_FILES ? ERROR_FILE_NOT_FOUND : code);
-  }
-  constexpr DWORD kNotOrdinary =
-      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
-  if ((found.dwFileAttributes & kNotOrdinary) != 0) return hostErrorFrom(ERROR_FILE_NOT_FOUND);
-  if ((found.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
-    return hostErrorFrom(ERROR_ACCESS_DENIED);
-  actual = directoryPart(name) + found.cFileName;
-  return hostOk();
-}
-
-// The file the scan read, opened by the name its directory gives it: still
-// that very file (when the scan knew it), and not read-only as the door sees
-// it, through a link too. The handle is closed when refused.
-HostError openScanned(const std::wstring& actual, DWORD access, DWORD share,
-                      const FileIdentity& expected, HANDLE& file, FileIdentity& now) {
-  if (HostError e = openFile(actual, access, OPEN_EXISTING, file, share)) return e;
-  DWORD attributes = 0;
-  HostError e = identityOf(file, now, &attributes);
-  if (!e && expected.known && !now.unchanged(expected))
-    e = hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
-  else if (!e && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-    e = hostErrorFrom(ERROR_ACCESS_DENIED);
-  if (e) CloseHandle(file);
-  return e;
-}
-
-// Through the handle, so that nothing can take the name in between.
-HostError deleteThrough(HANDLE file) {
-  FILE_DISPOSITION_INFO disposition{TRUE};
-  if (!SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition))
-    return lastHostError();
-  return hostOk();
-}
-
-}  // namespace
-
 HostError Win32FileSystem::deleteFile(const std::string& path, const FileIdentity& expected) {
   std::wstring actual;
   WIN32_FIND_DATAW found;
   if (HostError e = findOrdinaryFile(path, actual, found)) return e;
-  if (!expected.known) {
-    if (!DeleteFileW(actual.c_str())) return lastHostError();
-    return hostOk();
-  }
+  if (!expected.known) return lastHostErrorUnless(DeleteFileW(actual.c_str()));
   // Only the very file that was read, unwritten since. An ordinary file is
   // deleted through the handle that was compared, so nothing can take its
   // name in between; a link of that name is removed by name, as DOS would.
@@ -598,133 +678,8 @@ HostError Win32FileSystem::renameFile(const std::string& oldPath, const std::str
   if (HostError e = windowsPath(oldPath, from)) return e;
   if (HostError e = windowsPath(newPath, to)) return e;
   // Without MOVEFILE_REPLACE_EXISTING a taken new name fails, in one step.
-  if (!MoveFileExW(from.c_str(), to.c_str(), 0)) return lastHostError();
-  return hostOk();
+  return lastHostErrorUnless(MoveFileExW(from.c_str(), to.c_str(), 0));
 }
-
-namespace {
-
-// A Game file that is a symbolic link moves as the link itself: renamed on
-// its own volume, made again with the same target on another, then removed.
-HostError moveLink(const std::wstring& link, const std::wstring& to) {
-  if (MoveFileExW(link.c_str(), to.c_str(), 0)) return hostOk();
-  if (GetLastError() != ERROR_NOT_SAME_DEVICE) return lastHostError();
-  if (!CopyFileExW(link.c_str(), to.c_str(), nullptr, nullptr, nullptr,
-                   COPY_FILE_COPY_SYMLINK | COPY_FILE_FAIL_IF_EXISTS)) {
-    DWORD code = GetLastError();
-    // With the link still there, a name not found is the archive's path.
-    if (code == ERROR_FILE_NOT_FOUND && GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES)
-      code = ERROR_PATH_NOT_FOUND;
-    return hostErrorFrom(code);
-  }
-  if (DeleteFileW(link.c_str())) return hostOk();
-  HostError e = lastHostError();
-  DeleteFileW(to.c_str());
-  return e;
-}
-
-constexpr DWORD kCopyPiece = 65536;
-
-// Whether two open files hold the same size bytes, read from their start.
-HostError sameBytes(HANDLE a, HANDLE b, std::uint64_t size, bool& same) {
-  same = false;
-  if (HostError e = seekTo(a, FILE_BEGIN)) return e;
-  if (HostError e = seekTo(b, FILE_BEGIN)) return e;
-  std::vector<char> left(kCopyPiece);
-  std::vector<char> right(kCopyPiece);
-  std::uint64_t at = 0;
-  for (;;) {
-    DWORD n = 0;
-    DWORD m = 0;
-    if (!ReadFile(a, left.data(), kCopyPiece, &n, nullptr)) return lastHostError();
-    if (!ReadFile(b, right.data(), n == 0 ? 1 : n, &m, nullptr)) return lastHostError();
-    if (n == 0) {
-      same = m == 0 && at == size;
-      return hostOk();
-    }
-    if (m != n || std::memcmp(left.data(), right.data(), n) != 0) return hostOk();
-    at += n;
-  }
-}
-
-HostError changedWhileCopied() {
-  return hostFailure(HostErrorKind::FileNotFound, "changed while it was copied");
-}
-
-// Across volumes: the copy written under a temporary name beside its target,
-// with the original's last-write time, flushed, checked against the original
-// (held open by the caller, which keeps others from writing it), and only
-// then named, never replacing; the original deleted last. Any failure removes
-// what was made.
-HostError copyThenDelete(HANDLE held, const FileIdentity& original, const std::wstring& source,
-                         const std::wstring& to) {
-  const std::wstring directory = directoryPart(to);
-  const std::wstring sourceName = source.substr(directoryPart(source).size());
-  std::wstring temporary;
-  HANDLE copy = INVALID_HANDLE_VALUE;
-  // Unshared while it is made.
-  if (HostError e =
-          createNewFile(directory, sourceName, GENERIC_READ | GENERIC_WRITE, 0, copy, temporary))
-    return e;
-  auto failed = [&](HostError e) {
-    if (copy != INVALID_HANDLE_VALUE) CloseHandle(copy);
-    DeleteFileW(temporary.c_str());
-    return e;
-  };
-
-  if (HostError e = seekTo(held, FILE_BEGIN)) return failed(e);
-  std::vector<char> buffer(kCopyPiece);
-  std::uint64_t copied = 0;
-  for (;;) {
-    DWORD n = 0;
-    if (!ReadFile(held, buffer.data(), kCopyPiece, &n, nullptr)) return failed(lastHostError());
-    if (n == 0) break;
-    if (HostError e = writeAll(copy, std::string_view(buffer.data(), n))) return failed(e);
-    copied += n;
-  }
-  // The time of the game's last move, as a move within one volume keeps it.
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(held, &info) ||
-      !SetFileTime(copy, nullptr, nullptr, &info.ftLastWriteTime))
-    return failed(lastHostError());
-
-  // Whole: the game's size and bytes, the game itself not written meanwhile.
-  // From here on the new file is nameNewFile's to close or remove.
-  HANDLE made = copy;
-  copy = INVALID_HANDLE_VALUE;
-  auto check = [&]() -> HostError {
-    FileIdentity now;
-    FileIdentity written;
-    if (HostError e = identityOf(held, now)) return e;
-    if (!now.unchanged(original)) return changedWhileCopied();
-    if (HostError e = identityOf(made, written)) return e;
-    if (copied != original.size || written.size != original.size)
-      return hostFailure(HostErrorKind::DeviceIoError, "the copy is not the size of the file");
-    bool same = false;
-    if (HostError e = sameBytes(held, made, original.size, same)) return e;
-    if (!same)
-      return hostFailure(HostErrorKind::DeviceIoError,
-                         "the copy does not hold the bytes of the file");
-    return hostOk();
-  };
-  if (HostError e = nameNewFile(made, temporary, to, false, check)) return e;
-
-  // The original through a handle on the very file that was copied.
-  HANDLE victim = INVALID_HANDLE_VALUE;
-  HostError gone =
-      openFile(source, DELETE | FILE_READ_ATTRIBUTES, OPEN_EXISTING, victim, kSharedAll);
-  if (!gone) {
-    FileIdentity there;
-    gone = identityOf(victim, there);
-    if (!gone && !there.unchanged(original)) gone = changedWhileCopied();
-    if (!gone) gone = deleteThrough(victim);
-    CloseHandle(victim);
-  }
-  if (gone) DeleteFileW(to.c_str());
-  return gone;
-}
-
-}  // namespace
 
 // MoveFileExW without MOVEFILE_REPLACE_EXISTING never replaces. The file is
 // held open meanwhile, which keeps others from writing it or putting another
@@ -743,14 +698,14 @@ HostError Win32FileSystem::moveFile(const std::string& path, const FileIdentity&
                                 held, now))
     return e;
   HostError e;
-  if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    e = moveLink(actual, to);
-  } else if (!MoveFileExW(actual.c_str(), to.c_str(), 0)) {
+  if (!MoveFileExW(actual.c_str(), to.c_str(), 0)) {
     DWORD code = GetLastError();
-    if (code == ERROR_NOT_SAME_DEVICE)
-      e = copyThenDelete(held, now, actual, to);
-    else
+    if (code != ERROR_NOT_SAME_DEVICE)
       e = hostErrorFrom(code);
+    else if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+      e = copyLinkThenDelete(actual, to);
+    else
+      e = copyThenDelete(held, now, actual, to);
   }
   CloseHandle(held);
   return e;

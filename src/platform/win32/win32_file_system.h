@@ -26,9 +26,11 @@ class Win32FileSystem : public FileSystem {
   HostError changeDirectory(const std::string& hostPath) override;
   HostError lockDirectory() override;
   HostError identify(FileHandle handle, FileIdentity& identity) override;
-  std::string nameOf(FileHandle handle) override;
+  // Windows matches names without regard to case itself.
+  std::string nameOf(FileHandle) override { return {}; }
   HostError locatePath(const std::string& path, PathPlace& place) override;
-  std::vector<std::string> spellingsOf(const std::string& path) override;
+  // One directory of Windows holds a name in one spelling only.
+  std::vector<std::string> spellingsOf(const std::string&) override { return {}; }
   HostError deleteFile(const std::string& path, const FileIdentity& expected) override;
   HostError renameFile(const std::string& oldPath, const std::string& newPath) override;
   HostError moveFile(const std::string& path, const FileIdentity& expected,
@@ -43,8 +45,7 @@ class Win32FileSystem : public FileSystem {
     HANDLE handle = INVALID_HANDLE_VALUE;
     std::wstring replacement;  // set while a replacement is being written
     std::wstring target;
-    bool keepsAttributes = false;  // the target was there: its attributes pass on
-    DWORD attributes = 0;
+    DWORD attributes = 0;  // the target's, to pass on; 0 when it was not there
   };
 
   static HostError openPlain(const std::wstring& name, OpenMode mode, Open& open);
@@ -52,8 +53,7 @@ class Win32FileSystem : public FileSystem {
   // Closed, and a replacement not yet named removed.
   static void drop(Open& open);
 
-  FileHandle remember(Open open);
-  Open* find(FileHandle handle);
+  HostError fileOf(FileHandle handle, HANDLE& file) const;
 
   std::map<FileHandle, Open> open_;
   FileHandle nextHandle_ = 3;

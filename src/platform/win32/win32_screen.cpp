@@ -35,10 +35,7 @@ void ConsoleOutput::show(const ScreenModel& model) {
     std::vector<CHAR_INFO> cells;
     for (int c = d.first; c <= d.last; ++c) {
       const ScreenCell& cell = model.cell(r, c);
-      CHAR_INFO info{};
-      info.Char.UnicodeChar = static_cast<WCHAR>(glyphOf(cell.character));
-      info.Attributes = attributeOf(cell.colour);
-      cells.push_back(info);
+      cells.push_back({{static_cast<WCHAR>(glyphOf(cell.character))}, attributeOf(cell.colour)});
     }
     COORD size{static_cast<SHORT>(cells.size()), 1};
     SMALL_RECT area{

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <ranges>
+
 #include "platform/code_page_437.h"
 
 namespace jk {
@@ -26,6 +29,7 @@ std::wstring widenUtf8(std::string_view text) {
 }
 
 std::string narrow(std::wstring_view text) {
+  constexpr auto kHighBytes = std::views::iota(0x80, 0x100);
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -35,14 +39,9 @@ std::string narrow(std::wstring_view text) {
       continue;
     }
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) ++i;  // one '?' per character
-    char byte = '?';
-    for (int b = 0x80; b <= 0xFF; ++b) {
-      if (glyphOf(static_cast<unsigned char>(b)) == static_cast<char32_t>(c)) {
-        byte = static_cast<char>(b);
-        break;
-      }
-    }
-    out += byte;
+    auto byte = std::ranges::find(kHighBytes, static_cast<char32_t>(c),
+                                  [](int b) { return glyphOf(static_cast<unsigned char>(b)); });
+    out += byte == kHighBytes.end() ? '?' : static_cast<char>(*byte);
   }
   return out;
 }
@@ -50,15 +49,13 @@ std::string narrow(std::wstring_view text) {
 std::wstring commandTailOf(std::wstring_view commandLine) {
   // The program name ends at the closing quote when it is quoted, else at the
   // first blank; the C runtime reads it the same way.
-  std::size_t i = 0;
-  if (!commandLine.empty() && commandLine[0] == L'"') {
+  std::size_t end = commandLine.find_first_of(L" \t");
+  if (commandLine.starts_with(L'"')) {
     std::size_t close = commandLine.find(L'"', 1);
-    i = close == std::wstring_view::npos ? commandLine.size() : close + 1;
-  } else {
-    while (i < commandLine.size() && commandLine[i] != L' ' && commandLine[i] != L'\t') ++i;
+    end = close == std::wstring_view::npos ? close : close + 1;
   }
-  while (i < commandLine.size() && (commandLine[i] == L' ' || commandLine[i] == L'\t')) ++i;
-  return std::wstring(commandLine.substr(i));
+  std::size_t tail = commandLine.find_first_not_of(L" \t", end);
+  return tail == std::wstring_view::npos ? std::wstring() : std::wstring(commandLine.substr(tail));
 }
 
 }  // namespace jk
