@@ -38,14 +38,6 @@ Channel& openAs(ChannelState& state, int number, ChannelMode mode) {
   return channel;
 }
 
-// Every write goes to the host at once, so a run stopped by an error leaves in
-// the file everything written before it.
-void put(ChannelState& state, int number, std::string_view bytes) {
-  Channel& channel = openAs(state, number, ChannelMode::Output);
-  if (bytes.empty()) return;
-  if (auto e = state.files.write(channel.handle, bytes)) raiseHostError(e, "writing", channel.path);
-}
-
 // The look-ahead buffer filled afresh; a failure ends the data.
 HostError fill(FileSystem& files, Channel& channel) {
   std::size_t got = 0;
@@ -63,12 +55,9 @@ int peek(ChannelState& state, Channel& channel) {
     if (HostError e = fill(state.files, channel)) raiseHostError(e, "reading", channel.path);
     if (channel.endOfData) return kEndOfData;
   }
-  int byte = static_cast<unsigned char>(channel.buffer[channel.position]);
-  if (byte == kCtrlZ) {
-    channel.endOfData = true;
-    return kEndOfData;
-  }
-  return byte;
+  const int byte = static_cast<unsigned char>(channel.buffer[channel.position]);
+  channel.endOfData = byte == kCtrlZ;
+  return channel.endOfData ? kEndOfData : byte;
 }
 
 void skipWhile(ChannelState& state, Channel& channel, std::string_view bytes) {
@@ -109,6 +98,14 @@ int collect(ChannelState& state, Channel& channel, std::string& item, Ends ends)
   }
 }
 
+// Adds to text the bytes before the first Ctrl-Z, after which nothing is text;
+// true when there is one.
+bool takeUpToCtrlZ(std::string& text, std::string_view bytes) {
+  const std::size_t end = bytes.find(static_cast<char>(kCtrlZ));
+  text.append(bytes.substr(0, end));
+  return end != std::string_view::npos;
+}
+
 [[noreturn]] void failPastEnd(Channel& channel) {
   fail(kInputPastEnd, "reading", channel.path, "input past end");
 }
@@ -130,11 +127,8 @@ bool openChannel(ChannelState& state, int number, const std::string& path, OpenM
   if (channel.mode != ChannelMode::Closed)
     fail(kChannelInUse, operation, path, "file already open");
   channel.failedPath = path;
-  channel.failedReason.clear();
-  if (path.empty()) {
-    channel.failedReason = "empty file name";
-    fail(kBadFileName, operation, path, "empty file name");
-  }
+  channel.failedReason = path.empty() ? "empty file name" : "";
+  if (path.empty()) fail(kBadFileName, operation, path, "empty file name");
   FileHandle handle = -1;
   if (HostError e = state.files.open(path, how, handle)) {
     channel.failedReason = e.reason;
@@ -145,10 +139,9 @@ bool openChannel(ChannelState& state, int number, const std::string& path, OpenM
   channel.handle = handle;
   channel.replacing = how == OpenMode::kReplace;
   channel.path = path;
-  channel.position = channel.length = 0;
-  channel.endOfData = false;
   if (!reading) return true;
-  // The first 128 bytes are read at once; a failure here fails the open.
+  // The first 128 bytes are read at once (the look-ahead of a channel open for
+  // writing is never used); a failure here fails the open.
   if (HostError e = fill(state.files, channel)) {
     state.files.discard(handle);
     channel.mode = ChannelMode::Closed;
@@ -167,6 +160,45 @@ void closeAtTheEnd(FileSystem& files, FileHandle handle) {
     files.discard(handle);
   }
 }
+
+// The bytes of one numeric item, its separator consumed.
+std::string readNumericField(ChannelState& state, int number) {
+  Channel& channel = itemStart(state, number);
+  std::string field;
+  int byte = collect(state, channel, field, [](int b) {
+    return b == kEndOfData || b == ',' || b == ' ' || b == '\r' || b == '\n';
+  });
+  if (byte == kEndOfData || byte == kLimitReached) return field;
+  ++channel.position;
+  skipSeparator(state, channel, byte);
+  return field;
+}
+
+// A file that is not there (53) is a normal answer; any other failure raises.
+bool doneOrMissing(const HostError& e, const char* operation, const std::string& what) {
+  if (!e) return true;
+  if (e.kind == HostErrorKind::FileNotFound) return false;
+  raiseHostError(e, operation, what);
+}
+
+constexpr std::size_t kAppendChunk = 4096;
+
+// A file that the append holds open, let go on every way out that does not
+// close it.
+struct OpenFile {
+  FileSystem& files;
+  FileHandle handle = -1;
+
+  ~OpenFile() {
+    if (handle >= 0) closeAtTheEnd(files, handle);
+  }
+  HostError open(const std::string& path, OpenMode mode) {
+    HostError e = files.open(path, mode, handle);
+    if (e) handle = -1;
+    return e;
+  }
+  HostError close() { return files.close(std::exchange(handle, -1)); }
+};
 
 }  // namespace
 
@@ -200,16 +232,20 @@ void closeAllChannels(ChannelState& state) {
   }
 }
 
-void writeText(ChannelState& state, int channel, std::string_view text) {
-  put(state, channel, text);
+// Every write goes to the host at once, so a run stopped by an error leaves in
+// the file everything written before it.
+void writeText(ChannelState& state, int number, std::string_view bytes) {
+  Channel& channel = openAs(state, number, ChannelMode::Output);
+  if (bytes.empty()) return;
+  if (auto e = state.files.write(channel.handle, bytes)) raiseHostError(e, "writing", channel.path);
 }
 
 void writeNumber(ChannelState& state, int channel, float n) {
-  put(state, channel, printForm(n));
+  writeText(state, channel, printForm(n));
 }
 
 void writeEndLine(ChannelState& state, int channel) {
-  put(state, channel, "\r\n");
+  writeText(state, channel, "\r\n");
 }
 
 void writeRecord(ChannelState& state, int channel, const std::vector<RecordField>& fields) {
@@ -221,25 +257,8 @@ void writeRecord(ChannelState& state, int channel, const std::vector<RecordField
     else
       line += writeForm(std::get<float>(field));
   }
-  put(state, channel, line + "\r\n");
+  writeText(state, channel, line + "\r\n");
 }
-
-namespace {
-
-// The bytes of one numeric item, its separator consumed.
-std::string readNumericField(ChannelState& state, int number) {
-  Channel& channel = itemStart(state, number);
-  std::string field;
-  int byte = collect(state, channel, field, [](int b) {
-    return b == kEndOfData || b == ',' || b == ' ' || b == '\r' || b == '\n';
-  });
-  if (byte == kEndOfData || byte == kLimitReached) return field;
-  ++channel.position;
-  skipSeparator(state, channel, byte);
-  return field;
-}
-
-}  // namespace
 
 float readNumericItem(ChannelState& state, int number) {
   return convertNumber(readNumericField(state, number));
@@ -283,15 +302,11 @@ std::string readWholeLine(ChannelState& state, int number) {
 std::string readBytes(ChannelState& state, int number) {
   Channel& channel = openAs(state, number, ChannelMode::Input);
   if (peek(state, channel) == kEndOfData) return {};
-  std::string_view held(channel.buffer.data() + channel.position,
-                        channel.length - channel.position);
-  std::size_t end = held.find(static_cast<char>(kCtrlZ));
-  if (end != std::string_view::npos) {
-    held = held.substr(0, end);
-    channel.endOfData = true;
-  }
+  std::string held;
+  channel.endOfData = takeUpToCtrlZ(
+      held, {channel.buffer.data() + channel.position, channel.length - channel.position});
   channel.position += held.size();
-  return std::string(held);
+  return held;
 }
 
 void lockDoorDirectory(ChannelState& state, Clock& clock, int waitSeconds) {
@@ -343,17 +358,6 @@ bool locatePath(ChannelState& state, const std::string& path, PathPlace& place) 
   return !path.empty() && !state.files.locatePath(path, place);
 }
 
-namespace {
-
-// A file that is not there (53) is a normal answer; any other failure raises.
-bool doneOrMissing(const HostError& e, const char* operation, const std::string& what) {
-  if (!e) return true;
-  if (e.kind == HostErrorKind::FileNotFound) return false;
-  raiseHostError(e, operation, what);
-}
-
-}  // namespace
-
 bool deleteFile(ChannelState& state, const std::string& path, const FileIdentity& expected) {
   if (path.empty()) fail(kBadFileName, "deleting", path, "empty file name");
   return doneOrMissing(state.files.deleteFile(path, expected), "deleting", path);
@@ -376,29 +380,6 @@ HostError findCopy(ChannelState& state, const std::string& path, const FileIdent
   return state.files.findCopy(path, expected, directory, isCandidate, copy);
 }
 
-namespace {
-
-constexpr std::size_t kAppendChunk = 4096;
-
-// A file that the append holds open, let go on every way out that does not
-// close it.
-struct OpenFile {
-  FileSystem& files;
-  FileHandle handle = -1;
-
-  ~OpenFile() {
-    if (handle >= 0) closeAtTheEnd(files, handle);
-  }
-  HostError open(const std::string& path, OpenMode mode) {
-    HostError e = files.open(path, mode, handle);
-    if (e) handle = -1;
-    return e;
-  }
-  HostError close() { return files.close(std::exchange(handle, -1)); }
-};
-
-}  // namespace
-
 void appendUpToCtrlZ(ChannelState& state, const std::string& from, const std::string& to) {
   std::string text;
   {
@@ -410,11 +391,7 @@ void appendUpToCtrlZ(ChannelState& state, const std::string& from, const std::st
       if (!doneOrMissing(state.files.read(source.handle, buffer.data(), buffer.size(), got),
                          "reading", from))
         return;
-      if (got == 0) break;
-      std::string_view bytes(buffer.data(), got);
-      std::size_t end = bytes.find(static_cast<char>(kCtrlZ));
-      text.append(bytes.substr(0, end));
-      if (end != std::string_view::npos) break;  // nothing after a Ctrl-Z is text
+      if (got == 0 || takeUpToCtrlZ(text, {buffer.data(), got})) break;
     }
     if (!doneOrMissing(source.close(), "closing", from)) return;
   }

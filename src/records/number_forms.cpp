@@ -48,11 +48,6 @@ std::string magnitudeText(double v) {
   return expText;
 }
 
-// The digits with "-" in front when negative, or the sign blank when asked.
-std::string withSign(double n, bool signBlank) {
-  return (n < 0 ? "-" : signBlank ? " " : "") + magnitudeText(n);
-}
-
 // &H1F, &O17, &Q17, &17, &B101: a signed whole number of 16 bits.
 float convertRadix(std::string_view field) {
   // The letter after the "&" names the base; without one the digits are octal.
@@ -82,22 +77,18 @@ std::string printForm(double n) {
   return numberToText(n) += ' ';
 }
 
+// A "-0" has the sign blank.
 std::string numberToText(double n) {
-  return withSign(n, true);
+  return (n < 0 ? "-" : " ") + magnitudeText(n);
 }
 
 std::string writeForm(double n) {
-  return withSign(n, false);
+  return (n < 0 ? "-" : "") + magnitudeText(n);
 }
 
 std::string pictureForm(int positions, double n) {
-  double whole = std::round(n);  // halves away from zero
-  if (whole == 0) whole = 0;     // no "-0"
-  std::string text = writeForm(whole);
-  if (static_cast<int>(text.size()) > positions) {
-    text.insert(0, 1, '%');
-    return text += ' ';
-  }
+  std::string text = writeForm(std::round(n));  // halves away from zero
+  if (static_cast<int>(text.size()) > positions) return '%' + text + ' ';
   return text.insert(0, static_cast<std::size_t>(positions) - text.size(), ' ');
 }
 
@@ -141,8 +132,7 @@ Number convertAs(std::string_view field) {
     value = std::numeric_limits<Number>::max();
     return *first == '-' ? -value : value;
   }
-  if (value == 0) return 0;  // "-0" reads as 0
-  return value;
+  return value == 0 ? 0 : value;  // "-0" reads as 0
 }
 
 }  // namespace
