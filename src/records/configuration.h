@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "platform/file_system.h"
 #include "records/files.h"
 
 namespace jk {
