@@ -65,8 +65,11 @@ void skipWhile(ChannelState& state, Channel& channel, std::string_view bytes) {
     ++channel.position;
 }
 
-// What follows an item, given the byte that ended it (already consumed).
+// Consumes the byte that ended an item and what follows it; nothing when the
+// item ended at the end of the data or at the item limit.
 void skipSeparator(ChannelState& state, Channel& channel, int ended) {
+  if (ended == kEndOfData || ended == kLimitReached) return;
+  ++channel.position;
   if (ended == ' ' || ended == '\t' || ended == '"') {
     skipWhile(state, channel, " \t");
     int next = peek(state, channel);
@@ -168,8 +171,6 @@ std::string readNumericField(ChannelState& state, int number) {
   int byte = collect(state, channel, field, [](int b) {
     return b == kEndOfData || b == ',' || b == ' ' || b == '\r' || b == '\n';
   });
-  if (byte == kEndOfData || byte == kLimitReached) return field;
-  ++channel.position;
   skipSeparator(state, channel, byte);
   return field;
 }
@@ -277,8 +278,6 @@ std::string readTextItem(ChannelState& state, int number) {
     return b == kEndOfData || (quoted ? b == '"' : b == ',' || b == '\r' || b == '\n');
   });
   if (byte == kEndOfData) failPastEnd(channel);
-  if (byte == kLimitReached) return text;
-  ++channel.position;
   skipSeparator(state, channel, byte);
   return text;
 }
@@ -290,12 +289,8 @@ std::string readWholeLine(ChannelState& state, int number) {
   int byte = collect(state, channel, line, [&line](int b) {
     return b == kEndOfData || (b == '\r' && (line.empty() || line.back() != '\n'));
   });
-  if (byte == '\r') {
-    ++channel.position;
-    skipWhile(state, channel, "\n");
-  } else if (byte == kEndOfData && line.empty()) {
-    failPastEnd(channel);
-  }
+  if (byte == kEndOfData && line.empty()) failPastEnd(channel);
+  skipSeparator(state, channel, byte);  // a CR and the LFs after it
   return line;
 }
 

@@ -35,15 +35,13 @@ struct Channel {
   std::string failedReason;
 };
 
-using Channels = std::array<Channel, kChannelCount>;
-
 // The part of the program-wide state that files are opened through: the
 // channels and the file system they reach. Every stage reaches its files
 // through the operations below.
 struct ChannelState {
   explicit ChannelState(FileSystem& f) : files(f) {}
   FileSystem& files;
-  Channels channels;
+  std::array<Channel, kChannelCount> channels;
 };
 
 // The channels the stages use.

@@ -28,15 +28,10 @@ std::string magnitudeText(double v) {
   std::snprintf(buffer, sizeof buffer, "%.6e", v);
   std::string text(buffer);
   auto e = text.find('e');
-  std::string digits = text.substr(0, 1);
-  digits.append(text, 2, e - 2);  // seven digits
+  std::string digits = text.substr(0, 1) + text.substr(2, e - 2);  // seven digits
   int exponent = std::atoi(text.c_str() + e + 1);
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  if (exponent >= -2 && exponent < 0) {
-    std::string out(static_cast<std::size_t>(-exponent), '0');
-    out[0] = '.';
-    return out += digits;
-  }
+  if (exponent >= -2 && exponent < 0) return (exponent == -1 ? "." : ".0") + digits;
   if (exponent >= 0 && exponent < 7) {
     std::size_t whole = static_cast<std::size_t>(exponent) + 1;
     if (digits.size() <= whole) return digits.append(whole - digits.size(), '0');

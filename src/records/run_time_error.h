@@ -26,7 +26,6 @@ constexpr int kChannelInUse = 55;
 constexpr int kFileExists = 58;
 constexpr int kInputPastEnd = 62;
 constexpr int kBadFileName = 64;
-constexpr int kWriteProtected = 70;
 
 // What the program knows of one run-time error: the seam's error kind that
 // stands for it (None for one the program raises by its own rules), its short
@@ -56,8 +55,7 @@ inline constexpr RunTimeErrorEntry kRunTimeErrors[] = {
     {kBadFileName, HostErrorKind::BadFileName, "bad file name",
      "Enter the correct name for your .CFG file!"},
     {67, HostErrorKind::TooManyFiles, "too many files", ""},
-    {kWriteProtected, HostErrorKind::PermissionDenied, "write-protected",
-     "Write-Protect tab is on your disk!"},
+    {70, HostErrorKind::PermissionDenied, "write-protected", "Write-Protect tab is on your disk!"},
     {71, HostErrorKind::DiskNotReady, "disk not ready", "Is your Drive door open?"},
     {72, HostErrorKind::DiskMediaError, "disk-media error", "Computer says your disk if faulty.."},
     {75, HostErrorKind::AccessDenied, "access denied", ""},
