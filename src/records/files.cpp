@@ -72,12 +72,8 @@ void skipSeparator(ChannelState& state, Channel& channel, int ended) {
   ++channel.position;
   if (ended == ' ' || ended == '\t' || ended == '"') {
     skipWhile(state, channel, " \t");
-    int next = peek(state, channel);
-    if (next == ',') {
-      ++channel.position;
-      return;
-    }
-    if (next != '\r' && next != '\n') return;  // it begins the next item
+    const int next = peek(state, channel);
+    if (next != ',' && next != '\r' && next != '\n') return;  // it begins the next item
     ++channel.position;
     ended = next;
   }
