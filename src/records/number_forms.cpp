@@ -110,8 +110,9 @@ long magnitudeOf(std::string_view pattern) {
 template <typename Number>
 Number convertAs(std::string_view field) {
   if (field.starts_with('&')) return convertRadix(field);
-  // from_chars reads the pattern once a D exponent is an E; it takes no "+" in
-  // front, and it would take an "inf" or "nan" where the pattern has no digit.
+  // from_chars reads the pattern once every D or E is an "e" (the one that
+  // magnitudeOf looks for); it takes no "+" in front, and where the pattern
+  // has no digit it would take an "inf" or a "nan".
   std::string text(field);
   std::ranges::replace_if(
       text, [](char c) { return c == 'D' || c == 'd' || c == 'E'; }, 'e');
