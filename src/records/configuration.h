@@ -3,13 +3,11 @@
 #include <array>
 #include <string>
 
-#include "platform/file_system.h"
 #include "records/files.h"
 
 namespace jk {
 
 constexpr const char* kDefaultConfigFile = "JUMPKING.CFG";
-constexpr int kDoorLines = 25;
 
 // The door's Config file as read, in item order, and which file it was.
 struct Configuration {
@@ -20,7 +18,7 @@ struct Configuration {
   float maximumGames = 0;
   std::string plainBulletinPath;
   std::string ansiBulletinPath;
-  std::array<std::string, kDoorLines> doorLines;
+  std::array<std::string, 25> doorLines;  // the door's own lines
   // Kept so that no bulletin path can lead back to the file.
   FileIdentity identity;
   PathPlace place;

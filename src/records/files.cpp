@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "records/number_forms.h"
 
@@ -20,175 +21,194 @@ constexpr int kLimitReached = -2;  // an item ended by its length, not by a byte
   raiseRunTimeError(RunTimeError{number, operation, path, std::move(reason)});
 }
 
-// The 52 of a channel that never opened says why its open failed.
-[[noreturn]] void failNotOpen(Channel& channel, const char* operation) {
-  std::string reason = "file not open";
-  if (!channel.failedReason.empty()) reason += " (" + channel.failedReason + ")";
-  fail(kChannelNotOpen, operation, channel.failedPath, reason);
-}
-
-Channel* writable(ChannelState& state, int number) {
+// The channel open in mode; 52 when it is closed, which says why its open
+// failed, and 54 when it is open the other way.
+Channel& openAs(ChannelState& state, int number, ChannelMode mode) {
   Channel& channel = state.channels[number];
+  const bool reading = mode == ChannelMode::Input;
+  const char* operation = reading ? "reading" : "writing";
   if (channel.mode == ChannelMode::Closed) {
-    failNotOpen(channel, "writing");
-    return nullptr;
+    std::string reason = "file not open";
+    if (!channel.failedReason.empty()) reason += " (" + channel.failedReason + ")";
+    fail(kChannelNotOpen, operation, channel.failedPath, reason);
   }
-  if (channel.mode == ChannelMode::Input) {
-    fail(kWrongChannelMode, "writing", channel.path, "file open for reading");
-    return nullptr;
-  }
-  return &channel;
+  if (channel.mode != mode)
+    fail(kWrongChannelMode, operation, channel.path,
+         reading ? "file open for writing" : "file open for reading");
+  return channel;
 }
 
-Channel* readable(ChannelState& state, int number) {
-  Channel& channel = state.channels[number];
-  if (channel.mode == ChannelMode::Closed) {
-    failNotOpen(channel, "reading");
-    return nullptr;
-  }
-  if (channel.mode == ChannelMode::Output) {
-    fail(kWrongChannelMode, "reading", channel.path, "file open for writing");
-    return nullptr;
-  }
-  return &channel;
-}
-
-// Every write goes to the host at once, so a run stopped by an error leaves in
-// the file everything written before it.
-void put(ChannelState& state, int number, std::string_view bytes) {
-  Channel* channel = writable(state, number);
-  if (!channel || bytes.empty()) return;
-  if (auto e = state.files.write(channel->handle, bytes))
-    raiseHostError(e, "writing", channel->path);
-}
-
-void refill(ChannelState& state, Channel& channel) {
+// The look-ahead buffer filled afresh; a failure ends the data.
+HostError fill(FileSystem& files, Channel& channel) {
   std::size_t got = 0;
+  HostError e = files.read(channel.handle, channel.buffer.data(), kLookAhead, got);
   channel.position = 0;
-  channel.length = 0;
-  if (auto e = state.files.read(channel.handle, channel.buffer.data(), kLookAhead, got)) {
-    channel.endOfData = true;
-    raiseHostError(e, "reading", channel.path);
-    return;
-  }
-  channel.length = got;
-  if (got == 0) channel.endOfData = true;
+  channel.length = e ? 0 : got;
+  channel.endOfData = e || got == 0;
+  return e;
 }
 
 // The next byte, or kEndOfData at the physical end or at the first Ctrl-Z.
 int peek(ChannelState& state, Channel& channel) {
   if (channel.endOfData) return kEndOfData;
   if (channel.position == channel.length) {
-    refill(state, channel);
+    if (HostError e = fill(state.files, channel)) raiseHostError(e, "reading", channel.path);
     if (channel.endOfData) return kEndOfData;
   }
-  int byte = static_cast<unsigned char>(channel.buffer[channel.position]);
-  if (byte == kCtrlZ) {
-    channel.endOfData = true;
-    return kEndOfData;
-  }
-  return byte;
+  const int byte = static_cast<unsigned char>(channel.buffer[channel.position]);
+  channel.endOfData = byte == kCtrlZ;
+  return channel.endOfData ? kEndOfData : byte;
 }
 
-void advance(Channel& channel) {
-  ++channel.position;
+void skipWhile(ChannelState& state, Channel& channel, std::string_view bytes) {
+  while (bytes.find(static_cast<char>(peek(state, channel))) != std::string_view::npos)
+    ++channel.position;
 }
 
-// What follows an item, given the byte that ended it (already consumed).
+// Consumes the byte that ended an item and what follows it; nothing when the
+// item ended at the end of the data or at the item limit.
 void skipSeparator(ChannelState& state, Channel& channel, int ended) {
+  if (ended == kEndOfData || ended == kLimitReached) return;
+  ++channel.position;
   if (ended == ' ' || ended == '\t' || ended == '"') {
-    int next = peek(state, channel);
-    while (next == ' ' || next == '\t') {
-      advance(channel);
-      next = peek(state, channel);
-    }
-    if (next == ',') {
-      advance(channel);
-      return;
-    }
-    if (next != '\r' && next != '\n') return;  // it begins the next item
-    advance(channel);
+    skipWhile(state, channel, " \t");
+    const int next = peek(state, channel);
+    if (next != ',' && next != '\r' && next != '\n') return;  // it begins the next item
+    ++channel.position;
     ended = next;
   }
-  if (ended == '\r') {
-    while (peek(state, channel) == '\n') advance(channel);
-  } else if (ended == '\n') {
+  if (ended == '\n') {
     int next = peek(state, channel);
-    if (next == '\r' || next == '\n') advance(channel);
-    while (peek(state, channel) == '\n') advance(channel);
+    if (next == '\r' || next == '\n') ++channel.position;
+  }
+  if (ended == '\r' || ended == '\n') skipWhile(state, channel, "\n");
+}
+
+// Adds to item the bytes up to the first for which ends holds, which is given
+// back unconsumed, or up to the item limit (kLimitReached).
+template <typename Ends>
+int collect(ChannelState& state, Channel& channel, std::string& item, Ends ends) {
+  for (;;) {
+    int byte = peek(state, channel);
+    if (ends(byte)) return byte;
+    if (item.size() == kItemLimit) return kLimitReached;
+    item += static_cast<char>(byte);
+    ++channel.position;
   }
 }
 
-int skipBlanks(ChannelState& state, Channel& channel) {
-  int byte = peek(state, channel);
-  while (byte == ' ') {
-    advance(channel);
-    byte = peek(state, channel);
-  }
-  return byte;
+// Adds to text the bytes before the first Ctrl-Z, after which nothing is text;
+// true when there is one.
+bool takeUpToCtrlZ(std::string& text, std::string_view bytes) {
+  const std::size_t end = bytes.find(static_cast<char>(kCtrlZ));
+  text.append(bytes.substr(0, end));
+  return end != std::string_view::npos;
 }
 
 [[noreturn]] void failPastEnd(Channel& channel) {
   fail(kInputPastEnd, "reading", channel.path, "input past end");
 }
 
+// The channel of an item to read, its leading blanks skipped; 62 when no byte
+// is left.
+Channel& itemStart(ChannelState& state, int number) {
+  Channel& channel = openAs(state, number, ChannelMode::Input);
+  skipWhile(state, channel, " ");
+  if (peek(state, channel) == kEndOfData) failPastEnd(channel);
+  return channel;
+}
+
 // False when a file to read is not there.
-bool openChannel(ChannelState& state, int number, const std::string& path, ChannelMode mode,
-                 bool replacing) {
+bool openChannel(ChannelState& state, int number, const std::string& path, OpenMode how) {
   Channel& channel = state.channels[number];
-  const char* operation = mode == ChannelMode::Input ? "opening" : "creating";
-  if (channel.mode != ChannelMode::Closed) {
+  const bool reading = how == OpenMode::kRead;
+  const char* operation = reading ? "opening" : "creating";
+  if (channel.mode != ChannelMode::Closed)
     fail(kChannelInUse, operation, path, "file already open");
-  }
   channel.failedPath = path;
-  channel.failedReason.clear();
-  if (path.empty()) {
-    channel.failedReason = "empty file name";
-    fail(kBadFileName, operation, path, "empty file name");
-  }
+  channel.failedReason = path.empty() ? "empty file name" : "";
+  if (path.empty()) fail(kBadFileName, operation, path, "empty file name");
   FileHandle handle = -1;
-  FileSystem& files = state.files;
-  const OpenMode how = mode == ChannelMode::Input ? OpenMode::kRead
-                       : replacing                ? OpenMode::kReplace
-                                                  : OpenMode::kWrite;
-  HostError e = files.open(path, how, handle);
-  if (e) {
+  if (HostError e = state.files.open(path, how, handle)) {
     channel.failedReason = e.reason;
-    if (e.kind == HostErrorKind::FileNotFound && mode == ChannelMode::Input) return false;
+    if (e.kind == HostErrorKind::FileNotFound && reading) return false;
     raiseHostError(e, operation, path);
   }
-  channel.mode = mode;
+  channel.mode = reading ? ChannelMode::Input : ChannelMode::Output;
   channel.handle = handle;
-  channel.replacing = replacing;
+  channel.replacing = how == OpenMode::kReplace;
   channel.path = path;
-  channel.position = channel.length = 0;
-  channel.endOfData = false;
-  if (mode != ChannelMode::Input) return true;
-  // The first 128 bytes are read at once; a failure here fails the open.
-  std::size_t got = 0;
-  if (auto e2 = files.read(handle, channel.buffer.data(), kLookAhead, got)) {
-    files.discard(handle);
+  if (!reading) return true;
+  // The first 128 bytes are read at once (the look-ahead of a channel open for
+  // writing is never used); a failure here fails the open.
+  if (HostError e = fill(state.files, channel)) {
+    state.files.discard(handle);
     channel.mode = ChannelMode::Closed;
-    channel.failedReason = e2.reason;
-    raiseHostError(e2, operation, path);
+    channel.failedReason = e.reason;
+    raiseHostError(e, operation, path);
   }
-  channel.length = got;
-  if (got == 0) channel.endOfData = true;
   return true;
 }
+
+// A close whose answer no one waits for (the program is ending, or an error is
+// on its way); with no memory left to close the file in, it is let go as it is.
+void closeAtTheEnd(FileSystem& files, FileHandle handle) {
+  try {
+    (void)files.close(handle);
+  } catch (const std::bad_alloc&) {
+    files.discard(handle);
+  }
+}
+
+// The bytes of one numeric item, its separator consumed.
+std::string readNumericField(ChannelState& state, int number) {
+  Channel& channel = itemStart(state, number);
+  std::string field;
+  int byte = collect(state, channel, field, [](int b) {
+    return b == kEndOfData || b == ',' || b == ' ' || b == '\r' || b == '\n';
+  });
+  skipSeparator(state, channel, byte);
+  return field;
+}
+
+// A file that is not there (53) is a normal answer; any other failure raises.
+bool doneOrMissing(const HostError& e, const char* operation, const std::string& what) {
+  if (!e) return true;
+  if (e.kind == HostErrorKind::FileNotFound) return false;
+  raiseHostError(e, operation, what);
+}
+
+constexpr std::size_t kAppendChunk = 4096;
+
+// A file that the append holds open, let go on every way out that does not
+// close it.
+struct OpenFile {
+  FileSystem& files;
+  FileHandle handle = -1;
+
+  ~OpenFile() {
+    if (handle >= 0) closeAtTheEnd(files, handle);
+  }
+  HostError open(const std::string& path, OpenMode mode) {
+    HostError e = files.open(path, mode, handle);
+    if (e) handle = -1;
+    return e;
+  }
+  HostError close() { return files.close(std::exchange(handle, -1)); }
+};
 
 }  // namespace
 
 bool openForReading(ChannelState& state, int channel, const std::string& path) {
-  return openChannel(state, channel, path, ChannelMode::Input, false);
+  return openChannel(state, channel, path, OpenMode::kRead);
 }
 
 void openForWriting(ChannelState& state, int channel, const std::string& path) {
-  (void)openChannel(state, channel, path, ChannelMode::Output, false);
+  (void)openChannel(state, channel, path, OpenMode::kWrite);
 }
 
 void openForReplacing(ChannelState& state, int channel, const std::string& path) {
-  (void)openChannel(state, channel, path, ChannelMode::Output, true);
+  (void)openChannel(state, channel, path, OpenMode::kReplace);
 }
 
 void closeChannel(ChannelState& state, int number) {
@@ -202,89 +222,40 @@ void closeAllChannels(ChannelState& state) {
   for (Channel& channel : state.channels) {
     if (channel.mode == ChannelMode::Closed) continue;
     channel.mode = ChannelMode::Closed;
-    if (channel.replacing) {
+    if (channel.replacing)
       state.files.discard(channel.handle);
-      continue;
-    }
-    try {
-      (void)state.files.close(channel.handle);
-    } catch (const std::bad_alloc&) {
-      // The program is ending: with no memory left, the file is let go as it is.
-      state.files.discard(channel.handle);
-    }
+    else
+      closeAtTheEnd(state.files, channel.handle);
   }
 }
 
-void writeText(ChannelState& state, int channel, std::string_view text) {
-  put(state, channel, text);
+// Every write goes to the host at once, so a run stopped by an error leaves in
+// the file everything written before it.
+void writeText(ChannelState& state, int number, std::string_view bytes) {
+  Channel& channel = openAs(state, number, ChannelMode::Output);
+  if (bytes.empty()) return;
+  if (auto e = state.files.write(channel.handle, bytes)) raiseHostError(e, "writing", channel.path);
 }
 
 void writeNumber(ChannelState& state, int channel, float n) {
-  put(state, channel, printForm(n));
-}
-
-void writeBlanks(ChannelState& state, int channel, int count) {
-  int n = ((count % 256) + 256) % 256;
-  put(state, channel, std::string(static_cast<std::size_t>(n), ' '));
-}
-
-void writePictureNumber(ChannelState& state, int channel, std::string_view picture, float n) {
-  int positions = 0;
-  for (char c : picture)
-    if (c == '#') ++positions;
-  put(state, channel, pictureForm(positions, n));
+  writeText(state, channel, printForm(n));
 }
 
 void writeEndLine(ChannelState& state, int channel) {
-  put(state, channel, "\r\n");
+  writeText(state, channel, "\r\n");
 }
 
 void writeRecord(ChannelState& state, int channel, const std::vector<RecordField>& fields) {
   std::string line;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) line += ',';
-    if (const auto* text = std::get_if<std::string>(&fields[i]))
+  for (const RecordField& field : fields) {
+    if (!line.empty()) line += ',';
+    if (const auto* text = std::get_if<std::string>(&field))
       line += '"' + *text + '"';
     else
-      line += writeForm(std::get<float>(fields[i]));
+      line += writeForm(std::get<float>(field));
   }
-  line += "\r\n";
-  put(state, channel, line);
+  writeText(state, channel, line + "\r\n");
 }
-
-namespace {
-
-// The bytes of one numeric item, its separator consumed. A failed read gives
-// no bytes, which convert to 0.
-std::string readNumericField(ChannelState& state, int number) {
-  Channel* channel = readable(state, number);
-  if (!channel) return {};
-  int byte = skipBlanks(state, *channel);
-  if (byte == kEndOfData) {
-    failPastEnd(*channel);
-    return {};
-  }
-  std::string field;
-  for (;;) {
-    byte = peek(state, *channel);
-    if (byte == kEndOfData || byte == ',' || byte == ' ' || byte == '\r' || byte == '\n') break;
-    if (field.size() == kItemLimit) {
-      byte = kLimitReached;
-      break;
-    }
-    field += static_cast<char>(byte);
-    advance(*channel);
-  }
-  if (byte == ',') {
-    advance(*channel);
-  } else if (byte == ' ' || byte == '\r' || byte == '\n') {
-    advance(*channel);
-    skipSeparator(state, *channel, byte);
-  }
-  return field;
-}
-
-}  // namespace
 
 float readNumericItem(ChannelState& state, int number) {
   return convertNumber(readNumericField(state, number));
@@ -295,84 +266,38 @@ double readNumericItemDouble(ChannelState& state, int number) {
 }
 
 std::string readTextItem(ChannelState& state, int number) {
-  Channel* channel = readable(state, number);
-  if (!channel) return {};
-  int byte = skipBlanks(state, *channel);
-  if (byte == kEndOfData) {
-    failPastEnd(*channel);
-    return {};
-  }
+  Channel& channel = itemStart(state, number);
+  const bool quoted = peek(state, channel) == '"';
+  if (quoted) ++channel.position;
   std::string text;
-  if (byte == '"') {
-    advance(*channel);
-    for (;;) {
-      byte = peek(state, *channel);
-      if (byte == kEndOfData) {
-        failPastEnd(*channel);
-        return {};
-      }
-      if (byte == '"') break;
-      if (text.size() == kItemLimit) return text;
-      text += static_cast<char>(byte);
-      advance(*channel);
-    }
-    advance(*channel);
-    skipSeparator(state, *channel, '"');
-    return text;
-  }
-  for (;;) {
-    byte = peek(state, *channel);
-    if (byte == kEndOfData) {
-      failPastEnd(*channel);
-      return {};
-    }
-    if (byte == ',' || byte == '\r' || byte == '\n') break;
-    if (text.size() == kItemLimit) return text;
-    text += static_cast<char>(byte);
-    advance(*channel);
-  }
-  advance(*channel);
-  skipSeparator(state, *channel, byte);
+  int byte = collect(state, channel, text, [quoted](int b) {
+    return b == kEndOfData || (quoted ? b == '"' : b == ',' || b == '\r' || b == '\n');
+  });
+  if (byte == kEndOfData) failPastEnd(channel);
+  skipSeparator(state, channel, byte);
   return text;
 }
 
 std::string readWholeLine(ChannelState& state, int number) {
-  Channel* channel = readable(state, number);
-  if (!channel) return {};
+  Channel& channel = openAs(state, number, ChannelMode::Input);
   std::string line;
-  bool afterLineFeed = false;
-  int byte;
-  for (;;) {
-    byte = peek(state, *channel);
-    if (byte == kEndOfData) break;
-    // Only a CR ends the line, and not one that directly follows an LF.
-    if (byte == '\r' && !afterLineFeed) break;
-    if (line.size() == kItemLimit) return line;
-    line += static_cast<char>(byte);
-    afterLineFeed = byte == '\n';
-    advance(*channel);
-  }
-  if (byte == '\r') {
-    advance(*channel);
-    while (peek(state, *channel) == '\n') advance(*channel);
-    return line;
-  }
-  if (line.empty()) failPastEnd(*channel);
+  // Only a CR ends the line, and not one that directly follows an LF.
+  int byte = collect(state, channel, line, [&line](int b) {
+    return b == kEndOfData || (b == '\r' && (line.empty() || line.back() != '\n'));
+  });
+  if (byte == kEndOfData && line.empty()) failPastEnd(channel);
+  skipSeparator(state, channel, byte);  // a CR and the LFs after it
   return line;
 }
 
 std::string readBytes(ChannelState& state, int number) {
-  Channel* channel = readable(state, number);
-  if (!channel || peek(state, *channel) == kEndOfData) return {};
-  std::string_view held(channel->buffer.data() + channel->position,
-                        channel->length - channel->position);
-  std::size_t end = held.find(static_cast<char>(kCtrlZ));
-  if (end != std::string_view::npos) {
-    held = held.substr(0, end);
-    channel->endOfData = true;
-  }
-  channel->position += held.size();
-  return std::string(held);
+  Channel& channel = openAs(state, number, ChannelMode::Input);
+  if (peek(state, channel) == kEndOfData) return {};
+  std::string held;
+  channel.endOfData = takeUpToCtrlZ(
+      held, {channel.buffer.data() + channel.position, channel.length - channel.position});
+  channel.position += held.size();
+  return held;
 }
 
 void lockDoorDirectory(ChannelState& state, Clock& clock, int waitSeconds) {
@@ -399,9 +324,9 @@ void changeDirectory(ChannelState& state, const std::string& directory) {
 
 FileIdentity channelIdentity(ChannelState& state, int number) {
   FileIdentity identity;
-  Channel& channel = state.channels[number];
-  if (channel.mode == ChannelMode::Closed) return identity;
-  if (state.files.identify(channel.handle, identity)) return FileIdentity{};
+  const Channel& channel = state.channels[number];
+  if (channel.mode == ChannelMode::Closed || state.files.identify(channel.handle, identity))
+    return FileIdentity{};
   return identity;
 }
 
@@ -423,17 +348,6 @@ bool locatePath(ChannelState& state, const std::string& path, PathPlace& place) 
   place = PathPlace{};
   return !path.empty() && !state.files.locatePath(path, place);
 }
-
-namespace {
-
-// A file that is not there (53) is a normal answer; any other failure raises.
-bool doneOrMissing(const HostError& e, const char* operation, const std::string& what) {
-  if (!e) return true;
-  if (e.kind == HostErrorKind::FileNotFound) return false;
-  raiseHostError(e, operation, what);
-}
-
-}  // namespace
 
 bool deleteFile(ChannelState& state, const std::string& path, const FileIdentity& expected) {
   if (path.empty()) fail(kBadFileName, "deleting", path, "empty file name");
@@ -457,44 +371,10 @@ HostError findCopy(ChannelState& state, const std::string& path, const FileIdent
   return state.files.findCopy(path, expected, directory, isCandidate, copy);
 }
 
-namespace {
-
-constexpr std::size_t kAppendChunk = 4096;
-
-// A file that the append holds open, closed on every way out.
-struct OpenFile {
-  FileSystem& files;
-  FileHandle handle = -1;
-
-  explicit OpenFile(FileSystem& f) : files(f) {}
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() {
-    if (handle < 0) return;
-    try {
-      (void)files.close(handle);
-    } catch (const std::bad_alloc&) {
-      files.discard(handle);  // no memory left to close it in: let go as it is
-    }
-  }
-  HostError open(const std::string& path, OpenMode mode) {
-    HostError e = files.open(path, mode, handle);
-    if (e) handle = -1;
-    return e;
-  }
-  HostError close() {
-    FileHandle h = handle;
-    handle = -1;
-    return files.close(h);
-  }
-};
-
-}  // namespace
-
 void appendUpToCtrlZ(ChannelState& state, const std::string& from, const std::string& to) {
   std::string text;
   {
-    OpenFile source(state.files);
+    OpenFile source{state.files};
     if (!doneOrMissing(source.open(from, OpenMode::kRead), "opening", from)) return;
     std::array<char, kAppendChunk> buffer;
     for (;;) {
@@ -502,15 +382,11 @@ void appendUpToCtrlZ(ChannelState& state, const std::string& from, const std::st
       if (!doneOrMissing(state.files.read(source.handle, buffer.data(), buffer.size(), got),
                          "reading", from))
         return;
-      if (got == 0) break;
-      std::string_view bytes(buffer.data(), got);
-      std::size_t end = bytes.find(static_cast<char>(kCtrlZ));
-      text.append(bytes.substr(0, end));
-      if (end != std::string_view::npos) break;  // nothing after a Ctrl-Z is text
+      if (got == 0 || takeUpToCtrlZ(text, {buffer.data(), got})) break;
     }
     if (!doneOrMissing(source.close(), "closing", from)) return;
   }
-  OpenFile target(state.files);
+  OpenFile target{state.files};
   if (!doneOrMissing(target.open(to, OpenMode::kAppend), "opening", to)) return;
   if (!text.empty() && !doneOrMissing(state.files.write(target.handle, text), "writing", to))
     return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,10 +10,30 @@
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "records/channel.h"
 #include "records/run_time_error.h"
 
 namespace jk {
+
+constexpr int kChannelCount = 16;
+constexpr std::size_t kLookAhead = 128;
+
+enum class ChannelMode { Closed, Input, Output };
+
+// One numbered channel: the open file, its mode, and for reading the 128-byte
+// look-ahead buffer.
+struct Channel {
+  ChannelMode mode = ChannelMode::Closed;
+  FileHandle handle = -1;
+  bool replacing = false;  // opened to replace a file whole at close
+  std::string path;
+  std::array<char, kLookAhead> buffer{};
+  std::size_t position = 0;
+  std::size_t length = 0;
+  bool endOfData = false;  // the physical end or a Ctrl-Z has been met
+  // Why the last open on this channel failed, for the report of a later 52.
+  std::string failedPath;
+  std::string failedReason;
+};
 
 // The part of the program-wide state that files are opened through: the
 // channels and the file system they reach. Every stage reaches its files
@@ -19,7 +41,7 @@ namespace jk {
 struct ChannelState {
   explicit ChannelState(FileSystem& f) : files(f) {}
   FileSystem& files;
-  Channels channels;
+  std::array<Channel, kChannelCount> channels;
 };
 
 // The channels the stages use.
@@ -47,9 +69,6 @@ void closeAllChannels(ChannelState& state);
 
 void writeText(ChannelState& state, int channel, std::string_view text);
 void writeNumber(ChannelState& state, int channel, float n);
-// The count is taken modulo 256.
-void writeBlanks(ChannelState& state, int channel, int count);
-void writePictureNumber(ChannelState& state, int channel, std::string_view picture, float n);
 void writeEndLine(ChannelState& state, int channel);
 using RecordField = std::variant<std::string, float>;
 // Texts between double quotes (nothing escaped), numbers in write form,

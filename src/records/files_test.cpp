@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/fake/fake_platform.h"
-#include "records/files.h"
 #include "records/number_forms.h"
 #include "records/run_time_error.h"
 
@@ -143,24 +142,12 @@ TEST_F(FilesTest, WritesGoOutItemByItemInTheDoorsForms) {
               {std::string("Ann"), std::string("Bob"), std::string("PL1"), std::string(" 23")});
   writeRecord(state, kBulletinChannel, {std::string("a\"b"), -4.0f, 12.0f});
   writeText(state, kBulletinChannel, "x");
-  writeBlanks(state, kBulletinChannel, 2);
-  writeBlanks(state, kBulletinChannel, 258);
-  writePictureNumber(state, kBulletinChannel, "###", 7);
-  writePictureNumber(state, kBulletinChannel, "####", 12345);
   closeChannel(state, kBulletinChannel);
   EXPECT_EQ(fake.files.contents("OUT"),
-            " 3 \r\n\"Ann\",\"Bob\",\"PL1\",\" 23\"\r\n\"a\"b\",-4,12\r\nx      7%12345 ");
+            " 3 \r\n\"Ann\",\"Bob\",\"PL1\",\" 23\"\r\n\"a\"b\",-4,12\r\nx");
   // The quoted record of the four texts holds 23 bytes before its line end.
   const std::string out = fake.files.contents("OUT");
   EXPECT_EQ(out.find("\r\n", 5) - 5, 23u);
-}
-
-TEST_F(FilesTest, BlanksCountModulo256) {
-  ChannelState state(fake.platform.files);
-  openForWriting(state, kBulletinChannel, "OUT");
-  writeBlanks(state, kBulletinChannel, -1);
-  closeChannel(state, kBulletinChannel);
-  EXPECT_EQ(fake.files.contents("OUT"), std::string(255, ' '));
 }
 
 TEST_F(FilesTest, ChannelRulesRaiseTheirNumbers) {

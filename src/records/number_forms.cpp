@@ -1,5 +1,6 @@
 #include "records/number_forms.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -27,21 +28,14 @@ std::string magnitudeText(double v) {
   std::snprintf(buffer, sizeof buffer, "%.6e", v);
   std::string text(buffer);
   auto e = text.find('e');
-  std::string digits = text.substr(0, 1);
-  digits.append(text, 2, e - 2);  // seven digits
+  std::string digits = text.substr(0, 1) + text.substr(2, e - 2);  // seven digits
   int exponent = std::atoi(text.c_str() + e + 1);
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  if (exponent >= -2 && exponent < 0) {
-    std::string out(static_cast<std::size_t>(-exponent), '0');
-    out[0] = '.';
-    return out += digits;
-  }
+  if (exponent >= -2 && exponent < 0) return (exponent == -1 ? "." : ".0") + digits;
   if (exponent >= 0 && exponent < 7) {
     std::size_t whole = static_cast<std::size_t>(exponent) + 1;
     if (digits.size() <= whole) return digits.append(whole - digits.size(), '0');
-    std::string out(digits, 0, whole);
-    out += '.';
-    return out.append(digits, whole);
+    return digits.insert(whole, 1, '.');
   }
   char expText[32];  // composed in one piece: the seven digits and the exponent are short
   std::snprintf(expText, sizeof expText, "%c%s%sE%c%02d", digits[0], digits.size() > 1 ? "." : "",
@@ -49,77 +43,25 @@ std::string magnitudeText(double v) {
   return expText;
 }
 
-// The digits with "-" in front when negative, or the sign blank when asked.
-std::string withSign(double n, bool signBlank) {
-  std::string out;
-  if (n < 0)
-    out = '-';
-  else if (signBlank)
-    out = ' ';
-  return out += magnitudeText(n);
-}
-
-int digitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return 99;
-}
-
 // &H1F, &O17, &Q17, &17, &B101: a signed whole number of 16 bits.
 float convertRadix(std::string_view field) {
-  std::size_t i = 1;
-  int base = 8;
-  if (i < field.size()) {
-    char letter = static_cast<char>(field[i] & ~0x20);
-    if (letter == 'H')
-      base = 16, ++i;
-    else if (letter == 'B')
-      base = 2, ++i;
-    else if (letter == 'O' || letter == 'Q')
-      base = 8, ++i;
-  }
+  // The letter after the "&" names the base; without one the digits are octal.
+  constexpr std::string_view kLetters = "HBOQ";
+  constexpr int kBases[] = {16, 2, 8, 8};
+  const std::size_t letter = field.size() > 1 ? kLetters.find(static_cast<char>(field[1] & ~0x20))
+                                              : std::string_view::npos;
+  const int base = letter == std::string_view::npos ? 8 : kBases[letter];
   unsigned value = 0;
-  for (; i < field.size(); ++i) {
-    int d = digitValue(field[i]);
-    if (d >= base) break;
-    value = (value * static_cast<unsigned>(base) + static_cast<unsigned>(d)) & 0xFFFFu;
+  for (std::size_t i = letter == std::string_view::npos ? 1 : 2; i < field.size(); ++i) {
+    unsigned digit = 0;
+    if (std::from_chars(&field[i], &field[i] + 1, digit, base).ec != std::errc{}) break;
+    value = (value * static_cast<unsigned>(base) + digit) & 0xFFFFu;
   }
   return static_cast<float>(static_cast<std::int16_t>(static_cast<std::uint16_t>(value)));
 }
 
-// The part of a field that fits the number pattern (sign, digits, point,
-// exponent), with E or D as "e"; empty when it has no digit.
-std::string numberPattern(std::string_view field) {
-  std::string pattern;
-  std::size_t i = 0;
-  if (i < field.size() && (field[i] == '+' || field[i] == '-')) pattern += field[i++];
-  bool digits = false;
-  while (i < field.size() && field[i] >= '0' && field[i] <= '9')
-    pattern += field[i++], digits = true;
-  if (i < field.size() && field[i] == '.') {
-    pattern += field[i++];
-    while (i < field.size() && field[i] >= '0' && field[i] <= '9')
-      pattern += field[i++], digits = true;
-  }
-  if (!digits) return {};
-  if (i < field.size() &&
-      (field[i] == 'E' || field[i] == 'e' || field[i] == 'D' || field[i] == 'd')) {
-    std::size_t j = i + 1;
-    std::string exponent = "e";
-    if (j < field.size() && (field[j] == '+' || field[j] == '-')) exponent += field[j++];
-    bool expDigits = false;
-    while (j < field.size() && field[j] >= '0' && field[j] <= '9')
-      exponent += field[j++], expDigits = true;
-    if (expDigits) pattern += exponent;
-  }
-  return pattern;
-}
-
-std::size_t leadingBlanks(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  return i;
+std::string_view withoutLeadingBlanks(std::string_view text) {
+  return text.substr(std::min(text.find_first_not_of(' '), text.size()));
 }
 
 }  // namespace
@@ -130,22 +72,18 @@ std::string printForm(double n) {
   return numberToText(n) += ' ';
 }
 
+// A "-0" has the sign blank.
 std::string numberToText(double n) {
-  return withSign(n, true);
+  return (n < 0 ? "-" : " ") + magnitudeText(n);
 }
 
 std::string writeForm(double n) {
-  return withSign(n, false);
+  return (n < 0 ? "-" : "") + magnitudeText(n);
 }
 
 std::string pictureForm(int positions, double n) {
-  double whole = std::round(n);  // halves away from zero
-  if (whole == 0) whole = 0;     // no "-0"
-  std::string text = writeForm(whole);
-  if (static_cast<int>(text.size()) > positions) {
-    text.insert(0, 1, '%');
-    return text += ' ';
-  }
+  std::string text = writeForm(std::round(n));  // halves away from zero
+  if (static_cast<int>(text.size()) > positions) return '%' + text + ' ';
   return text.insert(0, static_cast<std::size_t>(positions) - text.size(), ' ');
 }
 
@@ -153,53 +91,44 @@ namespace {
 
 // The decimal exponent of the leading digit of a number pattern, near enough
 // to tell a value too large for its type from one too small.
-long magnitudeOf(const std::string& pattern) {
-  std::size_t i = pattern[0] == '+' || pattern[0] == '-' ? 1 : 0;
-  long leading = 0;
-  bool seen = false;
-  bool fraction = false;
-  for (; i < pattern.size() && pattern[i] != 'e'; ++i) {
-    if (pattern[i] == '.') {
-      fraction = true;
-      continue;
-    }
-    if (!seen && pattern[i] == '0') {
-      if (fraction) --leading;
-      continue;
-    }
-    if (!seen) {
-      seen = true;
-      if (fraction) --leading;
-    } else if (!fraction) {
-      ++leading;
-    }
-  }
+long magnitudeOf(std::string_view pattern) {
+  const std::string_view mantissa = pattern.substr(0, pattern.find('e'));
+  const auto point = static_cast<long>(std::min(mantissa.find('.'), mantissa.size()));
+  const auto leading = static_cast<long>(mantissa.find_first_of("123456789"));
   long exponent = 0;
-  if (i < pattern.size())
-    std::from_chars(pattern.data() + i + 1 + (pattern[i + 1] == '+' ? 1 : 0),
-                    pattern.data() + pattern.size(), exponent);
-  return leading + exponent;
+  if (mantissa.size() < pattern.size()) {
+    const char* digits = pattern.data() + mantissa.size() + 1;
+    std::from_chars(digits + (*digits == '+' ? 1 : 0), pattern.data() + pattern.size(), exponent);
+  }
+  return (leading < point ? point - leading - 1 : point - leading) + exponent;
 }
 
-// The one numeric reader: the pattern's value rounded once to Number, as
-// the C locale reads it whatever the host's locale; a value beyond the
-// type's range is held as its largest value, one below it as 0.
+// The one numeric reader: the number pattern (sign, digits, point, E or D
+// exponent) at the start of the field, its value rounded once to Number, as
+// the C locale reads it whatever the host's locale; a value beyond the type's
+// range is held as its largest value, one below it as 0.
 template <typename Number>
 Number convertAs(std::string_view field) {
-  if (!field.empty() && field[0] == '&') return convertRadix(field);
-  std::string pattern = numberPattern(field);
-  if (pattern.empty()) return 0;
-  // from_chars takes a "-" but no "+".
-  const char* first = pattern.data() + (pattern[0] == '+' ? 1 : 0);
+  if (field.starts_with('&')) return convertRadix(field);
+  // from_chars reads the pattern once every D or E is an "e" (the one that
+  // magnitudeOf looks for); it takes no "+" in front, and where the pattern
+  // has no digit it would take an "inf" or a "nan".
+  std::string text(field);
+  std::ranges::replace_if(
+      text, [](char c) { return c == 'D' || c == 'd' || c == 'E'; }, 'e');
+  const std::size_t body = text.starts_with('+') || text.starts_with('-') ? 1 : 0;
+  if (body == text.size() ||
+      std::string_view(".0123456789").find(text[body]) == std::string_view::npos)
+    return 0;
+  const char* first = text.data() + (text.starts_with('+') ? 1 : 0);
   Number value = 0;
-  auto [end, error] = std::from_chars(first, pattern.data() + pattern.size(), value);
+  auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
   if (error == std::errc::result_out_of_range) {
-    if (magnitudeOf(pattern) < 0) return 0;
+    if (magnitudeOf(std::string_view(first, end)) < 0) return 0;
     value = std::numeric_limits<Number>::max();
-    return pattern[0] == '-' ? -value : value;
+    return *first == '-' ? -value : value;
   }
-  if (value == 0) return 0;  // "-0" reads as 0
-  return value;
+  return value == 0 ? 0 : value;  // "-0" reads as 0
 }
 
 }  // namespace
@@ -213,18 +142,16 @@ double convertNumberDouble(std::string_view field) {
 }
 
 float valueOfText(std::string_view text) {
-  return convertNumber(text.substr(leadingBlanks(text)));
+  return convertNumber(withoutLeadingBlanks(text));
 }
 
 double valueOfTextDouble(std::string_view text) {
-  return convertNumberDouble(text.substr(leadingBlanks(text)));
+  return convertNumberDouble(withoutLeadingBlanks(text));
 }
 
 int centrePad(int width) {
-  int room = 80 - width;
-  if (room % 2 == 0) return room / 2;
-  int below = room >= 0 ? room / 2 : (room - 1) / 2;  // floor of room / 2
-  return below % 2 == 0 ? below : below + 1;
+  // The host's rounding gives a half to the even neighbour.
+  return static_cast<int>(std::lrint((80 - width) / 2.0));
 }
 
 }  // namespace jk

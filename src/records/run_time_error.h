@@ -15,25 +15,17 @@ struct RunTimeError {
   std::string reason;  // the host's own words, or the rule that was broken
 };
 
+// The numbers the program's own rules raise or look for by name; the table
+// below holds every number.
 constexpr int kOutOfMemory = 7;
-constexpr int kDeviceFault = 25;
-constexpr int kOutOfPaper = 27;
 constexpr int kInternalError = 51;
 constexpr int kChannelNotOpen = 52;
 constexpr int kFileNotFound = 53;
 constexpr int kWrongChannelMode = 54;
 constexpr int kChannelInUse = 55;
-constexpr int kDeviceIoError = 57;
 constexpr int kFileExists = 58;
-constexpr int kDiskFull = 61;
 constexpr int kInputPastEnd = 62;
 constexpr int kBadFileName = 64;
-constexpr int kTooManyFiles = 67;
-constexpr int kWriteProtected = 70;
-constexpr int kDiskNotReady = 71;
-constexpr int kDiskMediaError = 72;
-constexpr int kAccessDenied = 75;
-constexpr int kPathNotFound = 76;
 
 // What the program knows of one run-time error: the seam's error kind that
 // stands for it (None for one the program raises by its own rules), its short
@@ -49,28 +41,25 @@ struct RunTimeErrorEntry {
 // The one table of run-time errors.
 inline constexpr RunTimeErrorEntry kRunTimeErrors[] = {
     {kOutOfMemory, HostErrorKind::OutOfMemory, "out of memory", ""},
-    {kDeviceFault, HostErrorKind::DeviceFault, "device fault", "Translation:  Device Fault!"},
-    {kOutOfPaper, HostErrorKind::OutOfPaper, "out of paper", "Is Your Printer out ot Paper?"},
+    {25, HostErrorKind::DeviceFault, "device fault", "Translation:  Device Fault!"},
+    {27, HostErrorKind::OutOfPaper, "out of paper", "Is Your Printer out ot Paper?"},
     {kInternalError, HostErrorKind::InternalError, "internal error", ""},
     {kChannelNotOpen, HostErrorKind::None, "file not found", ""},
     {kFileNotFound, HostErrorKind::FileNotFound, "file not found", ""},
     {kWrongChannelMode, HostErrorKind::None, "bad file mode", ""},
     {kChannelInUse, HostErrorKind::None, "file already open", ""},
-    {kDeviceIoError, HostErrorKind::DeviceIoError, "I/O error",
-     "Serious Hardware Problem has occurred!"},
+    {57, HostErrorKind::DeviceIoError, "I/O error", "Serious Hardware Problem has occurred!"},
     {kFileExists, HostErrorKind::FileAlreadyExists, "name taken", ""},
-    {kDiskFull, HostErrorKind::DiskFull, "disk full", "Your Disk is Full!"},
+    {61, HostErrorKind::DiskFull, "disk full", "Your Disk is Full!"},
     {kInputPastEnd, HostErrorKind::None, "input past end", ""},
     {kBadFileName, HostErrorKind::BadFileName, "bad file name",
      "Enter the correct name for your .CFG file!"},
-    {kTooManyFiles, HostErrorKind::TooManyFiles, "too many files", ""},
-    {kWriteProtected, HostErrorKind::PermissionDenied, "write-protected",
-     "Write-Protect tab is on your disk!"},
-    {kDiskNotReady, HostErrorKind::DiskNotReady, "disk not ready", "Is your Drive door open?"},
-    {kDiskMediaError, HostErrorKind::DiskMediaError, "disk-media error",
-     "Computer says your disk if faulty.."},
-    {kAccessDenied, HostErrorKind::AccessDenied, "access denied", ""},
-    {kPathNotFound, HostErrorKind::PathNotFound, "path not found", ""},
+    {67, HostErrorKind::TooManyFiles, "too many files", ""},
+    {70, HostErrorKind::PermissionDenied, "write-protected", "Write-Protect tab is on your disk!"},
+    {71, HostErrorKind::DiskNotReady, "disk not ready", "Is your Drive door open?"},
+    {72, HostErrorKind::DiskMediaError, "disk-media error", "Computer says your disk if faulty.."},
+    {75, HostErrorKind::AccessDenied, "access denied", ""},
+    {76, HostErrorKind::PathNotFound, "path not found", ""},
 };
 
 // The table's entry for a number, or none.

@@ -63,7 +63,7 @@ TEST(RunTimeErrorTest, EachNumberAndEachHostErrorKindHasOneRow) {
     const auto kind = static_cast<HostErrorKind>(k);
     EXPECT_EQ(kinds[kind], kind == HostErrorKind::LockHeld ? 0 : 1) << k;
   }
-  EXPECT_EQ(errorNumberOf(HostErrorKind::LockHeld), kWriteProtected);
+  EXPECT_EQ(errorNumberOf(HostErrorKind::LockHeld), 70);  // write-protected
 }
 
 }  // namespace
