@@ -1,5 +1,6 @@
 #include "startup/dry_run.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -56,10 +57,8 @@ constexpr std::size_t kBulletinLinesShown = 12;
 // A file's lines without their CR LF.
 std::vector<std::string> linesOf(const std::string& bytes) {
   std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    std::size_t end = bytes.find("\r\n", at);
-    if (end == std::string::npos) end = bytes.size();
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t end = std::min(bytes.find("\r\n", at), bytes.size());
     lines.push_back(bytes.substr(at, end - at));
     at = end + 2;
   }
@@ -91,23 +90,19 @@ std::vector<std::string> planOf(const RunChanges& changes, const std::vector<Run
                                 OverlayFileSystem& overlay) {
   std::vector<std::string> plan = {"Dry run: nothing was changed. What a real run would do:"};
   if (changes.empty()) plan.push_back("  would change nothing");
-  std::vector<std::string> shown;
+  std::vector<std::string> bulletinsShown;
   for (const RunChange& change : changes) {
     std::string line = "  " + changeLine(change, Tense::kWould);
     if (change.kind == RunChange::Kind::kIndexWritten) {
       planFile(plan, line, overlay, change.file, static_cast<std::size_t>(-1));
     } else if (change.kind == RunChange::Kind::kWebFileWritten) {
       planFile(plan, line, overlay, change.file, 0);
-    } else if (change.kind == RunChange::Kind::kBulletinWritten) {
+    } else if (change.kind == RunChange::Kind::kBulletinWritten &&
+               std::ranges::find(bulletinsShown, change.file) == bulletinsShown.end()) {
       // A bulletin written twice (both paths the same) is shown once, as it
       // ends up.
-      bool again = false;
-      for (const std::string& s : shown) again = again || s == change.file;
-      shown.push_back(change.file);
-      if (again)
-        plan.push_back(line);
-      else
-        planFile(plan, line, overlay, change.file, kBulletinLinesShown);
+      bulletinsShown.push_back(change.file);
+      planFile(plan, line, overlay, change.file, kBulletinLinesShown);
     } else {
       plan.push_back(line);
     }

@@ -20,10 +20,7 @@ const char* resultOf(const RunResult& result) {
 }
 
 void add(std::string& line, const char* key, const std::string& value) {
-  line += ' ';
-  line += key;
-  line += '=';
-  line += fieldValue(value);
+  line += std::string(" ") + key + "=" + fieldValue(value);
 }
 
 void add(std::string& line, const char* key, std::size_t n) {
@@ -33,27 +30,10 @@ void add(std::string& line, const char* key, std::size_t n) {
 }  // namespace
 
 const char* stepName(RunStage stage) {
-  switch (stage) {
-    case RunStage::kDirectory:
-      return "directory";
-    case RunStage::kLock:
-      return "lock";
-    case RunStage::kConfiguration:
-      return "config";
-    case RunStage::kCredits:
-      return "credits";
-    case RunStage::kScan:
-      return "scan";
-    case RunStage::kPurge:
-      return "purge";
-    case RunStage::kScoreboard:
-      return "scoreboard";
-    case RunStage::kIndex:
-      return "index";
-    case RunStage::kTitle:
-      return "title";
-  }
-  return "run";
+  // In the order of RunStage.
+  static constexpr const char* kNames[] = {"directory", "lock",       "config", "credits", "scan",
+                                           "purge",     "scoreboard", "index",  "title"};
+  return kNames[static_cast<std::size_t>(stage)];
 }
 
 std::string fieldValue(std::string_view value) {
@@ -67,15 +47,11 @@ std::string fieldValue(std::string_view value) {
   std::string text = "\"";
   for (char c : value) {
     auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+    // A quote, a backslash, LF, CR and TAB by a letter after a backslash.
+    const std::size_t escaped = std::string_view("\"\\\n\r\t").find(c);
+    if (escaped != std::string_view::npos) {
       text += '\\';
-      text += c;
-    } else if (c == '\n') {
-      text += "\\n";
-    } else if (c == '\r') {
-      text += "\\r";
-    } else if (c == '\t') {
-      text += "\\t";
+      text += "\"\\nrt"[escaped];
     } else if (byte < ' ' || byte == 127) {
       text += "\\u00";
       text += kHex[byte >> 4];
