@@ -43,12 +43,11 @@ GameFile readGameFile(ChannelState& state, int channel) {
 }
 
 std::string statusMarker(float statusCode) {
-  std::string marker;
-  if (statusCode == 0) marker = "---";
-  if (statusCode == 1) marker = "PL1";
-  if (statusCode == 2) marker = "PL2";
-  if (statusCode == 4) marker = "***";
-  return marker;
+  if (statusCode == 0) return "---";
+  if (statusCode == 1) return "PL1";
+  if (statusCode == 2) return "PL2";
+  if (statusCode == 4) return "***";
+  return "";
 }
 
 std::string deleteFlag(float statusCode) {

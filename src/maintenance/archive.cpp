@@ -40,13 +40,6 @@ bool isArchiveNameOf(std::string_view name, const std::string& fileName) {
   return stamp.size() == kStamp || (stamp[kStamp] == '-' && digits(stamp.substr(kStamp + 1)));
 }
 
-// The error of a move that failed for the archive's side, or for the game's
-// in a way other than its being gone: it names both.
-[[noreturn]] void raiseArchiveError(const HostError& e, const std::string& fileName,
-                                    const std::string& target) {
-  raiseHostError(e, "archiving", fileName + " to " + target);
-}
-
 }  // namespace
 
 void checkArchiveDirectory(ProgramState& state) {
@@ -69,7 +62,9 @@ bool archiveGame(ProgramState& state, const GameFile& game, std::string& stamp,
       state, onDisk, expected, state.archiveDirectory,
       [&fileName](const std::string& name) { return isArchiveNameOf(name, fileName); }, copy);
   if (found.kind == HostErrorKind::FileNotFound) return false;
-  if (found) raiseArchiveError(found, fileName, state.archiveDirectory);
+  // A failure for the archive's side, or for the game's other than its being
+  // gone, names both.
+  if (found) raiseHostError(found, "archiving", fileName + " to " + state.archiveDirectory);
   if (!copy.empty()) {
     if (!deleteFile(state, onDisk, expected)) return false;
     archivedAs = inDirectory(state.archiveDirectory, copy);
@@ -80,11 +75,8 @@ bool archiveGame(ProgramState& state, const GameFile& game, std::string& stamp,
   HostError e;
   std::string target;
   for (int attempt = 0; attempt < kArchiveAttempts; ++attempt) {
-    std::string name = stamp;
-    if (attempt != 0) name += '-' + std::to_string(attempt);
-    name += '-';
-    name += fileName;
-    target = inDirectory(state.archiveDirectory, name);
+    const std::string taken = attempt == 0 ? "" : "-" + std::to_string(attempt);
+    target = inDirectory(state.archiveDirectory, stamp + taken + "-" + fileName);
     e = moveFile(state, onDisk, expected, target);
     if (!e) {
       archivedAs = target;
@@ -95,7 +87,7 @@ bool archiveGame(ProgramState& state, const GameFile& game, std::string& stamp,
   // Only the game's own absence is "gone": the archive's failures are the
   // move's (76 for a directory that is gone or holds no files).
   if (e.kind == HostErrorKind::FileNotFound) return false;
-  raiseArchiveError(e, fileName, target);
+  raiseHostError(e, "archiving", fileName + " to " + target);
 }
 
 }  // namespace jk

@@ -24,12 +24,10 @@ void keepRecentlyFinished(ProgramState& state) {
   if (state.minimumAgeDays <= 0) return;
   constexpr std::int64_t kSecondsPerDay = 24 * 60 * 60;
   const std::int64_t now = state.platform.clock.epochSeconds();
-  for (GameFile& game : state.games) {
-    const FileIdentity& identity = game.identity;
-    const bool young =
-        !identity.known || now - identity.modifiedSeconds < state.minimumAgeDays * kSecondsPerDay;
-    if (young) game.deleteFlag.clear();
-  }
+  const std::int64_t minimumAge = state.minimumAgeDays * kSecondsPerDay;
+  for (GameFile& game : state.games)
+    if (!game.identity.known || now - game.identity.modifiedSeconds < minimumAge)
+      game.deleteFlag.clear();
 }
 
 }  // namespace
