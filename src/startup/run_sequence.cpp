@@ -6,7 +6,6 @@
 #include "database/database_scan.h"
 #include "database/game_files.h"
 #include "database/program_state.h"
-#include "maintenance/archive.h"
 #include "maintenance/index_rebuild.h"
 #include "maintenance/purge.h"
 #include "platform/interruption.h"
@@ -147,7 +146,6 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
           return result;
         }
         enter(kPurgeStep, RunStage::kPurge);
-        if (!state.archiveDirectory.empty()) checkArchiveDirectory(state);
         purgeAndRenumber(state);
         index = IndexState::kOwed;
         enter(kScoreboardsStep, RunStage::kScoreboard);
