@@ -1,5 +1,6 @@
 #include "startup/summary_line.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "database/run_changes.h"
@@ -83,7 +84,11 @@ std::string summaryLine(const RunResult& result, const std::string& dateTime) {
   add(line, "renumbered", countOf(changes, RunChange::Kind::kGameRenamed));
   add(line, "second_names", countOf(changes, RunChange::Kind::kSecondNameRemoved));
   add(line, "in_play", summary.inPlay);
-  add(line, "bulletins", wholeBulletins(changes));
+  // Bulletins written whole, each time one was written.
+  add(line, "bulletins",
+      static_cast<std::size_t>(std::ranges::count_if(changes, [](const RunChange& change) {
+        return change.kind == RunChange::Kind::kBulletinWritten && change.whole;
+      })));
   add(line, "index",
       countOf(changes, RunChange::Kind::kIndexWritten) > 0 ? "written" : "unchanged");
   // An error after the first one: the Index after a failed bulletin, or one
