@@ -190,14 +190,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 
 CommandLine parseWholeCommandLine(const std::string& tail) {
   std::vector<Word> words;
-  std::size_t at = 0;
-  while (true) {
-    at = std::min(tail.find_first_not_of(' ', at), tail.size());
-    if (at == tail.size()) break;
-    Word word;
-    word.rest = tail.substr(at);
-    bool quoted = false;
-    for (; at < tail.size() && (quoted || tail[at] != ' '); ++at) {
+  for (std::size_t at = tail.find_first_not_of(' '); at < tail.size();
+       at = tail.find_first_not_of(' ', at)) {
+    Word word{"", tail.substr(at)};
+    for (bool quoted = false; at < tail.size() && (quoted || tail[at] != ' '); ++at) {
       if (tail[at] == '"')
         quoted = !quoted;
       else

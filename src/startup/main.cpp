@@ -78,6 +78,8 @@ Environment:
   JKSYSOP_DRIVE_X  host directory of DOS drive X: in paths
 )";
 
+constexpr const char* kVersion = "jksysop " JKSYSOP_VERSION " (Jumpking Ver 3.0 sysop utility)";
+
 // Every line of a text of the program's own, such as the usage.
 bool writeLines(std::string_view text) {
   bool whole = true;
@@ -150,12 +152,7 @@ int main(int argc, char** argv) {
     jk::writeStandardErrorLine("jksysop: Try 'jksysop --help' for more information.");
     return jk::kUsageStatus;
   }
-  if (line.help) return writeLines(kUsage) ? 0 : 1;
-  if (line.version)
-    return jk::writeStandardOutputLine("jksysop " JKSYSOP_VERSION
-                                       " (Jumpking Ver 3.0 sysop utility)")
-               ? 0
-               : 1;
+  if (line.help || line.version) return writeLines(line.help ? kUsage : kVersion) ? 0 : 1;
 
   // Made now, while there is memory to make it.
   const std::string outOfMemoryLine = jk::errorReport(jk::outOfMemoryError());
