@@ -68,12 +68,6 @@ bool wholeNumber(const std::string& text, int highest, int& number) {
   return number <= highest;
 }
 
-const OptionEntry* shortOption(char name) {
-  for (const OptionEntry& entry : kOptions)
-    if (entry.shortName != 0 && entry.shortName == name) return &entry;
-  return nullptr;
-}
-
 // A long option by its name or, as GNU tools allow, by a prefix of exactly one
 // name. Sets the error when there is none or more than one.
 const OptionEntry* longOption(const std::string& name, const std::string& written,
@@ -152,8 +146,10 @@ CommandLine parse(const std::vector<Word>& words) {
     // A cluster of short options; one that takes an argument ends it and takes
     // the rest of the word, or else the next word.
     for (std::size_t j = 1; j < word.size() && !done(); ++j) {
-      const OptionEntry* entry = shortOption(word[j]);
-      if (entry == nullptr) {
+      const OptionEntry* entry = std::ranges::find_if(kOptions, [&](const OptionEntry& option) {
+        return option.shortName != 0 && option.shortName == word[j];
+      });
+      if (entry == std::end(kOptions)) {
         line.usageError = std::string("jksysop: invalid option -- '") + word[j] + "'";
         break;
       }

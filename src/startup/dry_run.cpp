@@ -29,12 +29,12 @@ class DryCommandInterpreter : public CommandInterpreter {
                 const std::function<void(std::string_view)>&, int& exitStatus) override {
     exitStatus = 0;
     if (HostError e = host_.canStart(program)) return e;
-    if (arguments.size() != 2 || arguments[1] != mergeCommandLine(host_, lastPath_))
-      return hostOk();
-    try {
-      appendUpToCtrlZ(channels_, kHallOfFameFile, lastPath_);
-    } catch (const RunTimeError&) {
-      // A failing COPY goes unnoticed by the run, so nothing here fails it.
+    if (arguments.size() == 2 && arguments[1] == mergeCommandLine(host_, lastPath_)) {
+      try {
+        appendUpToCtrlZ(channels_, kHallOfFameFile, lastPath_);
+      } catch (const RunTimeError&) {
+        // A failing COPY goes unnoticed by the run, so nothing here fails it.
+      }
     }
     return hostOk();
   }
