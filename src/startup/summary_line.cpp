@@ -38,30 +38,26 @@ const char* stepName(RunStage stage) {
 }
 
 std::string fieldValue(std::string_view value) {
+  static constexpr char kHex[] = "0123456789abcdef";
   bool quoted = value.empty();
+  std::string escaped;  // the value as it is between quotes
   for (char c : value) {
     auto byte = static_cast<unsigned char>(c);
     quoted = quoted || byte <= ' ' || byte == 127 || c == '"' || c == '=';
-  }
-  if (!quoted) return std::string(value);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text = "\"";
-  for (char c : value) {
-    auto byte = static_cast<unsigned char>(c);
     // A quote, a backslash, LF, CR and TAB by a letter after a backslash.
-    const std::size_t escaped = std::string_view("\"\\\n\r\t").find(c);
-    if (escaped != std::string_view::npos) {
-      text += '\\';
-      text += "\"\\nrt"[escaped];
+    const std::size_t named = std::string_view("\"\\\n\r\t").find(c);
+    if (named != std::string_view::npos) {
+      escaped += '\\';
+      escaped += "\"\\nrt"[named];
     } else if (byte < ' ' || byte == 127) {
-      text += "\\u00";
-      text += kHex[byte >> 4];
-      text += kHex[byte & 15];
+      escaped += "\\u00";
+      escaped += kHex[byte >> 4];
+      escaped += kHex[byte & 15];
     } else {
-      text += c;
+      escaped += c;
     }
   }
-  return text + "\"";
+  return quoted ? "\"" + escaped + "\"" : std::string(value);
 }
 
 std::string summaryLine(const RunResult& result, const std::string& dateTime) {
