@@ -16,6 +16,9 @@ namespace jk {
 
 namespace {
 
+// Finished games moved into the --archive directory instead of deleted, under
+// names that sort by the night they were taken and never replace anything.
+
 // A name in the archive that never replaces anything: the run's date and
 // time, then the Game file's name, with -1, -2, ... after the time when a
 // name is taken.
@@ -43,9 +46,6 @@ bool isArchiveNameOf(std::string_view name, const std::string& fileName) {
     return false;
   return stamp.size() == kStamp || (stamp[kStamp] == '-' && digits(stamp.substr(kStamp + 1)));
 }
-
-// Finished games moved into the --archive directory instead of deleted, under
-// names that sort by the night they were taken and never replace anything.
 
 // The archive must be there before the first game is moved into it: 76
 // otherwise, 70 when a link on its way is not to be trusted.
