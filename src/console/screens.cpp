@@ -50,8 +50,6 @@ constexpr std::array<SloganLine, 5> kSlogan{{
     {11, kYellow, "Tonight"},
 }};
 
-constexpr char kSmilingFace = '\x01';
-
 // The console's blanks: the count taken modulo 256 and then modulo the
 // screen's width.
 void printBlanks(Screen& screen, int count) {
@@ -150,7 +148,7 @@ void showTitleScreen(ProgramState& state) {
   }
   screen.locate(12, 20);
   screen.setColour(kBlinkingMagenta);
-  screen.print(std::string(1, kSmilingFace));
+  screen.print("\x01");  // a smiling face
   screen.endLine();
   screen.locate(18, 1);
   screen.setColour(kGrey);
