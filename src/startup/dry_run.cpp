@@ -73,17 +73,15 @@ void planFile(std::vector<std::string>& plan, std::string line, OverlayFileSyste
   std::string bytes;
   if (!overlay.changed(path) || !overlay.contents(path, bytes)) {
     plan.push_back(line);
-    return;
-  }
-  if (shown == 0) {
+  } else if (shown == 0) {
     plan.push_back(line + " (" + std::to_string(bytes.size()) + " bytes)");
-    return;
+  } else {
+    std::vector<std::string> lines = linesOf(bytes);
+    plan.push_back(line + " (" + std::to_string(lines.size()) +
+                   (lines.size() == 1 ? " line" : " lines") +
+                   (lines.size() > shown ? "), beginning:" : "):"));
+    for (std::size_t i = 0; i < lines.size() && i < shown; ++i) plan.push_back("    " + lines[i]);
   }
-  std::vector<std::string> lines = linesOf(bytes);
-  plan.push_back(line + " (" + std::to_string(lines.size()) +
-                 (lines.size() == 1 ? " line" : " lines") +
-                 (lines.size() > shown ? "), beginning:" : "):"));
-  for (std::size_t i = 0; i < lines.size() && i < shown; ++i) plan.push_back("    " + lines[i]);
 }
 
 std::vector<std::string> planOf(const RunChanges& changes, const std::vector<RunTimeError>& errors,
