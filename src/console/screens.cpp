@@ -64,6 +64,7 @@ void printLine(Screen& screen, int blanks, std::string_view text) {
   screen.endLine();
 }
 
+// Lines centred on the screen, an odd blank left after them.
 void printCentredLines(Screen& screen, std::span<const std::string_view> lines) {
   for (std::string_view line : lines)
     printLine(screen, (80 - static_cast<int>(line.size())) / 2, line);

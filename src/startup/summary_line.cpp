@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 #include "database/run_changes.h"
 #include "platform/interruption.h"
@@ -34,6 +35,7 @@ const char* stepName(RunStage stage) {
   // In the order of RunStage.
   static constexpr const char* kNames[] = {"directory", "lock",       "config", "credits", "scan",
                                            "purge",     "scoreboard", "index",  "title"};
+  static_assert(std::size(kNames) == static_cast<std::size_t>(RunStage::kTitle) + 1);
   return kNames[static_cast<std::size_t>(stage)];
 }
 
