@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "records/run_time_error.h"
 
 namespace jk {

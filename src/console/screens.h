@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <string>
+
 namespace jk {
 
 struct ProgramState;
@@ -10,13 +13,6 @@ void showCredits(ProgramState& state);
 // Clears the screen and shows the title screen; leaves the cursor on row 18,
 // column 1, colour 7. The program ends after it.
 void showTitleScreen(ProgramState& state);
-
-}  // namespace jk
-
-#include <array>
-#include <string>
-
-namespace jk {
 
 // The ten 74-character lines of the title screen's advertisement frame.
 std::array<std::string, 10> advertisementFrame();

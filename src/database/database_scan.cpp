@@ -101,11 +101,9 @@ bool scanDatabase(ProgramState& state) {
   }
   state.platform.screen.endLine();
   state.summary.gamesFound = state.games.size();
-  if (state.games.empty()) {
-    sayNoGames(state);
-    return false;
-  }
-  return true;
+  if (!state.games.empty()) return true;
+  sayNoGames(state);
+  return false;
 }
 
 }  // namespace jk

@@ -4,21 +4,12 @@
 
 namespace jk {
 
-namespace {
-
-constexpr const char* kGameFilePrefix = "JUMPKING.";
-constexpr int kDoorNumbersOnLine3 = 3;
-constexpr int kBoardRows = 8;
-constexpr int kBoardColumns = 8;
-
-}  // namespace
-
 std::string gameFileName(float gameNumber) {
   // The number-to-text form without its sign position, zeros in front up to
   // three digits. A wider number keeps its digits (the scan never asks).
   std::string digits = numberToText(gameNumber).substr(1);
   while (digits.size() < 3) digits.insert(0, 1, '0');
-  return kGameFilePrefix + digits;
+  return "JUMPKING." + digits;
 }
 
 GameFile readGameFile(ChannelState& state, int channel) {
@@ -26,15 +17,15 @@ GameFile readGameFile(ChannelState& state, int channel) {
   game.playerOneName = readTextItem(state, channel);
   game.playerTwoName = readTextItem(state, channel);
   game.statusCode = readNumericItem(state, channel);
-  for (int i = 0; i < kDoorNumbersOnLine3; ++i) (void)readNumericItem(state, channel);
+  // Three numbers of the door's own before the move count.
+  for (int i = 0; i < 3; ++i) (void)readNumericItem(state, channel);
   game.moveCount = readNumericItemDouble(state, channel);
-  // The door's own data: read past so that the layout is checked to the last
-  // board number, and kept nowhere.
+  // The door's own data, the board last (8 rows of 8 numbers): read past so
+  // that the layout is checked to the last board number, and kept nowhere.
   (void)readWholeLine(state, channel);
   (void)readWholeLine(state, channel);
   (void)readTextItem(state, channel);
-  for (int row = 0; row < kBoardRows; ++row)
-    for (int column = 0; column < kBoardColumns; ++column) (void)readNumericItem(state, channel);
+  for (int square = 0; square < 8 * 8; ++square) (void)readNumericItem(state, channel);
   closeChannel(state, channel);
   game.statusMarker = statusMarker(game.statusCode);
   game.deleteFlag = deleteFlag(game.statusCode);
@@ -43,12 +34,11 @@ GameFile readGameFile(ChannelState& state, int channel) {
 }
 
 std::string statusMarker(float statusCode) {
-  std::string marker;
-  if (statusCode == 0) marker = "---";
-  if (statusCode == 1) marker = "PL1";
-  if (statusCode == 2) marker = "PL2";
-  if (statusCode == 4) marker = "***";
-  return marker;
+  if (statusCode == 0) return "---";
+  if (statusCode == 1) return "PL1";
+  if (statusCode == 2) return "PL2";
+  if (statusCode == 4) return "***";
+  return "";
 }
 
 std::string deleteFlag(float statusCode) {

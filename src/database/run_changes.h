@@ -39,15 +39,7 @@ struct RunChange {
 using RunChanges = std::vector<RunChange>;
 
 inline std::size_t countOf(const RunChanges& changes, RunChange::Kind kind) {
-  return static_cast<std::size_t>(std::count_if(
-      changes.begin(), changes.end(), [kind](const RunChange& c) { return c.kind == kind; }));
-}
-
-// Bulletins written whole, each time one was written.
-inline std::size_t wholeBulletins(const RunChanges& changes) {
-  return static_cast<std::size_t>(std::count_if(changes.begin(), changes.end(), [](const auto& c) {
-    return c.kind == RunChange::Kind::kBulletinWritten && c.whole;
-  }));
+  return static_cast<std::size_t>(std::ranges::count(changes, kind, &RunChange::kind));
 }
 
 // A bulletin just created: partial until it is marked whole.

@@ -19,6 +19,7 @@ void rebuildIndex(ProgramState& state) {
   }
   closeChannel(state, kDataChannel);
   state.platform.screen.endLine();
+  state.summary.changes.push_back({.kind = RunChange::Kind::kIndexWritten, .file = kIndexFile});
 }
 
 }  // namespace jk

@@ -2,75 +2,33 @@
 
 namespace jk {
 
-namespace {
-
-struct Verb {
-  const char* done;
-  const char* would;
-};
-
-const char* verbOf(const RunChange& change, Tense tense) {
-  Verb verb{"", ""};
-  switch (change.kind) {
-    case RunChange::Kind::kGameDeleted:
-      verb = {"deleted", "would delete"};
-      break;
-    case RunChange::Kind::kGameArchived:
-      verb = {"moved", "would move"};
-      break;
-    case RunChange::Kind::kGameRenamed:
-      verb = {"renamed", "would rename"};
-      break;
-    case RunChange::Kind::kSecondNameRemoved:
-      verb = {"removed", "would remove"};
-      break;
-    case RunChange::Kind::kBulletinWritten:
-    case RunChange::Kind::kWebFileWritten:
-    case RunChange::Kind::kIndexWritten:
-      verb = {"wrote", "would write"};
-      break;
-    case RunChange::Kind::kCommandRun:
-      verb = {"ran", "would run"};
-      break;
-  }
-  return tense == Tense::kDone ? verb.done : verb.would;
-}
-
-}  // namespace
-
 std::string changeLine(const RunChange& change, Tense tense) {
-  std::string line = verbOf(change, tense);
-  line += ' ';
-  const std::string players = change.playerOne + " and " + change.playerTwo;
+  // The verb in the tense asked for, then what was changed.
+  auto told = [tense](const char* done, const char* would, const std::string& what) {
+    return std::string(tense == Tense::kDone ? done : would) + " " + what;
+  };
+  const std::string players = " (" + change.playerOne + " and " + change.playerTwo + ")";
   switch (change.kind) {
     case RunChange::Kind::kGameDeleted:
-      line += change.file + " (" + players + ")";
-      break;
+      return told("deleted", "would delete", change.file + players);
     case RunChange::Kind::kGameArchived:
-      line += change.file + " (" + players + ") to " + change.target;
-      break;
+      return told("moved", "would move", change.file + players + " to " + change.target);
     case RunChange::Kind::kGameRenamed:
-      line += change.file + " to " + change.target;
-      break;
+      return told("renamed", "would rename", change.file + " to " + change.target);
     case RunChange::Kind::kSecondNameRemoved:
-      line += change.file + ", a second name of " + change.target;
-      break;
+      return told("removed", "would remove", change.file + ", a second name of " + change.target);
     case RunChange::Kind::kBulletinWritten:
-      line += "the bulletin " + change.file;
       // Stopped by an error before its end: what is on the disk is not all.
-      if (!change.whole) line += " only in part";
-      break;
+      return told("wrote", "would write",
+                  "the bulletin " + change.file + (change.whole ? "" : " only in part"));
     case RunChange::Kind::kCommandRun:
-      line += change.file + " " + change.target;
-      break;
+      return told("ran", "would run", change.file + " " + change.target);
     case RunChange::Kind::kWebFileWritten:
-      line += change.target + " " + change.file;
-      break;
+      return told("wrote", "would write", change.target + " " + change.file);
     case RunChange::Kind::kIndexWritten:
-      line += "the Index file " + change.file;
-      break;
+      return told("wrote", "would write", "the Index file " + change.file);
   }
-  return line;
+  return "";
 }
 
 std::vector<std::string> changesDone(const RunChanges& changes) {

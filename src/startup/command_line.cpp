@@ -15,47 +15,50 @@ struct Word {
   std::string rest;
 };
 
-enum class Option {
-  kDirectory,
-  kDryRun,
-  kArchive,
-  kHtml,
-  kJson,
-  kQuiet,
-  kVerbose,
-  kHelp,
-  kVersion,
-  kWait,
-  kMinAge
+// What an option sets: a switch of the command line or of the run, or the
+// run's name or number that its argument gives.
+struct OptionTarget {
+  bool CommandLine::*lineSwitch = nullptr;
+  bool RunOptions::*runSwitch = nullptr;
+  std::string RunOptions::*name = nullptr;  // never empty
+  int RunOptions::*number = nullptr;        // digits only, up to highest
+  const char* argument = "";                // what the argument is, for its errors
+  int highest = 0;
+  bool argumentOptional = false;  // given only as --name=VALUE
+  bool takesArgument() const { return name != nullptr || number != nullptr; }
 };
 
 struct OptionEntry {
-  Option option;
   char shortName;  // 0: long only
   const char* longName;
-  bool takesArgument;
-  bool argumentOptional = false;  // given only as --name=VALUE
-};
-
-constexpr OptionEntry kOptions[] = {
-    {Option::kDirectory, 'C', "directory", true},
-    {Option::kDryRun, 'n', "dry-run", false},
-    {Option::kArchive, 0, "archive", true},
-    {Option::kHtml, 0, "html", true},
-    {Option::kJson, 0, "json", true},
-    {Option::kQuiet, 'q', "quiet", false},
-    {Option::kVerbose, 'v', "verbose", false},
-    {Option::kHelp, 'h', "help", false},
-    {Option::kVersion, 'V', "version", false},
-    {Option::kWait, 0, "wait", true, true},
-    {Option::kMinAge, 0, "min-age", true},
+  OptionTarget sets;
 };
 
 // --wait without a number: long enough for a run at a terminal to end, short
 // enough that a stuck run does not pile up the nights' cron jobs.
 constexpr int kDefaultWaitSeconds = 300;
-constexpr int kLongestWaitSeconds = 86400;
-constexpr int kHighestMinimumAgeDays = 36500;
+
+// In the order that an ambiguous prefix lists them.
+constexpr OptionEntry kOptions[] = {
+    {'C', "directory", {.name = &RunOptions::directory, .argument = "directory name"}},
+    {'n', "dry-run", {.runSwitch = &RunOptions::dryRun}},
+    {0, "archive", {.name = &RunOptions::archiveDirectory, .argument = "directory name"}},
+    {0, "html", {.name = &RunOptions::webPagePath, .argument = "file name"}},
+    {0, "json", {.name = &RunOptions::standingsPath, .argument = "file name"}},
+    {'q', "quiet", {.lineSwitch = &CommandLine::quiet}},
+    {'v', "verbose", {.lineSwitch = &CommandLine::verbose}},
+    {'h', "help", {.lineSwitch = &CommandLine::help}},
+    {'V', "version", {.lineSwitch = &CommandLine::version}},
+    {0,
+     "wait",
+     {.number = &RunOptions::lockWaitSeconds,
+      .argument = "number of seconds",
+      .highest = 86400,
+      .argumentOptional = true}},
+    {0,
+     "min-age",
+     {.number = &RunOptions::minimumAgeDays, .argument = "number of days", .highest = 36500}},
+};
 
 // A whole number from 0 to highest, digits only.
 bool wholeNumber(const std::string& text, int highest, int& number) {
@@ -63,12 +66,6 @@ bool wholeNumber(const std::string& text, int highest, int& number) {
     return false;
   number = std::stoi(text);
   return number <= highest;
-}
-
-const OptionEntry* shortOption(char name) {
-  for (const OptionEntry& entry : kOptions)
-    if (entry.shortName != 0 && entry.shortName == name) return &entry;
-  return nullptr;
 }
 
 // A long option by its name or, as GNU tools allow, by a prefix of exactly one
@@ -91,59 +88,23 @@ const OptionEntry* longOption(const std::string& name, const std::string& writte
   return nullptr;
 }
 
-// Applies an option; false with the error set when its argument is unusable.
-bool apply(CommandLine& line, Option option, const std::string& spelt,
+// Applies an option, spelt as written; sets the error when its argument is
+// unusable.
+void apply(CommandLine& line, const OptionTarget& target, const std::string& spelt,
            const std::string& argument) {
-  switch (option) {
-    case Option::kDirectory:
-    case Option::kArchive:
-      if (argument.empty()) {
-        line.usageError = "jksysop: empty directory name for option '" + spelt + "'";
-        return false;
-      }
-      (option == Option::kDirectory ? line.run.directory : line.run.archiveDirectory) = argument;
-      return true;
-    case Option::kHtml:
-    case Option::kJson:
-      if (argument.empty()) {
-        line.usageError = "jksysop: empty file name for option '" + spelt + "'";
-        return false;
-      }
-      (option == Option::kHtml ? line.run.webPagePath : line.run.standingsPath) = argument;
-      return true;
-    case Option::kDryRun:
-      line.run.dryRun = true;
-      return true;
-    case Option::kWait:
-    case Option::kMinAge: {
-      const bool wait = option == Option::kWait;
-      int& number = wait ? line.run.lockWaitSeconds : line.run.minimumAgeDays;
-      if (wait && argument.empty()) {
-        number = kDefaultWaitSeconds;
-        return true;
-      }
-      if (!wholeNumber(argument, wait ? kLongestWaitSeconds : kHighestMinimumAgeDays, number)) {
-        line.usageError = "jksysop: invalid " +
-                          std::string(wait ? "number of seconds" : "number of days") +
-                          " for option '" + spelt + "': '" + argument + "'";
-        return false;
-      }
-      return true;
-    }
-    case Option::kQuiet:
-      line.quiet = true;
-      return true;
-    case Option::kVerbose:
-      line.verbose = true;
-      return true;
-    case Option::kHelp:
-      line.help = true;
-      return true;
-    case Option::kVersion:
-      line.version = true;
-      return true;
+  const std::string forOption = std::string(target.argument) + " for option '" + spelt + "'";
+  if (target.lineSwitch != nullptr) line.*target.lineSwitch = true;
+  if (target.runSwitch != nullptr) line.run.*target.runSwitch = true;
+  if (target.name != nullptr && argument.empty()) {
+    line.usageError = "jksysop: empty " + forOption;
+  } else if (target.name != nullptr) {
+    line.run.*target.name = argument;
+  } else if (target.argumentOptional && argument.empty()) {
+    line.run.*target.number = kDefaultWaitSeconds;
+  } else if (target.number != nullptr &&
+             !wholeNumber(argument, target.highest, line.run.*target.number)) {
+    line.usageError = "jksysop: invalid " + forOption + ": '" + argument + "'";
   }
-  return true;
 }
 
 // The options from the front of the words, then the path. The usage text and
@@ -166,18 +127,16 @@ CommandLine parse(const std::vector<Word>& words) {
       const OptionEntry* entry = longOption(name, word, line.usageError);
       if (entry == nullptr) break;
       std::string spelt = std::string("--") + entry->longName;
-      if (!entry->takesArgument) {
-        if (equals != std::string::npos) {
-          line.usageError = "jksysop: option '" + spelt + "' doesn't allow an argument";
-          break;
-        }
-        apply(line, entry->option, spelt, "");
-      } else if (equals != std::string::npos) {
-        apply(line, entry->option, spelt, word.substr(equals + 1));
-      } else if (entry->argumentOptional) {
-        apply(line, entry->option, spelt, "");
+      if (equals != std::string::npos && !entry->sets.takesArgument()) {
+        line.usageError = "jksysop: option '" + spelt + "' doesn't allow an argument";
+        break;
+      }
+      if (equals != std::string::npos) {
+        apply(line, entry->sets, spelt, word.substr(equals + 1));
+      } else if (!entry->sets.takesArgument() || entry->sets.argumentOptional) {
+        apply(line, entry->sets, spelt, "");
       } else if (i + 1 < words.size()) {
-        apply(line, entry->option, spelt, words[++i].text);
+        apply(line, entry->sets, spelt, words[++i].text);
       } else {
         line.usageError = "jksysop: option '" + spelt + "' requires an argument";
       }
@@ -187,20 +146,22 @@ CommandLine parse(const std::vector<Word>& words) {
     // A cluster of short options; one that takes an argument ends it and takes
     // the rest of the word, or else the next word.
     for (std::size_t j = 1; j < word.size() && !done(); ++j) {
-      const OptionEntry* entry = shortOption(word[j]);
-      if (entry == nullptr) {
+      const OptionEntry* entry = std::ranges::find_if(kOptions, [&](const OptionEntry& option) {
+        return option.shortName != 0 && option.shortName == word[j];
+      });
+      if (entry == std::end(kOptions)) {
         line.usageError = std::string("jksysop: invalid option -- '") + word[j] + "'";
         break;
       }
       std::string spelt = std::string("-") + entry->shortName;
-      if (!entry->takesArgument) {
-        apply(line, entry->option, spelt, "");
+      if (!entry->sets.takesArgument()) {
+        apply(line, entry->sets, spelt, "");
         continue;
       }
       if (j + 1 < word.size())
-        apply(line, entry->option, spelt, word.substr(j + 1));
+        apply(line, entry->sets, spelt, word.substr(j + 1));
       else if (i + 1 < words.size())
-        apply(line, entry->option, spelt, words[++i].text);
+        apply(line, entry->sets, spelt, words[++i].text);
       else
         line.usageError =
             std::string("jksysop: option requires an argument -- '") + entry->shortName + "'";
@@ -225,14 +186,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 
 CommandLine parseWholeCommandLine(const std::string& tail) {
   std::vector<Word> words;
-  std::size_t at = 0;
-  while (true) {
-    at = std::min(tail.find_first_not_of(' ', at), tail.size());
-    if (at == tail.size()) break;
-    Word word;
-    word.rest = tail.substr(at);
-    bool quoted = false;
-    for (; at < tail.size() && (quoted || tail[at] != ' '); ++at) {
+  for (std::size_t at = tail.find_first_not_of(' '); at < tail.size();
+       at = tail.find_first_not_of(' ', at)) {
+    Word word{"", tail.substr(at)};
+    for (bool quoted = false; at < tail.size() && (quoted || tail[at] != ' '); ++at) {
       if (tail[at] == '"')
         quoted = !quoted;
       else

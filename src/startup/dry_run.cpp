@@ -1,5 +1,6 @@
 #include "startup/dry_run.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -28,12 +29,12 @@ class DryCommandInterpreter : public CommandInterpreter {
                 const std::function<void(std::string_view)>&, int& exitStatus) override {
     exitStatus = 0;
     if (HostError e = host_.canStart(program)) return e;
-    if (arguments.size() != 2 || arguments[1] != mergeCommandLine(host_, lastPath_))
-      return hostOk();
-    try {
-      appendUpToCtrlZ(channels_, kHallOfFameFile, lastPath_);
-    } catch (const RunTimeError&) {
-      // A failing COPY goes unnoticed by the run, so nothing here fails it.
+    if (arguments.size() == 2 && arguments[1] == mergeCommandLine(host_, lastPath_)) {
+      try {
+        appendUpToCtrlZ(channels_, kHallOfFameFile, lastPath_);
+      } catch (const RunTimeError&) {
+        // A failing COPY goes unnoticed by the run, so nothing here fails it.
+      }
     }
     return hostOk();
   }
@@ -56,10 +57,8 @@ constexpr std::size_t kBulletinLinesShown = 12;
 // A file's lines without their CR LF.
 std::vector<std::string> linesOf(const std::string& bytes) {
   std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    std::size_t end = bytes.find("\r\n", at);
-    if (end == std::string::npos) end = bytes.size();
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t end = std::min(bytes.find("\r\n", at), bytes.size());
     lines.push_back(bytes.substr(at, end - at));
     at = end + 2;
   }
@@ -74,40 +73,34 @@ void planFile(std::vector<std::string>& plan, std::string line, OverlayFileSyste
   std::string bytes;
   if (!overlay.changed(path) || !overlay.contents(path, bytes)) {
     plan.push_back(line);
-    return;
-  }
-  if (shown == 0) {
+  } else if (shown == 0) {
     plan.push_back(line + " (" + std::to_string(bytes.size()) + " bytes)");
-    return;
+  } else {
+    std::vector<std::string> lines = linesOf(bytes);
+    plan.push_back(line + " (" + std::to_string(lines.size()) +
+                   (lines.size() == 1 ? " line" : " lines") +
+                   (lines.size() > shown ? "), beginning:" : "):"));
+    for (std::size_t i = 0; i < lines.size() && i < shown; ++i) plan.push_back("    " + lines[i]);
   }
-  std::vector<std::string> lines = linesOf(bytes);
-  plan.push_back(line + " (" + std::to_string(lines.size()) +
-                 (lines.size() == 1 ? " line" : " lines") +
-                 (lines.size() > shown ? "), beginning:" : "):"));
-  for (std::size_t i = 0; i < lines.size() && i < shown; ++i) plan.push_back("    " + lines[i]);
 }
 
 std::vector<std::string> planOf(const RunChanges& changes, const std::vector<RunTimeError>& errors,
                                 OverlayFileSystem& overlay) {
   std::vector<std::string> plan = {"Dry run: nothing was changed. What a real run would do:"};
   if (changes.empty()) plan.push_back("  would change nothing");
-  std::vector<std::string> shown;
+  std::vector<std::string> bulletinsShown;
   for (const RunChange& change : changes) {
     std::string line = "  " + changeLine(change, Tense::kWould);
     if (change.kind == RunChange::Kind::kIndexWritten) {
       planFile(plan, line, overlay, change.file, static_cast<std::size_t>(-1));
     } else if (change.kind == RunChange::Kind::kWebFileWritten) {
       planFile(plan, line, overlay, change.file, 0);
-    } else if (change.kind == RunChange::Kind::kBulletinWritten) {
+    } else if (change.kind == RunChange::Kind::kBulletinWritten &&
+               std::ranges::find(bulletinsShown, change.file) == bulletinsShown.end()) {
       // A bulletin written twice (both paths the same) is shown once, as it
       // ends up.
-      bool again = false;
-      for (const std::string& s : shown) again = again || s == change.file;
-      shown.push_back(change.file);
-      if (again)
-        plan.push_back(line);
-      else
-        planFile(plan, line, overlay, change.file, kBulletinLinesShown);
+      bulletinsShown.push_back(change.file);
+      planFile(plan, line, overlay, change.file, kBulletinLinesShown);
     } else {
       plan.push_back(line);
     }

@@ -14,68 +14,71 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: jksysop [OPTION]... [--] [CONFIG-FILE]\n"
-    "\n"
-    "Nightly maintenance of the Jumpking draughts door, run in the door's directory:\n"
-    "surveys the Game files JUMPKING.001 to JUMPKING.999, deletes finished games and\n"
-    "renumbers the rest without gaps, rewrites the plain and the ANSI scoreboard\n"
-    "bulletins (each followed by the hall-of-fame text JUMPKING.SCR), and rebuilds\n"
-    "the door's Index file JUMPKING.NDX.\n"
-    "\n"
-    "Options:\n"
-    "  -C, --directory=DIR  change to the door's directory DIR before anything else\n"
-    "  -q, --quiet          no screens and no transcript: only the summary line and\n"
-    "                       error lines are written\n"
-    "  -v, --verbose        after the screens, one line for each change made, in the\n"
-    "                       order made (each Game file deleted, moved or renamed,\n"
-    "                       each bulletin and the Index file written)\n"
-    "  -n, --dry-run        do the whole run but change nothing on the disk, then\n"
-    "                       list what a real run would do, change by change\n"
-    "      --archive=DIR    move finished games into DIR (as\n"
-    "                       DIR/YYYYMMDD-HHMMSS-JUMPKING.nnn) instead of deleting\n"
-    "                       them\n"
-    "      --wait[=SECONDS] wait up to SECONDS (300 when not given) for another\n"
-    "                       run's lock on the door instead of ending with error 70\n"
-    "      --min-age=DAYS   keep a finished game until its Game file is DAYS days\n"
-    "                       old, so callers see the result on the bulletins\n"
-    "      --html=FILE      after the bulletins, write FILE: the ANSI bulletin as a\n"
-    "                       standalone web page (UTF-8, no script), with a table of\n"
-    "                       the games in play\n"
-    "      --json=FILE      after the bulletins, write FILE: the standings as one\n"
-    "                       JSON object (games in play, games purged, hall of fame)\n"
-    "  -h, --help           show this text\n"
-    "  -V, --version        show the version\n"
-    "\n"
-    "Options come first. Everything after them is the Config file's path, blanks\n"
-    "included; without one it reads JUMPKING.CFG. A path that begins with '-' needs\n"
-    "'--' before it (jksysop -- -door.cfg). The Game files, JUMPKING.NDX and\n"
-    "JUMPKING.SCR are looked for in the current directory, whatever the Config\n"
-    "file's path: run it in the door's directory, or give that with -C. The\n"
-    "bulletins are where the Config file says, and a relative --html, --json or\n"
-    "--archive path is taken from the door's directory. Names are matched without\n"
-    "regard to case; a backslash in a path is a directory separator, and a drive\n"
-    "letter (C:\\BBS\\BLT5) is mapped through JKSYSOP_DRIVE_C. A bulletin that a run\n"
-    "as root creates belongs to the owner and group of its directory.\n"
-    "\n"
-    "Every run ends its standard output with one summary line of key=value fields\n"
-    "in a fixed order (the manual lists every key), for example (folded here):\n"
-    "  2026-12-23 04:30:01 jksysop: door=/srv/bbs/doors/jumpking result=ok found=7\n"
-    "  deleted=2 archived=0 renumbered=3 second_names=0 in_play=5 bulletins=2\n"
-    "  index=written\n"
-    "result is ok, no-games, dry-run, error (with error=, reason= and step=) or\n"
-    "interrupted (with step= and signal=).\n"
-    "\n"
-    "Exit status: 0 after a complete run and when there were no games; 2 for a\n"
-    "command line that is not understood; otherwise the number of the run-time error\n"
-    "that ended the run (for example 61 disk full, 76 path not found); 128 plus the\n"
-    "signal's number when a signal stopped it (130 for SIGINT).\n"
-    "\n"
-    "Environment:\n"
-    "  COMSPEC          command interpreter for the bulletin merge (COPY); when unset\n"
-    "                   or empty the program appends JUMPKING.SCR itself\n"
-    "  NO_COLOR         when set and not empty, no colours on the terminal\n"
-    "  JKSYSOP_DRIVE_X  host directory of DOS drive X: in paths\n";
+// The text ends with its last line's line end.
+constexpr const char* kUsage = R"(Usage: jksysop [OPTION]... [--] [CONFIG-FILE]
+
+Nightly maintenance of the Jumpking draughts door, run in the door's directory:
+surveys the Game files JUMPKING.001 to JUMPKING.999, deletes finished games and
+renumbers the rest without gaps, rewrites the plain and the ANSI scoreboard
+bulletins (each followed by the hall-of-fame text JUMPKING.SCR), and rebuilds
+the door's Index file JUMPKING.NDX.
+
+Options:
+  -C, --directory=DIR  change to the door's directory DIR before anything else
+  -q, --quiet          no screens and no transcript: only the summary line and
+                       error lines are written
+  -v, --verbose        after the screens, one line for each change made, in the
+                       order made (each Game file deleted, moved or renamed,
+                       each bulletin and the Index file written)
+  -n, --dry-run        do the whole run but change nothing on the disk, then
+                       list what a real run would do, change by change
+      --archive=DIR    move finished games into DIR (as
+                       DIR/YYYYMMDD-HHMMSS-JUMPKING.nnn) instead of deleting
+                       them
+      --wait[=SECONDS] wait up to SECONDS (300 when not given) for another
+                       run's lock on the door instead of ending with error 70
+      --min-age=DAYS   keep a finished game until its Game file is DAYS days
+                       old, so callers see the result on the bulletins
+      --html=FILE      after the bulletins, write FILE: the ANSI bulletin as a
+                       standalone web page (UTF-8, no script), with a table of
+                       the games in play
+      --json=FILE      after the bulletins, write FILE: the standings as one
+                       JSON object (games in play, games purged, hall of fame)
+  -h, --help           show this text
+  -V, --version        show the version
+
+Options come first. Everything after them is the Config file's path, blanks
+included; without one it reads JUMPKING.CFG. A path that begins with '-' needs
+'--' before it (jksysop -- -door.cfg). The Game files, JUMPKING.NDX and
+JUMPKING.SCR are looked for in the current directory, whatever the Config
+file's path: run it in the door's directory, or give that with -C. The
+bulletins are where the Config file says, and a relative --html, --json or
+--archive path is taken from the door's directory. Names are matched without
+regard to case; a backslash in a path is a directory separator, and a drive
+letter (C:\BBS\BLT5) is mapped through JKSYSOP_DRIVE_C. A bulletin that a run
+as root creates belongs to the owner and group of its directory.
+
+Every run ends its standard output with one summary line of key=value fields
+in a fixed order (the manual lists every key), for example (folded here):
+  2026-12-23 04:30:01 jksysop: door=/srv/bbs/doors/jumpking result=ok found=7
+  deleted=2 archived=0 renumbered=3 second_names=0 in_play=5 bulletins=2
+  index=written
+result is ok, no-games, dry-run, error (with error=, reason= and step=) or
+interrupted (with step= and signal=).
+
+Exit status: 0 after a complete run and when there were no games; 2 for a
+command line that is not understood; otherwise the number of the run-time error
+that ended the run (for example 61 disk full, 76 path not found); 128 plus the
+signal's number when a signal stopped it (130 for SIGINT).
+
+Environment:
+  COMSPEC          command interpreter for the bulletin merge (COPY); when unset
+                   or empty the program appends JUMPKING.SCR itself
+  NO_COLOR         when set and not empty, no colours on the terminal
+  JKSYSOP_DRIVE_X  host directory of DOS drive X: in paths
+)";
+
+constexpr const char* kVersion = "jksysop " JKSYSOP_VERSION " (Jumpking Ver 3.0 sysop utility)";
 
 // Every line of a text of the program's own, such as the usage.
 bool writeLines(std::string_view text) {
@@ -149,12 +152,7 @@ int main(int argc, char** argv) {
     jk::writeStandardErrorLine("jksysop: Try 'jksysop --help' for more information.");
     return jk::kUsageStatus;
   }
-  if (line.help) return writeLines(kUsage) ? 0 : 1;
-  if (line.version)
-    return jk::writeStandardOutputLine("jksysop " JKSYSOP_VERSION
-                                       " (Jumpking Ver 3.0 sysop utility)")
-               ? 0
-               : 1;
+  if (line.help || line.version) return writeLines(line.help ? kUsage : kVersion) ? 0 : 1;
 
   // Made now, while there is memory to make it.
   const std::string outOfMemoryLine = jk::errorReport(jk::outOfMemoryError());

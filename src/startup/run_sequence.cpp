@@ -6,7 +6,6 @@
 #include "database/database_scan.h"
 #include "database/game_files.h"
 #include "database/program_state.h"
-#include "maintenance/archive.h"
 #include "maintenance/index_rebuild.h"
 #include "maintenance/purge.h"
 #include "platform/interruption.h"
@@ -23,10 +22,8 @@ namespace {
 // What the run did and has to say, into its result.
 void collect(const ProgramState& state, RunResult& result) {
   result.warnings = state.warnings;
-  std::string unmerged = unmergedWarning(state);
-  if (!unmerged.empty()) result.warnings.push_back(unmerged);
-  std::string failed = failedMergeWarning(state);
-  if (!failed.empty()) result.warnings.push_back(failed);
+  for (const std::string& warning : {unmergedWarning(state), failedMergeWarning(state)})
+    if (!warning.empty()) result.warnings.push_back(warning);
   result.summary = state.summary;
 }
 
@@ -42,14 +39,6 @@ void endProgram(ProgramState& state, RunResult& result) {
 // the door, even when the Index is a link into another directory.
 constexpr const char* kDoorProbe = ".jksysop.lock";
 
-// The door's directory as the host names it, for the log.
-std::string doorDirectory(ProgramState& state, const std::string& otherwise) {
-  PathPlace place;
-  if (locatePath(state, kDoorProbe, place) && !place.directoryName.empty())
-    return place.directoryName;
-  return otherwise;
-}
-
 // No game and no Index here, but a Config file elsewhere: the run was most
 // likely started outside the door's directory.
 void warnOfConfigurationElsewhere(ProgramState& state) {
@@ -62,10 +51,6 @@ void warnOfConfigurationElsewhere(ProgramState& state) {
                            ", but the Config file is in " + configuration.directoryName +
                            ": run in the door's directory (jksysop -C " +
                            configuration.directoryName + ")");
-}
-
-void noteIndexWritten(ProgramState& state) {
-  state.summary.changes.push_back({.kind = RunChange::Kind::kIndexWritten, .file = kIndexFile});
 }
 
 // Memory set aside when a run starts and given back when memory runs out, so
@@ -109,7 +94,6 @@ void rebuildIndexAfterFailure(ProgramState& state, std::vector<RunTimeError>& al
   try {
     if (state.platform.screen.column() != 1) state.platform.screen.endLine();
     rebuildIndex(state);
-    noteIndexWritten(state);
   } catch (const RunTimeError& error) {
     closeAllChannels(state);
     alsoFailed.push_back(error);
@@ -118,23 +102,6 @@ void rebuildIndexAfterFailure(ProgramState& state, std::vector<RunTimeError>& al
     alsoFailed.push_back(outOfMemoryError());
   }
 }
-
-RunResult runStages(Platform& platform, const RunOptions& options);
-
-}  // namespace
-
-RunResult run(Platform& platform, const std::string& commandTail) {
-  RunOptions options;
-  options.commandTail = commandTail;
-  return run(platform, options);
-}
-
-RunResult run(Platform& platform, const RunOptions& options) {
-  if (!options.dryRun) return runStages(platform, options);
-  return dryRun(platform, [&options](Platform& dry) { return runStages(dry, options); });
-}
-
-namespace {
 
 RunResult runStages(Platform& platform, const RunOptions& options) {
   MemoryReserve reserve;
@@ -161,7 +128,10 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
         enter(kStartUpStep, RunStage::kDirectory);
         // -C: the door's directory, before anything is looked for in it.
         if (!options.directory.empty()) changeDirectory(state, options.directory);
-        result.door = doorDirectory(state, result.door);
+        // The door's directory as the host names it, for the log.
+        PathPlace door;
+        if (locatePath(state, kDoorProbe, door) && !door.directoryName.empty())
+          result.door = door.directoryName;
         // Two runs at once would each delete under names the other renumbered.
         enter(kStartUpStep, RunStage::kLock);
         lockDoorDirectory(state, state.platform.clock, options.lockWaitSeconds);
@@ -176,7 +146,6 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
           return result;
         }
         enter(kPurgeStep, RunStage::kPurge);
-        if (!state.archiveDirectory.empty()) checkArchiveDirectory(state);
         purgeAndRenumber(state);
         index = IndexState::kOwed;
         enter(kScoreboardsStep, RunStage::kScoreboard);
@@ -185,7 +154,6 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
         index = IndexState::kWriting;
         rebuildIndex(state);
         index = IndexState::kWritten;
-        noteIndexWritten(state);
         enter(kTitleStep, RunStage::kTitle);
         showTitleScreen(state);
       } catch (const std::bad_alloc&) {
@@ -226,5 +194,14 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
 }
 
 }  // namespace
+
+RunResult run(Platform& platform, const std::string& commandTail) {
+  return run(platform, RunOptions{.commandTail = commandTail});
+}
+
+RunResult run(Platform& platform, const RunOptions& options) {
+  if (!options.dryRun) return runStages(platform, options);
+  return dryRun(platform, [&options](Platform& dry) { return runStages(dry, options); });
+}
 
 }  // namespace jk

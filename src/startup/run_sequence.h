@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -10,16 +9,17 @@
 
 namespace jk {
 
-// What the command line asks of a run.
+// What the command line asks of a run; every member has a default, so that
+// options are made by naming only what they set.
 struct RunOptions {
-  std::string commandTail;       // the Config file's path, or empty for the default
-  std::string directory;         // the door's directory to change to first, or empty
-  bool dryRun = false;           // change nothing on the disk
-  std::string archiveDirectory;  // finished games are moved here instead of deleted
-  int lockWaitSeconds = 0;       // how long another run's lock is waited for
-  int minimumAgeDays = 0;        // a finished game younger than this is kept
-  std::string webPagePath;       // --html: the ANSI bulletin as a web page
-  std::string standingsPath;     // --json: the standings for the board's scripts
+  std::string commandTail{};       // the Config file's path, or empty for the default
+  std::string directory{};         // the door's directory to change to first, or empty
+  bool dryRun = false;             // change nothing on the disk
+  std::string archiveDirectory{};  // finished games are moved here instead of deleted
+  int lockWaitSeconds = 0;         // how long another run's lock is waited for
+  int minimumAgeDays = 0;          // a finished game younger than this is kept
+  std::string webPagePath{};       // --html: the ANSI bulletin as a web page
+  std::string standingsPath{};     // --json: the standings for the board's scripts
 };
 
 // Where a run was when an error or a signal ended it, for the log.

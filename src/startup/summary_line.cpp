@@ -1,6 +1,8 @@
 #include "startup/summary_line.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 #include "database/run_changes.h"
 #include "platform/interruption.h"
@@ -20,10 +22,7 @@ const char* resultOf(const RunResult& result) {
 }
 
 void add(std::string& line, const char* key, const std::string& value) {
-  line += ' ';
-  line += key;
-  line += '=';
-  line += fieldValue(value);
+  line += std::string(" ") + key + "=" + fieldValue(value);
 }
 
 void add(std::string& line, const char* key, std::size_t n) {
@@ -33,58 +32,34 @@ void add(std::string& line, const char* key, std::size_t n) {
 }  // namespace
 
 const char* stepName(RunStage stage) {
-  switch (stage) {
-    case RunStage::kDirectory:
-      return "directory";
-    case RunStage::kLock:
-      return "lock";
-    case RunStage::kConfiguration:
-      return "config";
-    case RunStage::kCredits:
-      return "credits";
-    case RunStage::kScan:
-      return "scan";
-    case RunStage::kPurge:
-      return "purge";
-    case RunStage::kScoreboard:
-      return "scoreboard";
-    case RunStage::kIndex:
-      return "index";
-    case RunStage::kTitle:
-      return "title";
-  }
-  return "run";
+  // In the order of RunStage.
+  static constexpr const char* kNames[] = {"directory", "lock",       "config", "credits", "scan",
+                                           "purge",     "scoreboard", "index",  "title"};
+  static_assert(std::size(kNames) == static_cast<std::size_t>(RunStage::kTitle) + 1);
+  return kNames[static_cast<std::size_t>(stage)];
 }
 
 std::string fieldValue(std::string_view value) {
+  static constexpr char kHex[] = "0123456789abcdef";
   bool quoted = value.empty();
+  std::string escaped;  // the value as it is between quotes
   for (char c : value) {
     auto byte = static_cast<unsigned char>(c);
     quoted = quoted || byte <= ' ' || byte == 127 || c == '"' || c == '=';
-  }
-  if (!quoted) return std::string(value);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text = "\"";
-  for (char c : value) {
-    auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      text += '\\';
-      text += c;
-    } else if (c == '\n') {
-      text += "\\n";
-    } else if (c == '\r') {
-      text += "\\r";
-    } else if (c == '\t') {
-      text += "\\t";
+    // A quote, a backslash, LF, CR and TAB by a letter after a backslash.
+    const std::size_t named = std::string_view("\"\\\n\r\t").find(c);
+    if (named != std::string_view::npos) {
+      escaped += '\\';
+      escaped += "\"\\nrt"[named];
     } else if (byte < ' ' || byte == 127) {
-      text += "\\u00";
-      text += kHex[byte >> 4];
-      text += kHex[byte & 15];
+      escaped += "\\u00";
+      escaped += kHex[byte >> 4];
+      escaped += kHex[byte & 15];
     } else {
-      text += c;
+      escaped += c;
     }
   }
-  return text + "\"";
+  return quoted ? "\"" + escaped + "\"" : std::string(value);
 }
 
 std::string summaryLine(const RunResult& result, const std::string& dateTime) {
@@ -107,7 +82,11 @@ std::string summaryLine(const RunResult& result, const std::string& dateTime) {
   add(line, "renumbered", countOf(changes, RunChange::Kind::kGameRenamed));
   add(line, "second_names", countOf(changes, RunChange::Kind::kSecondNameRemoved));
   add(line, "in_play", summary.inPlay);
-  add(line, "bulletins", wholeBulletins(changes));
+  // Bulletins written whole, each time one was written.
+  add(line, "bulletins",
+      static_cast<std::size_t>(std::ranges::count_if(changes, [](const RunChange& change) {
+        return change.kind == RunChange::Kind::kBulletinWritten && change.whole;
+      })));
   add(line, "index",
       countOf(changes, RunChange::Kind::kIndexWritten) > 0 ? "written" : "unchanged");
   // An error after the first one: the Index after a failed bulletin, or one
