@@ -29,9 +29,9 @@ bool writeBulletin(ProgramState& state, Rendering rendering, const std::string& 
   std::string table;
   for (std::size_t k = 0; k < state.games.size(); ++k) {
     state.platform.screen.print(".");
-    table += gameRow(state, rendering, static_cast<float>(k + 1), state.games[k]);
+    table += gameRow(rendering, static_cast<float>(k + 1), state.games[k]);
   }
-  table += closingRule(state, rendering);
+  table += closingRule(rendering);
   writeText(state, kBulletinChannel, table);
 
   if (!openForReading(state, kHallOfFameChannel, kHallOfFameFile)) {
