@@ -1,6 +1,7 @@
 #include "scoreboard/html_page.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "platform/code_page_437.h"
 
@@ -19,8 +20,8 @@ constexpr const char* kNoOpponent = "**";
 // share their colours, each run exactly as many character widths wide as it
 // has cells (w1 to w80), so that the columns hold in any monospaced font,
 // even where a glyph comes from another one.
-std::string makeStyleSheet() {
-  std::string css =
+const std::string kStyleSheet = [] {
+  std::string sheet =
       "html{background:#1a1a1a;color:#ddd}"
       "body{margin:0;padding:24px;font-family:sans-serif}"
       ".screen{display:inline-block;margin:0;background:#000;padding:8px;"
@@ -34,39 +35,26 @@ std::string makeStyleSheet() {
       "@media (prefers-reduced-motion:reduce){.k{animation:none}}"
       ".sr-only{position:absolute;width:1px;height:1px;padding:0;margin:-1px;overflow:hidden;"
       "clip:rect(0,0,0,0);white-space:nowrap;border:0}";
-  for (int c = 0; c < 16; ++c) css += ".f" + std::to_string(c) + "{color:" + kPalette[c] + "}";
+  for (int c = 0; c < 16; ++c) sheet += ".f" + std::to_string(c) + "{color:" + kPalette[c] + "}";
   for (int c = 0; c < 8; ++c)
-    css += ".b" + std::to_string(c) + "{background-color:" + kPalette[c] + "}";
+    sheet += ".b" + std::to_string(c) + "{background-color:" + kPalette[c] + "}";
   for (int w = 1; w <= kTerminalColumns; ++w)
-    css += ".w" + std::to_string(w) + "{width:" + std::to_string(w) + "ch}";
-  return css;
-}
+    sheet += ".w" + std::to_string(w) + "{width:" + std::to_string(w) + "ch}";
+  return sheet;
+}();
 
-const std::string& styleSheet() {
-  static const std::string css = makeStyleSheet();
-  return css;
-}
+// The bytes that would be markup, as character references.
+constexpr std::pair<char, const char*> kReferences[] = {
+    {'<', "&lt;"}, {'>', "&gt;"}, {'&', "&amp;"}, {'"', "&quot;"}, {'\'', "&#39;"}};
 
 void appendHtml(std::string& out, unsigned char byte) {
-  switch (byte) {
-    case '<':
-      out += "&lt;";
+  for (const auto& [character, reference] : kReferences) {
+    if (byte == character) {
+      out += reference;
       return;
-    case '>':
-      out += "&gt;";
-      return;
-    case '&':
-      out += "&amp;";
-      return;
-    case '"':
-      out += "&quot;";
-      return;
-    case '\'':
-      out += "&#39;";
-      return;
-    default:
-      appendUtf8(out, glyphOf(byte));
+    }
   }
+  appendUtf8(out, glyphOf(byte));
 }
 
 std::string trimmed(const std::string& text) {
@@ -107,13 +95,8 @@ void appendRow(std::string& page, const TerminalRow& cells) {
 
 }  // namespace
 
-const char* paletteColour(int colour) {
-  return colour >= 0 && colour < 16 ? kPalette[colour] : kPalette[7];
-}
-
 std::string htmlText(std::string_view bytes) {
   std::string out;
-  out.reserve(bytes.size());
   for (char b : bytes) appendHtml(out, static_cast<unsigned char>(b));
   return out;
 }
@@ -127,7 +110,7 @@ std::string htmlPage(const PageFacts& facts, const AnsiTerminal& bulletin) {
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<meta name=\"generator\" content=\"jksysop " JKSYSOP_VERSION "\">\n<title>";
-  page += title + "</title>\n<style>" + styleSheet() + "</style>\n</head>\n<body>\n<main>\n";
+  page += title + "</title>\n<style>" + kStyleSheet + "</style>\n</head>\n<body>\n<main>\n";
   page += "<h1 class=\"sr-only\">" + title + ": Jumpking draughts games</h1>\n";
 
   // Rows follow one another inside one element, with no line break between

@@ -9,10 +9,6 @@
 
 namespace jk {
 
-// The 16 PC colours of the VGA palette by their ANSI numbers (as in
-// TerminalCell), as CSS writes them: "#AA0000" for 1, red.
-const char* paletteColour(int colour);
-
 // Code page 437 text as UTF-8 HTML text: every byte its glyph, and <, >, &
 // and both quotes as character references, so that nothing a caller typed can
 // become markup.
