@@ -48,30 +48,22 @@ bool writeBulletin(ProgramState& state, Rendering rendering, const std::string& 
 }  // namespace
 
 void writeScoreboards(ProgramState& state) {
-  const Configuration& configuration = state.configuration;
-
-  state.platform.screen.print("Please wait while I update the scoreboard");
-  state.platform.screen.setColour(kGrey);
-  state.platform.screen.print(" .");
-
-  if (writeBulletin(state, Rendering::Plain, configuration.plainBulletinPath)) {
-    state.platform.screen.endLine();
-    mergeBulletin(state, configuration.plainBulletinPath);
-    noteBulletinWhole(state.summary.changes, configuration.plainBulletinPath);
-    state.platform.screen.endLine();
-    state.platform.screen.endLine();
+  Screen& screen = state.platform.screen;
+  screen.print("Please wait while I update the scoreboard");
+  screen.setColour(kGrey);
+  screen.print(" .");
+  for (Rendering rendering : {Rendering::Plain, Rendering::Ansi}) {
+    const std::string& path = rendering == Rendering::Plain ? state.configuration.plainBulletinPath
+                                                            : state.configuration.ansiBulletinPath;
+    if (writeBulletin(state, rendering, path)) {
+      screen.endLine();
+      mergeBulletin(state, path);
+      noteBulletinWhole(state.summary.changes, path);
+      screen.endLine();
+      screen.endLine();
+    }
   }
-
-  if (writeBulletin(state, Rendering::Ansi, configuration.ansiBulletinPath)) {
-    state.platform.screen.endLine();
-    mergeBulletin(state, configuration.ansiBulletinPath);
-    noteBulletinWhole(state.summary.changes, configuration.ansiBulletinPath);
-    state.platform.screen.endLine();
-    state.platform.screen.endLine();
-    state.platform.screen.endLine();
-  } else {
-    state.platform.screen.endLine();
-  }
+  screen.endLine();
   writeWebOutputs(state);
 }
 
