@@ -17,7 +17,7 @@ struct StandingsFacts {
   bool hallOfFame = false;      // the door has JUMPKING.SCR
   // Its text as a caller's terminal shows it, row by row, in UTF-8, trailing
   // blanks dropped.
-  std::vector<std::string> hallOfFameRows;
+  std::vector<std::string> hallOfFameRows{};
 };
 
 // One JSON object in UTF-8, ended by a line feed. Its keys are the
