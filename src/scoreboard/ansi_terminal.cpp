@@ -177,16 +177,12 @@ void AnsiTerminal::sequence(unsigned char final) {
       column_ = std::clamp(parameter(1, 1), 1, kTerminalColumns);
       break;
     case 'A':
-      row_ = std::max(1, row_ - distance);
-      break;
     case 'B':
-      row_ = std::min(kTerminalRows, row_ + distance);
+      row_ = std::clamp(row_ + (final == 'A' ? -distance : distance), 1, kTerminalRows);
       break;
     case 'C':
-      column_ = std::min(kTerminalColumns, column_ + distance);
-      break;
     case 'D':
-      column_ = std::max(1, column_ - distance);
+      column_ = std::clamp(column_ + (final == 'D' ? -distance : distance), 1, kTerminalColumns);
       break;
     case 'u':
       std::tie(row_, column_) = saved_;

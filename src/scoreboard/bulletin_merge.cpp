@@ -22,28 +22,6 @@ std::string listOf(const std::vector<std::string>& names) {
   return list;
 }
 
-void runInterpreter(ProgramState& state, const std::string& program,
-                    const std::string& bulletinPath) {
-  Screen& screen = state.platform.screen;
-  CommandInterpreter& commands = state.platform.commands;
-  const std::string commandLine = mergeCommandLine(commands, bulletinPath);
-  int exitStatus = 0;
-  HostError e = commands.run(
-      program, {"/C", commandLine},
-      [&screen](std::string_view bytes) { screen.printProgramOutput(bytes); }, exitStatus);
-  if (!e) {
-    // The run does not depend on the COPY's success; the sysop hears of it.
-    if (exitStatus != 0) state.failedMerges.push_back(FailedMerge{bulletinPath, exitStatus});
-    state.summary.changes.push_back(
-        {.kind = RunChange::Kind::kCommandRun, .file = program, .target = "/C " + commandLine});
-    return;
-  }
-  // A missing interpreter (53) leaves this bulletin unmerged and the run
-  // going; any other failure ends it.
-  if (e.kind != HostErrorKind::FileNotFound) raiseHostError(e, "running", program);
-  state.unmergedBulletins.push_back(bulletinPath);
-}
-
 }  // namespace
 
 std::string mergeCommandLine(const CommandInterpreter& commands, const std::string& bulletinPath) {
@@ -91,11 +69,28 @@ std::string failedMergeWarning(const ProgramState& state) {
 }
 
 void mergeBulletin(ProgramState& state, const std::string& bulletinPath) {
-  std::string program = commandInterpreter(state);
-  if (!program.empty())
-    runInterpreter(state, program, bulletinPath);
-  else
+  const std::string program = commandInterpreter(state);
+  if (program.empty()) {
     appendUpToCtrlZ(state, kHallOfFameFile, bulletinPath);
+    return;
+  }
+  const std::string commandLine = mergeCommandLine(state.platform.commands, bulletinPath);
+  int exitStatus = 0;
+  HostError e = state.platform.commands.run(
+      program, {"/C", commandLine},
+      [&state](std::string_view bytes) { state.platform.screen.printProgramOutput(bytes); },
+      exitStatus);
+  if (!e) {
+    // The run does not depend on the COPY's success; the sysop hears of it.
+    if (exitStatus != 0) state.failedMerges.push_back(FailedMerge{bulletinPath, exitStatus});
+    state.summary.changes.push_back(
+        {.kind = RunChange::Kind::kCommandRun, .file = program, .target = "/C " + commandLine});
+    return;
+  }
+  // A missing interpreter (53) leaves this bulletin unmerged and the run
+  // going; any other failure ends it.
+  if (e.kind != HostErrorKind::FileNotFound) raiseHostError(e, "running", program);
+  state.unmergedBulletins.push_back(bulletinPath);
 }
 
 }  // namespace jk

@@ -28,12 +28,11 @@ bool isDoorFileName(std::string_view name) {
   const std::string n = foldedName(name);
   const std::string replacement =
       foldedName("." + std::string(kIndexFile) + std::string(kReplacementSuffix));
-  if (n == foldedName(kIndexFile) || n == foldedName(kHallOfFameFile) ||
-      n.rfind(replacement, 0) == 0)
-    return true;
-  // JUMPKING.001 to JUMPKING.999.
-  return n.size() == 12 && n.rfind("jumpking.", 0) == 0 &&
-         n.find_first_not_of("0123456789", 9) == std::string::npos && n.substr(9) != "000";
+  return n == foldedName(kIndexFile) || n == foldedName(kHallOfFameFile) ||
+         n.starts_with(replacement) ||
+         // JUMPKING.001 to JUMPKING.999.
+         (n.size() == 12 && n.starts_with("jumpking.") &&
+          n.find_first_not_of("0123456789", 9) == std::string::npos && n.substr(9) != "000");
 }
 
 void refuseDoorFile(ProgramState& state, const std::string& bulletinPath) {
