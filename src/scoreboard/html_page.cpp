@@ -57,6 +57,15 @@ void appendHtml(std::string& out, unsigned char byte) {
   appendUtf8(out, glyphOf(byte));
 }
 
+// Code page 437 text as UTF-8 HTML text: every byte its glyph, and the bytes
+// of markup as character references, so that nothing a caller typed can
+// become markup.
+std::string htmlText(std::string_view bytes) {
+  std::string out;
+  for (char b : bytes) appendHtml(out, static_cast<unsigned char>(b));
+  return out;
+}
+
 std::string trimmed(const std::string& text) {
   std::size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};
@@ -94,12 +103,6 @@ void appendRow(std::string& page, const TerminalRow& cells) {
 }
 
 }  // namespace
-
-std::string htmlText(std::string_view bytes) {
-  std::string out;
-  for (char b : bytes) appendHtml(out, static_cast<unsigned char>(b));
-  return out;
-}
 
 std::string htmlPage(const PageFacts& facts, const AnsiTerminal& bulletin) {
   std::string board = htmlText(trimmed(facts.boardName));

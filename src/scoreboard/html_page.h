@@ -9,11 +9,6 @@
 
 namespace jk {
 
-// Code page 437 text as UTF-8 HTML text: every byte its glyph, and <, >, &
-// and both quotes as character references, so that nothing a caller typed can
-// become markup.
-std::string htmlText(std::string_view bytes);
-
 // What the page says beside the picture.
 struct PageFacts {
   std::string boardName;        // code page 437, as in the Config file
