@@ -12,6 +12,12 @@ namespace jk {
 
 namespace {
 
+// The command interpreter named by COMSPEC, or empty when the program is to
+// append the hall-of-fame text itself.
+std::string commandInterpreter(const ProgramState& state) {
+  return state.platform.environment.get("COMSPEC").value_or("");
+}
+
 // "A", "A and B", "A, B and C".
 std::string listOf(const std::vector<std::string>& names) {
   std::string list;
@@ -27,10 +33,6 @@ std::string listOf(const std::vector<std::string>& names) {
 std::string mergeCommandLine(const CommandInterpreter& commands, const std::string& bulletinPath) {
   const std::string path = commands.commandLinePath(bulletinPath);
   return "COPY " + path + "+" + kHallOfFameFile + " " + path;
-}
-
-std::string commandInterpreter(const ProgramState& state) {
-  return state.platform.environment.get("COMSPEC").value_or("");
 }
 
 void checkBulletinPath(ProgramState& state, const std::string& bulletinPath) {

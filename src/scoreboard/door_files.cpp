@@ -52,11 +52,4 @@ void refuseDoorFile(ProgramState& state, const std::string& bulletinPath) {
                                    "bad file name: it leads to one of the door's own files"});
 }
 
-bool sameDestination(ProgramState& state, const PathPlace& place, const std::string& other) {
-  PathPlace second;
-  if (other.empty() || !locatePath(state, other, second)) return false;
-  if (place.exists && second.exists && place.file.sameFile(second.file)) return true;
-  return place.directory.sameFile(second.directory) && sameName(place.name, second.name);
-}
-
 }  // namespace jk

@@ -15,8 +15,6 @@ constexpr int kDateToTime = 64;
 constexpr int kStatusIndent = 27;
 constexpr int kPlayerField = 29;
 constexpr const char* kHallOfFame = " Hall of Fame";
-constexpr const char* kNoOpponent = "**";
-constexpr const char* kNeedsOpponent = "Needs an opponent !";
 constexpr const char* kLineEnd = "\r\n";
 const std::string kSingleRule(kRuleWidth, '\xC4');
 const std::string kDoubleRule(kRuleWidth, '\xCD');
@@ -36,9 +34,9 @@ constexpr Colour kBrightMagenta{"[0;35;1m"};
 
 // Blanks that pad a field. A name longer than its field gets no pad at all:
 // the next text follows it.
-struct Pad {
-  int count;
-};
+std::string pad(int count) {
+  return std::string(static_cast<std::size_t>(std::max(0, count)), ' ');
+}
 
 int length(std::string_view s) {
   return static_cast<int>(s.size());
@@ -53,10 +51,6 @@ class BulletinLines {
 
   BulletinLines& operator<<(std::string_view bytes) {
     lines_ += bytes;
-    return *this;
-  }
-  BulletinLines& operator<<(Pad pad) {
-    lines_.append(static_cast<std::size_t>(std::max(0, pad.count)), ' ');
     return *this;
   }
   BulletinLines& operator<<(Colour colour) {
@@ -77,14 +71,14 @@ std::string reportHeading(ProgramState& state, Rendering rendering) {
   const std::string& boardName = state.configuration.boardName;
   Clock& clock = state.platform.clock;
   out << " " << kLineEnd;
-  out << kBrightCyan << boardName << Pad{kBoardNameField - length(boardName)} << kAuthorCredit
+  out << kBrightCyan << boardName << pad(kBoardNameField - length(boardName)) << kAuthorCredit
       << kLineEnd;
-  out << clock.dateText() << Pad{kDateToTime} << clock.timeText() << kLineEnd;
-  out << Pad{centrePad(length(kVersionText))} << kVersionText << kLineEnd;
+  out << clock.dateText() << pad(kDateToTime) << clock.timeText() << kLineEnd;
+  out << pad(centrePad(length(kVersionText))) << kVersionText << kLineEnd;
   out << " " << kLineEnd;
-  out << Pad{kStatusIndent} << kBrightGreen << "Game Status as of " << clock.dateText() << kLineEnd;
+  out << pad(kStatusIndent) << kBrightGreen << "Game Status as of " << clock.dateText() << kLineEnd;
   out << kNormalWhite << kSingleRule << kLineEnd;
-  out << kHeadingCyan << "Game  Player One" << Pad{17} << "Player Two" << Pad{19} << "Next   Moves"
+  out << kHeadingCyan << "Game  Player One" << pad(17) << "Player Two" << pad(19) << "Next   Moves"
       << kLineEnd;
   out << kNormalWhite << kSingleRule << kLineEnd;
   return out.take();
@@ -93,11 +87,11 @@ std::string reportHeading(ProgramState& state, Rendering rendering) {
 std::string gameRow(Rendering rendering, float gameNumber, const GameFile& row) {
   // A game that waits for an opponent says so in the opponent's column.
   const std::string playerTwo =
-      row.playerTwoName == kNoOpponent ? kNeedsOpponent : row.playerTwoName;
+      row.playerTwoName == "**" ? "Needs an opponent !" : row.playerTwoName;
   BulletinLines out(rendering);
   out << kBrightWhite << pictureForm(3, gameNumber) << " ";
-  out << kBrightGreen << row.playerOneName << Pad{kPlayerField - length(row.playerOneName)};
-  out << kBrightYellow << playerTwo << Pad{kPlayerField - length(playerTwo)};
+  out << kBrightGreen << row.playerOneName << pad(kPlayerField - length(row.playerOneName));
+  out << kBrightYellow << playerTwo << pad(kPlayerField - length(playerTwo));
   out << kBrightMagenta << row.statusMarker << "    "
       << pictureForm(4, valueOfTextDouble(row.movesText)) << kLineEnd;
   return out.take();
@@ -113,8 +107,8 @@ std::string hallOfFameHeading(ProgramState& state, Rendering rendering) {
   BulletinLines out(rendering);
   const std::string& boardName = state.configuration.boardName;
   out << " " << kLineEnd << " " << kLineEnd;
-  out << Pad{centrePad(length(boardName))} << kBrightCyan << boardName << kLineEnd;
-  out << Pad{centrePad(length(kVersionText) + length(kHallOfFame))} << kVersionText << kHallOfFame
+  out << pad(centrePad(length(boardName))) << kBrightCyan << boardName << kLineEnd;
+  out << pad(centrePad(length(kVersionText) + length(kHallOfFame))) << kVersionText << kHallOfFame
       << kLineEnd;
   out << kSingleRule << kNormalWhite << kLineEnd;
   return out.take();

@@ -34,15 +34,14 @@ bool writeBulletin(ProgramState& state, Rendering rendering, const std::string& 
   table += closingRule(rendering);
   writeText(state, kBulletinChannel, table);
 
-  if (!openForReading(state, kHallOfFameChannel, kHallOfFameFile)) {
-    closeChannel(state, kBulletinChannel);
-    noteBulletinWhole(state.summary.changes, path);
-    return false;
-  }
-  writeText(state, kBulletinChannel, hallOfFameHeading(state, rendering));
+  const bool hallOfFame = openForReading(state, kHallOfFameChannel, kHallOfFameFile);
+  if (hallOfFame) writeText(state, kBulletinChannel, hallOfFameHeading(state, rendering));
   closeChannel(state, kBulletinChannel);
-  closeChannel(state, kHallOfFameChannel);
-  return true;
+  if (hallOfFame)
+    closeChannel(state, kHallOfFameChannel);
+  else
+    noteBulletinWhole(state.summary.changes, path);
+  return hallOfFame;
 }
 
 }  // namespace

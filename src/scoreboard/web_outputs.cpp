@@ -15,6 +15,16 @@ namespace jk {
 
 namespace {
 
+// Whether a path that leads to place and another path lead to the same file,
+// whether it exists yet or not (its directory and its name without regard
+// to case).
+bool sameDestination(ProgramState& state, const PathPlace& place, const std::string& other) {
+  PathPlace second;
+  if (other.empty() || !locatePath(state, other, second)) return false;
+  if (place.exists && second.exists && place.file.sameFile(second.file)) return true;
+  return place.directory.sameFile(second.directory) && sameName(place.name, second.name);
+}
+
 // The door's own files, either bulletin, and an output written before this
 // one are no place for it.
 void refuseOutput(ProgramState& state, const std::string& path, const std::string& earlier) {
