@@ -45,29 +45,24 @@ int length(std::string_view s) {
 // The bulletin's lines are put together item by item, in the order of the
 // layout (`<<` takes its items left to right, so the clock is read in that
 // order too), and handed to the host as one text.
-class BulletinLines {
- public:
-  explicit BulletinLines(Rendering rendering) : rendering_(rendering) {}
+struct BulletinLines {
+  Rendering rendering;
+  std::string lines{};
 
   BulletinLines& operator<<(std::string_view bytes) {
-    lines_ += bytes;
+    lines += bytes;
     return *this;
   }
   BulletinLines& operator<<(Colour colour) {
-    if (rendering_ == Rendering::Ansi) *this << kEsc << colour.sequence;
+    if (rendering == Rendering::Ansi) *this << kEsc << colour.sequence;
     return *this;
   }
-  std::string take() { return std::move(lines_); }
-
- private:
-  Rendering rendering_;
-  std::string lines_;
 };
 
 }  // namespace
 
 std::string reportHeading(ProgramState& state, Rendering rendering) {
-  BulletinLines out(rendering);
+  BulletinLines out{rendering};
   const std::string& boardName = state.configuration.boardName;
   Clock& clock = state.platform.clock;
   out << " " << kLineEnd;
@@ -81,37 +76,37 @@ std::string reportHeading(ProgramState& state, Rendering rendering) {
   out << kHeadingCyan << "Game  Player One" << pad(17) << "Player Two" << pad(19) << "Next   Moves"
       << kLineEnd;
   out << kNormalWhite << kSingleRule << kLineEnd;
-  return out.take();
+  return std::move(out.lines);
 }
 
 std::string gameRow(Rendering rendering, float gameNumber, const GameFile& row) {
   // A game that waits for an opponent says so in the opponent's column.
   const std::string playerTwo =
       row.playerTwoName == "**" ? "Needs an opponent !" : row.playerTwoName;
-  BulletinLines out(rendering);
+  BulletinLines out{rendering};
   out << kBrightWhite << pictureForm(3, gameNumber) << " ";
   out << kBrightGreen << row.playerOneName << pad(kPlayerField - length(row.playerOneName));
   out << kBrightYellow << playerTwo << pad(kPlayerField - length(playerTwo));
   out << kBrightMagenta << row.statusMarker << "    "
       << pictureForm(4, valueOfTextDouble(row.movesText)) << kLineEnd;
-  return out.take();
+  return std::move(out.lines);
 }
 
 std::string closingRule(Rendering rendering) {
-  BulletinLines out(rendering);
+  BulletinLines out{rendering};
   out << kNormalWhite << kDoubleRule << kLineEnd;
-  return out.take();
+  return std::move(out.lines);
 }
 
 std::string hallOfFameHeading(ProgramState& state, Rendering rendering) {
-  BulletinLines out(rendering);
+  BulletinLines out{rendering};
   const std::string& boardName = state.configuration.boardName;
   out << " " << kLineEnd << " " << kLineEnd;
   out << pad(centrePad(length(boardName))) << kBrightCyan << boardName << kLineEnd;
   out << pad(centrePad(length(kVersionText) + length(kHallOfFame))) << kVersionText << kHallOfFame
       << kLineEnd;
   out << kSingleRule << kNormalWhite << kLineEnd;
-  return out.take();
+  return std::move(out.lines);
 }
 
 }  // namespace jk
