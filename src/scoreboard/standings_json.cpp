@@ -29,10 +29,11 @@ std::string isoLocalTime(const std::string& stamp) {
 
 }  // namespace
 
-std::string standingsJson(const StandingsFacts& facts) {
+std::string standingsJson(const ProgramState& state, const std::string& stamp,
+                          const AnsiTerminal* hallOfFame) {
   Json games = Json::array();
-  for (std::size_t i = 0; i < facts.games.size(); ++i) {
-    const GameFile& row = facts.games[i];
+  for (std::size_t i = 0; i < state.games.size(); ++i) {
+    const GameFile& row = state.games[i];
     games.push_back({{"game", i + 1},
                      {"file", gameFileName(static_cast<float>(i + 1))},
                      {"playerOne", toUtf8(row.playerOneName)},
@@ -42,7 +43,7 @@ std::string standingsJson(const StandingsFacts& facts) {
                      {"moves", number(row.moveCount)}});
   }
   Json purged = Json::array();
-  for (const RunChange& taken : facts.purged) {
+  for (const RunChange& taken : state.summary.changes) {
     if (taken.kind != RunChange::Kind::kGameDeleted && taken.kind != RunChange::Kind::kGameArchived)
       continue;
     purged.push_back(
@@ -52,12 +53,20 @@ std::string standingsJson(const StandingsFacts& facts) {
          {"archivedAs", taken.kind == RunChange::Kind::kGameDeleted ? Json(nullptr)
                                                                     : Json(toUtf8(taken.target))}});
   }
-  const Json standings = {
-      {"runAt", isoLocalTime(facts.stamp)},
-      {"board", toUtf8(facts.boardName)},
-      {"gamesInPlay", std::move(games)},
-      {"purged", std::move(purged)},
-      {"hallOfFame", facts.hallOfFame ? Json(facts.hallOfFameRows) : Json(nullptr)}};
+  Json hallOfFameRows = nullptr;
+  if (hallOfFame != nullptr) {
+    hallOfFameRows = Json::array();
+    for (std::size_t r = 0; r < hallOfFame->rowCount(); ++r) {
+      std::string row = hallOfFame->rowText(r);
+      row.erase(row.find_last_not_of(' ') + 1);
+      hallOfFameRows.push_back(row);
+    }
+  }
+  const Json standings = {{"runAt", isoLocalTime(stamp)},
+                          {"board", toUtf8(state.configuration.boardName)},
+                          {"gamesInPlay", std::move(games)},
+                          {"purged", std::move(purged)},
+                          {"hallOfFame", std::move(hallOfFameRows)}};
   // Every text came through the code page 437 table, so it is valid UTF-8.
   return standings.dump(2, ' ', false, Json::error_handler_t::strict) + "\n";
 }

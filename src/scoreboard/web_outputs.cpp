@@ -74,18 +74,11 @@ void writeWebPage(ProgramState& state) {
 
 void writeStandings(ProgramState& state) {
   refuseOutput(state, state.standingsPath, state.webPagePath);
-  StandingsFacts facts{.stamp = state.platform.clock.stamp(),
-                       .boardName = state.configuration.boardName,
-                       .games = state.games,
-                       .purged = state.summary.changes};
+  const std::string stamp = state.platform.clock.stamp();
   AnsiTerminal hallOfFame;
-  facts.hallOfFame = show(state, kHallOfFameChannel, kHallOfFameFile, hallOfFame);
-  for (std::size_t r = 0; r < hallOfFame.rowCount(); ++r) {
-    std::string row = hallOfFame.rowText(r);
-    row.erase(row.find_last_not_of(' ') + 1);
-    facts.hallOfFameRows.push_back(row);
-  }
-  replaceWith(state, state.standingsPath, standingsJson(facts), "the standings");
+  const bool found = show(state, kHallOfFameChannel, kHallOfFameFile, hallOfFame);
+  replaceWith(state, state.standingsPath,
+              standingsJson(state, stamp, found ? &hallOfFame : nullptr), "the standings");
 }
 
 }  // namespace
