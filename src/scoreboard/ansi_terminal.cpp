@@ -27,12 +27,9 @@ bool blankRow(const TerminalRow& row) {
 
 bool AnsiTerminal::feed(std::string_view bytes) {
   for (char c : bytes) {
-    if (ended_) return false;
     const auto byte = static_cast<unsigned char>(c);
-    if (byte == kCtrlZ) {
-      ended_ = true;
-      return false;
-    }
+    if (byte == kCtrlZ) ended_ = true;
+    if (ended_) return false;
     // A byte that breaks a sequence off (a control, an escape that begins
     // the next one, or a byte of 128 or more) is taken as text again.
     switch (state_) {

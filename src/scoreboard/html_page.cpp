@@ -107,7 +107,6 @@ void appendRow(std::string& page, const TerminalRow& cells) {
 std::string htmlPage(const PageFacts& facts, const AnsiTerminal& bulletin) {
   std::string board = htmlText(trimmed(facts.boardName));
   std::string title = board.empty() ? "Jumpking games in play" : board;
-  std::string when = htmlText(facts.date + " " + facts.time);
 
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -125,7 +124,7 @@ std::string htmlPage(const PageFacts& facts, const AnsiTerminal& bulletin) {
 
   page += "<table class=\"sr-only\">\n<caption>Games in play";
   if (!board.empty()) page += " on " + board;
-  page += ", " + when + "</caption>\n";
+  page += ", " + htmlText(facts.date + " " + facts.time) + "</caption>\n";
   page +=
       "<thead><tr><th scope=\"col\">Game</th><th scope=\"col\">Player one</th>"
       "<th scope=\"col\">Player two</th><th scope=\"col\">Whose turn</th>"
