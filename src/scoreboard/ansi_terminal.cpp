@@ -86,7 +86,10 @@ void AnsiTerminal::text(unsigned char byte) {
       return;
     case '\n':
       pendingWrap_ = false;
-      lineFeed();
+      if (row_ < kTerminalRows)
+        ++row_;
+      else
+        scroll(1);
       return;
     case '\t':
       if (!pendingWrap_)
@@ -112,9 +115,9 @@ TerminalCell AnsiTerminal::erased() const {
 
 void AnsiTerminal::put(unsigned char character) {
   if (pendingWrap_) {
-    pendingWrap_ = false;
-    column_ = 1;
-    lineFeed();
+    // The character goes to the start of the next row, as after CR LF.
+    text('\r');
+    text('\n');
     if (ended_) return;
   }
   // A character takes the colours an erase would leave, and the rest of the
@@ -129,13 +132,6 @@ void AnsiTerminal::put(unsigned char character) {
     pendingWrap_ = true;
   else
     ++column_;
-}
-
-void AnsiTerminal::lineFeed() {
-  if (row_ < kTerminalRows)
-    ++row_;
-  else
-    scroll(1);
 }
 
 bool AnsiTerminal::scroll(std::size_t rows) {

@@ -66,7 +66,6 @@ class AnsiTerminal {
 
   void text(unsigned char byte);
   void put(unsigned char character);
-  void lineFeed();
   // Moves the screen down the picture by that many rows, the picture growing
   // with it; false, and the text ended, when that would pass the row cap.
   bool scroll(std::size_t rows);
