@@ -42,7 +42,6 @@ bool AnsiTerminal::feed(std::string_view bytes) {
           state_ = State::kSequence;
           parameters_.fill(std::nullopt);
           parameterIndex_ = 0;
-          privateOrIntermediate_ = false;
         } else if (intermediate(byte)) {
           state_ = State::kEscapeIntermediate;
         } else if (byte >= 0x30 && byte <= 0x7E) {
@@ -53,6 +52,7 @@ bool AnsiTerminal::feed(std::string_view bytes) {
         }
         break;
       case State::kSequence:
+      case State::kIgnoredSequence:
         if (byte >= '0' && byte <= '9') {
           if (parameterIndex_ < kMaxParameters) {
             std::optional<int>& value = parameters_[parameterIndex_];
@@ -61,10 +61,10 @@ bool AnsiTerminal::feed(std::string_view bytes) {
         } else if (byte == ';') {
           ++parameterIndex_;
         } else if ((byte >= 0x3A && byte <= 0x3F) || intermediate(byte)) {
-          privateOrIntermediate_ = true;  // ':' sub-parameters, '<', '=', '>', '?' modes
+          state_ = State::kIgnoredSequence;  // ':' sub-parameters, '<', '=', '>', '?' modes
         } else if (byte >= 0x40 && byte <= 0x7E) {
+          if (state_ == State::kSequence) sequence(byte);
           state_ = State::kText;
-          if (!privateOrIntermediate_) sequence(byte);
         } else {
           state_ = State::kText;
           text(byte);

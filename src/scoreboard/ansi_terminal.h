@@ -62,7 +62,9 @@ class AnsiTerminal {
   std::string rowText(std::size_t index) const;
 
  private:
-  enum class State { kText, kEscape, kEscapeIntermediate, kSequence };
+  // A sequence with a private or intermediate byte is read to its end and
+  // ignored.
+  enum class State { kText, kEscape, kEscapeIntermediate, kSequence, kIgnoredSequence };
 
   void text(unsigned char byte);
   void put(unsigned char character);
@@ -104,7 +106,6 @@ class AnsiTerminal {
   static constexpr std::size_t kMaxParameters = 16;
   std::array<std::optional<int>, kMaxParameters> parameters_{};
   std::size_t parameterIndex_ = 0;
-  bool privateOrIntermediate_ = false;
 };
 
 }  // namespace jk
