@@ -1,5 +1,6 @@
 #include "scoreboard/html_page.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -85,19 +86,17 @@ std::string whoseTurn(const GameFile& game) {
 
 void appendRow(std::string& page, const TerminalRow& cells) {
   page += "<span class=\"l\">";
-  std::size_t start = 0;
-  while (start < cells.size()) {
-    const TerminalCell& first = cells[start];
-    std::size_t end = start + 1;
-    while (end < cells.size() && cells[end].foreground == first.foreground &&
-           cells[end].background == first.background && cells[end].blink == first.blink)
-      ++end;
-    page += "<span class=\"f" + std::to_string(first.foreground) + " b" +
-            std::to_string(first.background) + (first.blink ? " k" : "") + " w" +
-            std::to_string(end - start) + "\">";
-    for (std::size_t i = start; i < end; ++i) appendHtml(page, cells[i].character);
+  for (auto run = cells.begin(); run != cells.end();) {
+    // A run goes on up to the first cell that looks otherwise.
+    const auto end = std::find_if(run, cells.end(), [&run](const TerminalCell& cell) {
+      return cell.foreground != run->foreground || cell.background != run->background ||
+             cell.blink != run->blink;
+    });
+    page += "<span class=\"f" + std::to_string(run->foreground) + " b" +
+            std::to_string(run->background) + (run->blink ? " k" : "") + " w" +
+            std::to_string(end - run) + "\">";
+    for (; run != end; ++run) appendHtml(page, run->character);
     page += "</span>";
-    start = end;
   }
   page += "</span>";
 }
