@@ -1,6 +1,7 @@
 #include "scoreboard/ansi_terminal.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "platform/code_page_437.h"
 
@@ -8,11 +9,6 @@ namespace jk {
 
 namespace {
 
-constexpr unsigned char kBell = 0x07;
-constexpr unsigned char kBackspace = 0x08;
-constexpr unsigned char kTab = 0x09;
-constexpr unsigned char kLineFeed = 0x0A;
-constexpr unsigned char kCarriageReturn = 0x0D;
 constexpr unsigned char kCtrlZ = 0x1A;
 constexpr unsigned char kEscape = 0x1B;
 constexpr int kTabWidth = 8;
@@ -22,41 +18,30 @@ constexpr int kParameterLimit = 9999;
 bool intermediate(unsigned char byte) {
   return byte >= 0x20 && byte <= 0x2F;
 }
-bool finalByte(unsigned char byte) {
-  return byte >= 0x40 && byte <= 0x7E;
+
+bool blankRow(const TerminalRow& row) {
+  return std::ranges::all_of(row, &TerminalCell::blank);
 }
 
 }  // namespace
 
-AnsiTerminal::AnsiTerminal() {
-  growTo(kTerminalRows);
-}
-
-void AnsiTerminal::growTo(std::size_t rows) {
-  if (rows_.size() < rows) rows_.resize(rows);
-}
-
 bool AnsiTerminal::feed(std::string_view bytes) {
   for (char c : bytes) {
-    if (ended_) return false;
     const auto byte = static_cast<unsigned char>(c);
-    if (byte == kCtrlZ) {
-      ended_ = true;
-      return false;
-    }
+    if (byte == kCtrlZ) ended_ = true;
+    if (ended_) return false;
+    // A byte that breaks a sequence off (a control, an escape that begins
+    // the next one, or a byte of 128 or more) is taken as text again.
     switch (state_) {
       case State::kText:
         text(byte);
         break;
       case State::kEscape:
-        if (byte == '[') {
+      case State::kEscapeIntermediate:
+        if (byte == '[' && state_ == State::kEscape) {
           state_ = State::kSequence;
-          parameters_.fill(0);
-          given_.fill(false);
-          parameterCount_ = 0;
-          privateOrIntermediate_ = false;
-        } else if (byte == kEscape) {
-          // A second escape begins the sequence anew.
+          parameters_.fill(std::nullopt);
+          parameterIndex_ = 0;
         } else if (intermediate(byte)) {
           state_ = State::kEscapeIntermediate;
         } else if (byte >= 0x30 && byte <= 0x7E) {
@@ -66,40 +51,21 @@ bool AnsiTerminal::feed(std::string_view bytes) {
           text(byte);
         }
         break;
-      case State::kEscapeIntermediate:
-        if (byte == kEscape) {
-          state_ = State::kEscape;
-        } else if (intermediate(byte)) {
-          // more of the same sequence
-        } else if (byte >= 0x30 && byte <= 0x7E) {
-          state_ = State::kText;
-        } else {
-          state_ = State::kText;
-          text(byte);
-        }
-        break;
       case State::kSequence:
+      case State::kIgnoredSequence:
         if (byte >= '0' && byte <= '9') {
-          if (parameterCount_ == 0) parameterCount_ = 1;
-          std::size_t i = parameterCount_ - 1;
-          if (i < kMaxParameters) {
-            parameters_[i] = std::min(kParameterLimit, parameters_[i] * 10 + (byte - '0'));
-            given_[i] = true;
+          if (parameterIndex_ < kMaxParameters) {
+            std::optional<int>& value = parameters_[parameterIndex_];
+            value = std::min(kParameterLimit, value.value_or(0) * 10 + (byte - '0'));
           }
         } else if (byte == ';') {
-          if (parameterCount_ == 0) parameterCount_ = 1;
-          ++parameterCount_;
-        } else if (byte >= 0x3A && byte <= 0x3F) {
-          privateOrIntermediate_ = true;  // ':' sub-parameters, '<', '=', '>', '?' modes
-        } else if (intermediate(byte)) {
-          privateOrIntermediate_ = true;
-        } else if (finalByte(byte)) {
+          ++parameterIndex_;
+        } else if ((byte >= 0x3A && byte <= 0x3F) || intermediate(byte)) {
+          state_ = State::kIgnoredSequence;  // ':' sub-parameters, '<', '=', '>', '?' modes
+        } else if (byte >= 0x40 && byte <= 0x7E) {
+          if (state_ == State::kSequence) sequence(byte);
           state_ = State::kText;
-          if (!privateOrIntermediate_) sequence(byte);
-        } else if (byte == kEscape) {
-          state_ = State::kEscape;
         } else {
-          // A control or a byte of 128 or more breaks the sequence off.
           state_ = State::kText;
           text(byte);
         }
@@ -114,23 +80,26 @@ void AnsiTerminal::text(unsigned char byte) {
     case kEscape:
       state_ = State::kEscape;
       return;
-    case kCarriageReturn:
+    case '\r':
       column_ = 1;
       pendingWrap_ = false;
       return;
-    case kLineFeed:
+    case '\n':
       pendingWrap_ = false;
-      lineFeed();
+      if (row_ < kTerminalRows)
+        ++row_;
+      else
+        scroll(1);
       return;
-    case kTab:
+    case '\t':
       if (!pendingWrap_)
         column_ = std::min(kTerminalColumns, ((column_ - 1) / kTabWidth + 1) * kTabWidth + 1);
       return;
-    case kBackspace:
+    case '\b':
       pendingWrap_ = false;
       if (column_ > 1) --column_;
       return;
-    case kBell:
+    case '\a':
       return;
     default:
       put(byte);
@@ -146,19 +115,17 @@ TerminalCell AnsiTerminal::erased() const {
 
 void AnsiTerminal::put(unsigned char character) {
   if (pendingWrap_) {
-    pendingWrap_ = false;
-    column_ = 1;
-    lineFeed();
+    // The character goes to the start of the next row, as after CR LF.
+    text('\r');
+    text('\n');
     if (ended_) return;
   }
-  TerminalCell cell;
+  // A character takes the colours an erase would leave, and the rest of the
+  // rendition on top.
+  TerminalCell cell = erased();
   cell.character = character;
-  int foreground = reverse_ ? background_ : foreground_;
-  int background = reverse_ ? foreground_ : background_;
-  if (bold_) foreground += 8;
-  if (concealed_) foreground = background;
-  cell.foreground = static_cast<unsigned char>(foreground);
-  cell.background = static_cast<unsigned char>(background);
+  if (bold_) cell.foreground += 8;
+  if (concealed_) cell.foreground = cell.background;
   cell.blink = blink_;
   screenRow(row_)[static_cast<std::size_t>(column_) - 1] = cell;
   if (column_ == kTerminalColumns)
@@ -167,75 +134,61 @@ void AnsiTerminal::put(unsigned char character) {
     ++column_;
 }
 
-void AnsiTerminal::lineFeed() {
-  if (row_ < kTerminalRows) {
-    ++row_;
-    return;
-  }
-  if (top_ + kTerminalRows + 1 > kTerminalRowCap) {
+bool AnsiTerminal::scroll(std::size_t rows) {
+  if (top_ + rows + kTerminalRows > kTerminalRowCap) {
     ended_ = true;
-    return;
+    return false;
   }
-  ++top_;
-  growTo(top_ + kTerminalRows);
-}
-
-int AnsiTerminal::parameter(std::size_t index, int otherwise) const {
-  if (index < parameterCount_ && index < kMaxParameters && given_[index]) return parameters_[index];
-  return otherwise;
+  top_ += rows;
+  rows_.resize(top_ + kTerminalRows);
+  return true;
 }
 
 void AnsiTerminal::sequence(unsigned char final) {
   // A distance of 0 moves as far as 1, as a position of 0 is the first.
-  auto distance = [this] { return std::max(1, parameter(0, 1)); };
+  const int distance = std::max(1, parameter(0, 1));
+  const int line = (row_ - 1) * kTerminalColumns;
   switch (final) {
     case 'm':
       selectGraphicRendition();
+      return;
+    case 's':
+      saved_ = {row_, column_};
+      return;
+    case 'J':
+      if (parameter(0, 0) == 2)
+        freshScreen();
+      else
+        erase(parameter(0, 0), 0, kTerminalRows * kTerminalColumns - 1);
+      return;
+    case 'K':
+      erase(parameter(0, 0), line, line + kTerminalColumns - 1);
       return;
     case 'H':
     case 'f':
       row_ = std::clamp(parameter(0, 1), 1, kTerminalRows);
       column_ = std::clamp(parameter(1, 1), 1, kTerminalColumns);
-      pendingWrap_ = false;
-      return;
+      break;
     case 'A':
-      row_ = std::max(1, row_ - distance());
-      pendingWrap_ = false;
-      return;
     case 'B':
-      row_ = std::min(kTerminalRows, row_ + distance());
-      pendingWrap_ = false;
-      return;
+      row_ = std::clamp(row_ + (final == 'A' ? -distance : distance), 1, kTerminalRows);
+      break;
     case 'C':
-      column_ = std::min(kTerminalColumns, column_ + distance());
-      pendingWrap_ = false;
-      return;
     case 'D':
-      column_ = std::max(1, column_ - distance());
-      pendingWrap_ = false;
-      return;
-    case 's':
-      savedRow_ = row_;
-      savedColumn_ = column_;
-      return;
+      column_ = std::clamp(column_ + (final == 'D' ? -distance : distance), 1, kTerminalColumns);
+      break;
     case 'u':
-      row_ = savedRow_;
-      column_ = savedColumn_;
-      pendingWrap_ = false;
-      return;
-    case 'J':
-      eraseDisplay(parameter(0, 0));
-      return;
-    case 'K':
-      eraseLine(parameter(0, 0));
-      return;
+      std::tie(row_, column_) = saved_;
+      break;
     default:
       return;  // nothing an ANSI terminal of the DOS era would do
   }
+  // Every move of the cursor leaves it where the next character goes.
+  pendingWrap_ = false;
 }
 
 void AnsiTerminal::selectGraphicRendition() {
-  std::size_t count = std::max<std::size_t>(1, std::min(parameterCount_, kMaxParameters));
+  const std::size_t count = std::min(parameterIndex_ + 1, kMaxParameters);
   for (std::size_t i = 0; i < count; ++i) {
     int value = parameter(i, 0);
     if (value == 0) {
@@ -259,54 +212,31 @@ void AnsiTerminal::selectGraphicRendition() {
   }
 }
 
-void AnsiTerminal::eraseDisplay(int how) {
-  if (how == 2) freshScreen();
-  if (how != 0 && how != 1) return;
+void AnsiTerminal::erase(int how, int first, int last) {
+  const int cursor = (row_ - 1) * kTerminalColumns + column_ - 1;
+  if (how == 0)
+    first = cursor;
+  else if (how == 1)
+    last = cursor;
+  else if (how != 2)
+    return;
   const TerminalCell blank = erased();
-  for (int r = 1; r <= kTerminalRows; ++r) {
-    if ((how == 0 && r < row_) || (how == 1 && r > row_)) continue;
-    TerminalRow& cells = screenRow(r);
-    for (int c = 1; c <= kTerminalColumns; ++c) {
-      bool erase = r != row_ || (how == 0 ? c >= column_ : c <= column_);
-      if (erase) cells[static_cast<std::size_t>(c) - 1] = blank;
-    }
-  }
-}
-
-void AnsiTerminal::eraseLine(int how) {
-  if (how > 2) return;
-  const TerminalCell blank = erased();
-  TerminalRow& cells = screenRow(row_);
-  for (int c = 1; c <= kTerminalColumns; ++c) {
-    bool erase = how == 2 || (how == 0 ? c >= column_ : c <= column_);
-    if (erase) cells[static_cast<std::size_t>(c) - 1] = blank;
-  }
+  for (int at = first; at <= last; ++at)
+    screenRow(at / kTerminalColumns + 1)[static_cast<std::size_t>(at % kTerminalColumns)] = blank;
 }
 
 void AnsiTerminal::freshScreen() {
-  std::size_t used = 0;
-  for (int r = 1; r <= kTerminalRows; ++r) {
-    const TerminalRow& cells = screenRow(r);
-    if (std::any_of(cells.begin(), cells.end(), [](const TerminalCell& c) { return !c.blank(); }))
-      used = static_cast<std::size_t>(r);
-  }
-  if (top_ + used + kTerminalRows > kTerminalRowCap) {
-    ended_ = true;
-    return;
-  }
-  top_ += used;
-  growTo(top_ + kTerminalRows);
-  const TerminalCell blank = erased();
-  for (int r = 1; r <= kTerminalRows; ++r) screenRow(r).fill(blank);
+  int used = kTerminalRows;
+  while (used > 0 && blankRow(screenRow(used))) --used;
+  if (!scroll(static_cast<std::size_t>(used))) return;
   row_ = column_ = 1;
   pendingWrap_ = false;
+  erase(2, 0, kTerminalRows * kTerminalColumns - 1);
 }
 
 std::size_t AnsiTerminal::rowCount() const {
   std::size_t count = rows_.size();
-  while (count > 0 && std::all_of(rows_[count - 1].begin(), rows_[count - 1].end(),
-                                  [](const TerminalCell& c) { return c.blank(); }))
-    --count;
+  while (count > 0 && blankRow(rows_[count - 1])) --count;
   return count;
 }
 

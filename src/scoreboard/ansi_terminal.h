@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace jk {
@@ -48,8 +50,6 @@ using TerminalRow = std::array<TerminalCell, kTerminalColumns>;
 // before is lost from the picture, and homes the cursor.
 class AnsiTerminal {
  public:
-  AnsiTerminal();
-
   // Interprets the bytes in turn; false once the text has ended (a Ctrl-Z,
   // or the row cap reached), after which bytes are ignored.
   bool feed(std::string_view bytes);
@@ -62,29 +62,34 @@ class AnsiTerminal {
   std::string rowText(std::size_t index) const;
 
  private:
-  enum class State { kText, kEscape, kEscapeIntermediate, kSequence };
+  // A sequence with a private or intermediate byte is read to its end and
+  // ignored.
+  enum class State { kText, kEscape, kEscapeIntermediate, kSequence, kIgnoredSequence };
 
   void text(unsigned char byte);
   void put(unsigned char character);
-  void lineFeed();
+  // Moves the screen down the picture by that many rows, the picture growing
+  // with it; false, and the text ended, when that would pass the row cap.
+  bool scroll(std::size_t rows);
   void sequence(unsigned char final);
   void selectGraphicRendition();
-  void eraseDisplay(int how);
-  void eraseLine(int how);
+  // Blanks the screen's cells from first to last (counted in reading order
+  // from 0) that an erase parameter takes: from the cursor on (0), up to it
+  // (1) or all of them (2).
+  void erase(int how, int first, int last);
   void freshScreen();
-  // Makes sure the whole screen is in the picture.
-  void growTo(std::size_t rows);
   TerminalRow& screenRow(int row) { return rows_[top_ + static_cast<std::size_t>(row) - 1]; }
   TerminalCell erased() const;
-  int parameter(std::size_t index, int otherwise) const;
+  int parameter(std::size_t index, int otherwise) const {
+    return parameters_[index].value_or(otherwise);
+  }
 
-  std::vector<TerminalRow> rows_;
+  std::vector<TerminalRow> rows_ = std::vector<TerminalRow>(kTerminalRows);
   std::size_t top_ = 0;  // the picture's row at the top of the screen
   int row_ = 1;          // the cursor on the screen, from 1
   int column_ = 1;
   bool pendingWrap_ = false;
-  int savedRow_ = 1;
-  int savedColumn_ = 1;
+  std::pair<int, int> saved_{1, 1};  // row and column
   bool ended_ = false;
 
   // The graphic rendition in force.
@@ -95,13 +100,12 @@ class AnsiTerminal {
   bool reverse_ = false;
   bool concealed_ = false;
 
-  // The sequence being read.
+  // The sequence being read: its parameters so far, and which one the digits
+  // go to (as many as the semicolons before them).
   State state_ = State::kText;
   static constexpr std::size_t kMaxParameters = 16;
-  std::array<int, kMaxParameters> parameters_{};
-  std::array<bool, kMaxParameters> given_{};
-  std::size_t parameterCount_ = 0;
-  bool privateOrIntermediate_ = false;
+  std::array<std::optional<int>, kMaxParameters> parameters_{};
+  std::size_t parameterIndex_ = 0;
 };
 
 }  // namespace jk

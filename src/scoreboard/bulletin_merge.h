@@ -15,10 +15,6 @@ constexpr const char* kHallOfFameFile = "JUMPKING.SCR";
 // command interpreter reads it (as it is, on POSIX).
 std::string mergeCommandLine(const CommandInterpreter& commands, const std::string& bulletinPath);
 
-// The command interpreter named by COMSPEC, or empty when the program is to
-// append the hall-of-fame text itself.
-std::string commandInterpreter(ProgramState& state);
-
 // A path that a command interpreter would read as an operator or a quote
 // cannot be handed to it; raises 64 for such a bulletin path while an
 // external interpreter does the merge.

@@ -28,12 +28,11 @@ bool isDoorFileName(std::string_view name) {
   const std::string n = foldedName(name);
   const std::string replacement =
       foldedName("." + std::string(kIndexFile) + std::string(kReplacementSuffix));
-  if (n == foldedName(kIndexFile) || n == foldedName(kHallOfFameFile) ||
-      n.rfind(replacement, 0) == 0)
-    return true;
-  // JUMPKING.001 to JUMPKING.999.
-  return n.size() == 12 && n.rfind("jumpking.", 0) == 0 &&
-         n.find_first_not_of("0123456789", 9) == std::string::npos && n.substr(9) != "000";
+  return n == foldedName(kIndexFile) || n == foldedName(kHallOfFameFile) ||
+         n.starts_with(replacement) ||
+         // JUMPKING.001 to JUMPKING.999.
+         (n.size() == 12 && n.starts_with("jumpking.") &&
+          n.find_first_not_of("0123456789", 9) == std::string::npos && n.substr(9) != "000");
 }
 
 void refuseDoorFile(ProgramState& state, const std::string& bulletinPath) {
@@ -51,13 +50,6 @@ void refuseDoorFile(ProgramState& state, const std::string& bulletinPath) {
   if (doorFile)
     raiseRunTimeError(RunTimeError{kBadFileName, "creating", bulletinPath,
                                    "bad file name: it leads to one of the door's own files"});
-}
-
-bool sameDestination(ProgramState& state, const PathPlace& place, const std::string& other) {
-  PathPlace second;
-  if (other.empty() || !locatePath(state, other, second)) return false;
-  if (place.exists && second.exists && place.file.sameFile(second.file)) return true;
-  return place.directory.sameFile(second.directory) && sameName(place.name, second.name);
 }
 
 }  // namespace jk

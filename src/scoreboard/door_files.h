@@ -3,8 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_system.h"
-
 namespace jk {
 
 struct ProgramState;
@@ -18,10 +16,5 @@ bool isDoorFileName(std::string_view name);
 // that was read, or a name above in the door's directory), by any spelling or
 // link, is a bad file name: raises 64 before anything is written to it.
 void refuseDoorFile(ProgramState& state, const std::string& bulletinPath);
-
-// Whether a path that leads to place and another path lead to the same file,
-// whether it exists yet or not (its directory and its name without regard
-// to case).
-bool sameDestination(ProgramState& state, const PathPlace& place, const std::string& other);
 
 }  // namespace jk

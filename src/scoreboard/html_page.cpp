@@ -1,6 +1,8 @@
 #include "scoreboard/html_page.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "platform/code_page_437.h"
 
@@ -19,8 +21,8 @@ constexpr const char* kNoOpponent = "**";
 // share their colours, each run exactly as many character widths wide as it
 // has cells (w1 to w80), so that the columns hold in any monospaced font,
 // even where a glyph comes from another one.
-std::string makeStyleSheet() {
-  std::string css =
+const std::string kStyleSheet = [] {
+  std::string sheet =
       "html{background:#1a1a1a;color:#ddd}"
       "body{margin:0;padding:24px;font-family:sans-serif}"
       ".screen{display:inline-block;margin:0;background:#000;padding:8px;"
@@ -34,39 +36,35 @@ std::string makeStyleSheet() {
       "@media (prefers-reduced-motion:reduce){.k{animation:none}}"
       ".sr-only{position:absolute;width:1px;height:1px;padding:0;margin:-1px;overflow:hidden;"
       "clip:rect(0,0,0,0);white-space:nowrap;border:0}";
-  for (int c = 0; c < 16; ++c) css += ".f" + std::to_string(c) + "{color:" + kPalette[c] + "}";
+  for (int c = 0; c < 16; ++c) sheet += ".f" + std::to_string(c) + "{color:" + kPalette[c] + "}";
   for (int c = 0; c < 8; ++c)
-    css += ".b" + std::to_string(c) + "{background-color:" + kPalette[c] + "}";
+    sheet += ".b" + std::to_string(c) + "{background-color:" + kPalette[c] + "}";
   for (int w = 1; w <= kTerminalColumns; ++w)
-    css += ".w" + std::to_string(w) + "{width:" + std::to_string(w) + "ch}";
-  return css;
-}
+    sheet += ".w" + std::to_string(w) + "{width:" + std::to_string(w) + "ch}";
+  return sheet;
+}();
 
-const std::string& styleSheet() {
-  static const std::string css = makeStyleSheet();
-  return css;
-}
+// The bytes that would be markup, as character references.
+constexpr std::pair<char, const char*> kReferences[] = {
+    {'<', "&lt;"}, {'>', "&gt;"}, {'&', "&amp;"}, {'"', "&quot;"}, {'\'', "&#39;"}};
 
 void appendHtml(std::string& out, unsigned char byte) {
-  switch (byte) {
-    case '<':
-      out += "&lt;";
+  for (const auto& [character, reference] : kReferences) {
+    if (byte == character) {
+      out += reference;
       return;
-    case '>':
-      out += "&gt;";
-      return;
-    case '&':
-      out += "&amp;";
-      return;
-    case '"':
-      out += "&quot;";
-      return;
-    case '\'':
-      out += "&#39;";
-      return;
-    default:
-      appendUtf8(out, glyphOf(byte));
+    }
   }
+  appendUtf8(out, glyphOf(byte));
+}
+
+// Code page 437 text as UTF-8 HTML text: every byte its glyph, and the bytes
+// of markup as character references, so that nothing a caller typed can
+// become markup.
+std::string htmlText(std::string_view bytes) {
+  std::string out;
+  for (char b : bytes) appendHtml(out, static_cast<unsigned char>(b));
+  return out;
 }
 
 std::string trimmed(const std::string& text) {
@@ -88,46 +86,32 @@ std::string whoseTurn(const GameFile& game) {
 
 void appendRow(std::string& page, const TerminalRow& cells) {
   page += "<span class=\"l\">";
-  std::size_t start = 0;
-  while (start < cells.size()) {
-    const TerminalCell& first = cells[start];
-    std::size_t end = start + 1;
-    while (end < cells.size() && cells[end].foreground == first.foreground &&
-           cells[end].background == first.background && cells[end].blink == first.blink)
-      ++end;
-    page += "<span class=\"f" + std::to_string(first.foreground) + " b" +
-            std::to_string(first.background) + (first.blink ? " k" : "") + " w" +
-            std::to_string(end - start) + "\">";
-    for (std::size_t i = start; i < end; ++i) appendHtml(page, cells[i].character);
+  for (auto run = cells.begin(); run != cells.end();) {
+    // A run goes on up to the first cell that looks otherwise.
+    const auto end = std::find_if(run, cells.end(), [&run](const TerminalCell& cell) {
+      return cell.foreground != run->foreground || cell.background != run->background ||
+             cell.blink != run->blink;
+    });
+    page += "<span class=\"f" + std::to_string(run->foreground) + " b" +
+            std::to_string(run->background) + (run->blink ? " k" : "") + " w" +
+            std::to_string(end - run) + "\">";
+    for (; run != end; ++run) appendHtml(page, run->character);
     page += "</span>";
-    start = end;
   }
   page += "</span>";
 }
 
 }  // namespace
 
-const char* paletteColour(int colour) {
-  return colour >= 0 && colour < 16 ? kPalette[colour] : kPalette[7];
-}
-
-std::string htmlText(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (char b : bytes) appendHtml(out, static_cast<unsigned char>(b));
-  return out;
-}
-
 std::string htmlPage(const PageFacts& facts, const AnsiTerminal& bulletin) {
   std::string board = htmlText(trimmed(facts.boardName));
   std::string title = board.empty() ? "Jumpking games in play" : board;
-  std::string when = htmlText(facts.date + " " + facts.time);
 
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<meta name=\"generator\" content=\"jksysop " JKSYSOP_VERSION "\">\n<title>";
-  page += title + "</title>\n<style>" + styleSheet() + "</style>\n</head>\n<body>\n<main>\n";
+  page += title + "</title>\n<style>" + kStyleSheet + "</style>\n</head>\n<body>\n<main>\n";
   page += "<h1 class=\"sr-only\">" + title + ": Jumpking draughts games</h1>\n";
 
   // Rows follow one another inside one element, with no line break between
@@ -139,7 +123,7 @@ std::string htmlPage(const PageFacts& facts, const AnsiTerminal& bulletin) {
 
   page += "<table class=\"sr-only\">\n<caption>Games in play";
   if (!board.empty()) page += " on " + board;
-  page += ", " + when + "</caption>\n";
+  page += ", " + htmlText(facts.date + " " + facts.time) + "</caption>\n";
   page +=
       "<thead><tr><th scope=\"col\">Game</th><th scope=\"col\">Player one</th>"
       "<th scope=\"col\">Player two</th><th scope=\"col\">Whose turn</th>"

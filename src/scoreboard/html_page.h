@@ -1,22 +1,12 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "database/game_files.h"
 #include "scoreboard/ansi_terminal.h"
 
 namespace jk {
-
-// The 16 PC colours of the VGA palette by their ANSI numbers (as in
-// TerminalCell), as CSS writes them: "#AA0000" for 1, red.
-const char* paletteColour(int colour);
-
-// Code page 437 text as UTF-8 HTML text: every byte its glyph, and <, >, &
-// and both quotes as character references, so that nothing a caller typed can
-// become markup.
-std::string htmlText(std::string_view bytes);
 
 // What the page says beside the picture.
 struct PageFacts {

@@ -10,172 +10,103 @@ namespace jk {
 namespace {
 
 constexpr int kRuleWidth = 78;
-constexpr char kSingleRule = '\xC4';
-constexpr char kDoubleRule = '\xCD';
 constexpr int kBoardNameField = 58;
 constexpr int kDateToTime = 64;
 constexpr int kStatusIndent = 27;
 constexpr int kPlayerField = 29;
 constexpr const char* kHallOfFame = " Hall of Fame";
-constexpr const char* kNoOpponent = "**";
-constexpr const char* kNeedsOpponent = "Needs an opponent !";
+constexpr const char* kLineEnd = "\r\n";
+const std::string kSingleRule(kRuleWidth, '\xC4');
+const std::string kDoubleRule(kRuleWidth, '\xCD');
 
-// The colour sequences, each written as one literal after the escape byte.
-constexpr const char* kBrightCyan = "[0;36;1m";
-constexpr const char* kNormalWhite = "[0;37m";
-constexpr const char* kBrightWhite = "[0;37;1m";
-constexpr const char* kBrightGreen = "[0;32;1m";
-constexpr const char* kHeadingCyan = "[50;36m";
-constexpr const char* kBrightYellow = "[0;33;1m";
-constexpr const char* kBrightMagenta = "[0;35;1m";
-
-// The bulletin's lines are put together item by item, each ended by CR LF:
-// the bytes of the layout in their order, handed to the host as one text.
-class BulletinLines {
- public:
-  explicit BulletinLines(Rendering rendering) : rendering_(rendering) {}
-
-  void text(std::string_view bytes) { lines_ += bytes; }
-  // A name longer than its field gets no pad at all: the next text follows it.
-  void spaces(int count) { lines_.append(static_cast<std::size_t>(std::max(0, count)), ' '); }
-  void number(int positions, double n) { lines_ += pictureForm(positions, n); }
-  void rule(char byte) { lines_.append(kRuleWidth, byte); }
-  // In the colour rendering, the escape byte and a sequence (with any text that
-  // is written joined to it); nothing in the plain one.
-  void colour(std::string_view sequence) {
-    if (rendering_ != Rendering::Ansi) return;
-    std::string escape(kEsc);
-    escape += sequence;
-    text(escape);
-  }
-  void end() { lines_ += "\r\n"; }
-  std::string take() { return std::move(lines_); }
-
- private:
-  Rendering rendering_;
-  std::string lines_;
+// A colour sequence: in the colour rendering the escape byte and the
+// sequence, joined to any text that follows; nothing in the plain one.
+struct Colour {
+  const char* sequence;
 };
+constexpr Colour kBrightCyan{"[0;36;1m"};
+constexpr Colour kNormalWhite{"[0;37m"};
+constexpr Colour kBrightWhite{"[0;37;1m"};
+constexpr Colour kBrightGreen{"[0;32;1m"};
+constexpr Colour kHeadingCyan{"[50;36m"};
+constexpr Colour kBrightYellow{"[0;33;1m"};
+constexpr Colour kBrightMagenta{"[0;35;1m"};
 
-int length(const std::string& s) {
+// Blanks that pad a field. A name longer than its field gets no pad at all:
+// the next text follows it.
+std::string pad(int count) {
+  return std::string(static_cast<std::size_t>(std::max(0, count)), ' ');
+}
+
+int length(std::string_view s) {
   return static_cast<int>(s.size());
 }
+
+// The bulletin's lines are put together item by item, in the order of the
+// layout (`<<` takes its items left to right, so the clock is read in that
+// order too), and handed to the host as one text.
+struct BulletinLines {
+  Rendering rendering;
+  std::string lines{};
+
+  BulletinLines& operator<<(std::string_view bytes) {
+    lines += bytes;
+    return *this;
+  }
+  BulletinLines& operator<<(Colour colour) {
+    if (rendering == Rendering::Ansi) *this << kEsc << colour.sequence;
+    return *this;
+  }
+};
 
 }  // namespace
 
 std::string reportHeading(ProgramState& state, Rendering rendering) {
-  BulletinLines out(rendering);
+  BulletinLines out{rendering};
   const std::string& boardName = state.configuration.boardName;
   Clock& clock = state.platform.clock;
-
-  out.text(" ");
-  out.end();
-
-  out.colour(kBrightCyan);
-  out.text(boardName);
-  out.spaces(kBoardNameField - length(boardName));
-  out.text(kAuthorCredit);
-  out.end();
-
-  out.text(clock.dateText());
-  out.spaces(kDateToTime);
-  out.text(clock.timeText());
-  out.end();
-
-  out.spaces(centrePad(length(std::string(kVersionText))));
-  out.text(std::string(kVersionText));
-  out.end();
-
-  out.text(" ");
-  out.end();
-
-  out.spaces(kStatusIndent);
-  out.colour(kBrightGreen);
-  out.text("Game Status as of ");
-  out.text(clock.dateText());
-  out.end();
-
-  out.colour(kNormalWhite);
-  out.rule(kSingleRule);
-  out.end();
-
-  out.colour(kHeadingCyan);
-  out.text("Game  Player One");
-  out.spaces(17);
-  out.text("Player Two");
-  out.spaces(19);
-  out.text("Next   Moves");
-  out.end();
-
-  out.colour(kNormalWhite);
-  out.rule(kSingleRule);
-  out.end();
-  return out.take();
+  out << " " << kLineEnd;
+  out << kBrightCyan << boardName << pad(kBoardNameField - length(boardName)) << kAuthorCredit
+      << kLineEnd;
+  out << clock.dateText() << pad(kDateToTime) << clock.timeText() << kLineEnd;
+  out << pad(centrePad(length(kVersionText))) << kVersionText << kLineEnd;
+  out << " " << kLineEnd;
+  out << pad(kStatusIndent) << kBrightGreen << "Game Status as of " << clock.dateText() << kLineEnd;
+  out << kNormalWhite << kSingleRule << kLineEnd;
+  out << kHeadingCyan << "Game  Player One" << pad(17) << "Player Two" << pad(19) << "Next   Moves"
+      << kLineEnd;
+  out << kNormalWhite << kSingleRule << kLineEnd;
+  return std::move(out.lines);
 }
 
-std::string gameRow([[maybe_unused]] ProgramState& state, Rendering rendering, float gameNumber,
-                    const GameFile& row) {
-  BulletinLines out(rendering);
-  out.colour(kBrightWhite);
-  out.number(3, gameNumber);
-  out.text(" ");
-
-  out.colour(kBrightGreen);
-  out.text(row.playerOneName);
-  out.spaces(kPlayerField - length(row.playerOneName));
-
-  int playerTwoWidth;
-  if (row.playerTwoName == kNoOpponent) {
-    if (rendering == Rendering::Ansi)
-      out.text(std::string(kEsc) + kBrightYellow + kNeedsOpponent);
-    else
-      out.text(kNeedsOpponent);
-    playerTwoWidth = length(kNeedsOpponent);
-  } else {
-    out.colour(kBrightYellow);
-    out.text(row.playerTwoName);
-    playerTwoWidth = length(row.playerTwoName);
-  }
-  out.spaces(kPlayerField - playerTwoWidth);
-
-  out.colour(kBrightMagenta);
-  out.text(row.statusMarker);
-  out.text("    ");
-  out.number(4, valueOfTextDouble(row.movesText));
-  out.end();
-  return out.take();
+std::string gameRow(Rendering rendering, float gameNumber, const GameFile& row) {
+  // A game that waits for an opponent says so in the opponent's column.
+  const std::string playerTwo =
+      row.playerTwoName == "**" ? "Needs an opponent !" : row.playerTwoName;
+  BulletinLines out{rendering};
+  out << kBrightWhite << pictureForm(3, gameNumber) << " ";
+  out << kBrightGreen << row.playerOneName << pad(kPlayerField - length(row.playerOneName));
+  out << kBrightYellow << playerTwo << pad(kPlayerField - length(playerTwo));
+  out << kBrightMagenta << row.statusMarker << "    "
+      << pictureForm(4, valueOfTextDouble(row.movesText)) << kLineEnd;
+  return std::move(out.lines);
 }
 
-std::string closingRule([[maybe_unused]] ProgramState& state, Rendering rendering) {
-  BulletinLines out(rendering);
-  out.colour(kNormalWhite);
-  out.rule(kDoubleRule);
-  out.end();
-  return out.take();
+std::string closingRule(Rendering rendering) {
+  BulletinLines out{rendering};
+  out << kNormalWhite << kDoubleRule << kLineEnd;
+  return std::move(out.lines);
 }
 
 std::string hallOfFameHeading(ProgramState& state, Rendering rendering) {
-  BulletinLines out(rendering);
+  BulletinLines out{rendering};
   const std::string& boardName = state.configuration.boardName;
-
-  out.text(" ");
-  out.end();
-  out.text(" ");
-  out.end();
-
-  out.spaces(centrePad(length(boardName)));
-  out.colour(kBrightCyan);
-  out.text(boardName);
-  out.end();
-
-  out.spaces(centrePad(length(std::string(kVersionText)) + length(kHallOfFame)));
-  out.text(std::string(kVersionText));
-  out.text(kHallOfFame);
-  out.end();
-
-  out.rule(kSingleRule);
-  out.colour(kNormalWhite);
-  out.end();
-  return out.take();
+  out << " " << kLineEnd << " " << kLineEnd;
+  out << pad(centrePad(length(boardName))) << kBrightCyan << boardName << kLineEnd;
+  out << pad(centrePad(length(kVersionText) + length(kHallOfFame))) << kVersionText << kHallOfFame
+      << kLineEnd;
+  out << kSingleRule << kNormalWhite << kLineEnd;
+  return std::move(out.lines);
 }
 
 }  // namespace jk

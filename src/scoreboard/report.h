@@ -19,10 +19,9 @@ constexpr const char* kAuthorCredit = "Utility by Arlen Voss";
 // "Game Status as of" line and the table heading between two rules.
 std::string reportHeading(ProgramState& state, Rendering rendering);
 // The row of one kept game under its new game number.
-std::string gameRow(ProgramState& state, Rendering rendering, float gameNumber,
-                    const GameFile& row);
+std::string gameRow(Rendering rendering, float gameNumber, const GameFile& row);
 // The double rule that closes the table.
-std::string closingRule(ProgramState& state, Rendering rendering);
+std::string closingRule(Rendering rendering);
 // The lines that introduce the door's hall-of-fame text.
 std::string hallOfFameHeading(ProgramState& state, Rendering rendering);
 

@@ -112,8 +112,8 @@ TEST_F(ReportTest, AnsiHallOfFameHeadingColoursTheBoardNameAndResetsAfterTheRule
 }
 
 TEST_F(ReportTest, ClosingRuleIsTheDoubleRule) {
-  EXPECT_EQ(closingRule(state, Rendering::Plain), kDouble + kCrLf);
-  EXPECT_EQ(closingRule(state, Rendering::Ansi), kEsc + "[0;37m" + kDouble + kCrLf);
+  EXPECT_EQ(closingRule(Rendering::Plain), kDouble + kCrLf);
+  EXPECT_EQ(closingRule(Rendering::Ansi), kEsc + "[0;37m" + kDouble + kCrLf);
 }
 
 struct RowCase {
@@ -170,19 +170,18 @@ TEST_F(ReportTest, PlainGameRowsKeepTheirColumns) {
   };
   for (const RowCase& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(gameRow(state, Rendering::Plain, c.game, c.row), c.plain + kCrLf);
+    EXPECT_EQ(gameRow(Rendering::Plain, c.game, c.row), c.plain + kCrLf);
   }
   // A typical row fills 73 columns of the 80.
-  EXPECT_EQ(gameRow(state, Rendering::Plain, cases[0].game, cases[0].row).size(),
-            73u + kCrLf.size());
+  EXPECT_EQ(gameRow(Rendering::Plain, cases[0].game, cases[0].row).size(), 73u + kCrLf.size());
 }
 
 TEST_F(ReportTest, AnsiGameRowColoursEachColumn) {
-  EXPECT_EQ(gameRow(state, Rendering::Ansi, 3, GameFile{"Carol", "**", "---", "", "", " 0"}),
+  EXPECT_EQ(gameRow(Rendering::Ansi, 3, GameFile{"Carol", "**", "---", "", "", " 0"}),
             kEsc + "[0;37;1m  3 " + kEsc + "[0;32;1mCarol" + blanks(24) + kEsc +
                 "[0;33;1mNeeds an opponent !" + blanks(10) + kEsc + "[0;35;1m---    " + "   0" +
                 kCrLf);
-  EXPECT_EQ(gameRow(state, Rendering::Ansi, 1, GameFile{"Ann", "Bob", "", "", "", " 12"}),
+  EXPECT_EQ(gameRow(Rendering::Ansi, 1, GameFile{"Ann", "Bob", "", "", "", " 12"}),
             kEsc + "[0;37;1m  1 " + kEsc + "[0;32;1mAnn" + blanks(26) + kEsc + "[0;33;1mBob" +
                 blanks(26) + kEsc + "[0;35;1m    " + "  12" + kCrLf);
 }

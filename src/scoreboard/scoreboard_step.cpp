@@ -29,49 +29,40 @@ bool writeBulletin(ProgramState& state, Rendering rendering, const std::string& 
   std::string table;
   for (std::size_t k = 0; k < state.games.size(); ++k) {
     state.platform.screen.print(".");
-    table += gameRow(state, rendering, static_cast<float>(k + 1), state.games[k]);
+    table += gameRow(rendering, static_cast<float>(k + 1), state.games[k]);
   }
-  table += closingRule(state, rendering);
+  table += closingRule(rendering);
   writeText(state, kBulletinChannel, table);
 
-  if (!openForReading(state, kHallOfFameChannel, kHallOfFameFile)) {
-    closeChannel(state, kBulletinChannel);
-    noteBulletinWhole(state.summary.changes, path);
-    return false;
-  }
-  writeText(state, kBulletinChannel, hallOfFameHeading(state, rendering));
+  const bool hallOfFame = openForReading(state, kHallOfFameChannel, kHallOfFameFile);
+  if (hallOfFame) writeText(state, kBulletinChannel, hallOfFameHeading(state, rendering));
   closeChannel(state, kBulletinChannel);
-  closeChannel(state, kHallOfFameChannel);
-  return true;
+  if (hallOfFame)
+    closeChannel(state, kHallOfFameChannel);
+  else
+    noteBulletinWhole(state.summary.changes, path);
+  return hallOfFame;
 }
 
 }  // namespace
 
 void writeScoreboards(ProgramState& state) {
-  const Configuration& configuration = state.configuration;
-
-  state.platform.screen.print("Please wait while I update the scoreboard");
-  state.platform.screen.setColour(kGrey);
-  state.platform.screen.print(" .");
-
-  if (writeBulletin(state, Rendering::Plain, configuration.plainBulletinPath)) {
-    state.platform.screen.endLine();
-    mergeBulletin(state, configuration.plainBulletinPath);
-    noteBulletinWhole(state.summary.changes, configuration.plainBulletinPath);
-    state.platform.screen.endLine();
-    state.platform.screen.endLine();
+  Screen& screen = state.platform.screen;
+  screen.print("Please wait while I update the scoreboard");
+  screen.setColour(kGrey);
+  screen.print(" .");
+  for (Rendering rendering : {Rendering::Plain, Rendering::Ansi}) {
+    const std::string& path = rendering == Rendering::Plain ? state.configuration.plainBulletinPath
+                                                            : state.configuration.ansiBulletinPath;
+    if (writeBulletin(state, rendering, path)) {
+      screen.endLine();
+      mergeBulletin(state, path);
+      noteBulletinWhole(state.summary.changes, path);
+      screen.endLine();
+      screen.endLine();
+    }
   }
-
-  if (writeBulletin(state, Rendering::Ansi, configuration.ansiBulletinPath)) {
-    state.platform.screen.endLine();
-    mergeBulletin(state, configuration.ansiBulletinPath);
-    noteBulletinWhole(state.summary.changes, configuration.ansiBulletinPath);
-    state.platform.screen.endLine();
-    state.platform.screen.endLine();
-    state.platform.screen.endLine();
-  } else {
-    state.platform.screen.endLine();
-  }
+  screen.endLine();
   writeWebOutputs(state);
 }
 

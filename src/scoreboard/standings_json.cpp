@@ -29,45 +29,44 @@ std::string isoLocalTime(const std::string& stamp) {
 
 }  // namespace
 
-std::string standingsJson(const StandingsFacts& facts) {
-  Json standings = Json::object();
-  standings["runAt"] = isoLocalTime(facts.stamp);
-  standings["board"] = toUtf8(facts.boardName);
-
+std::string standingsJson(const ProgramState& state, const std::string& stamp,
+                          const AnsiTerminal* hallOfFame) {
   Json games = Json::array();
-  for (std::size_t i = 0; i < facts.games.size(); ++i) {
-    const GameFile& row = facts.games[i];
-    Json game = Json::object();
-    game["game"] = i + 1;
-    game["file"] = gameFileName(static_cast<float>(i + 1));
-    game["playerOne"] = toUtf8(row.playerOneName);
-    game["playerTwo"] = toUtf8(row.playerTwoName);
-    game["statusCode"] = number(row.statusCode);
-    game["marker"] = toUtf8(row.statusMarker);
-    game["moves"] = number(row.moveCount);
-    games.push_back(std::move(game));
+  for (std::size_t i = 0; i < state.games.size(); ++i) {
+    const GameFile& row = state.games[i];
+    games.push_back({{"game", i + 1},
+                     {"file", gameFileName(static_cast<float>(i + 1))},
+                     {"playerOne", toUtf8(row.playerOneName)},
+                     {"playerTwo", toUtf8(row.playerTwoName)},
+                     {"statusCode", number(row.statusCode)},
+                     {"marker", toUtf8(row.statusMarker)},
+                     {"moves", number(row.moveCount)}});
   }
-  standings["gamesInPlay"] = std::move(games);
-
   Json purged = Json::array();
-  for (const RunChange& taken : facts.purged) {
+  for (const RunChange& taken : state.summary.changes) {
     if (taken.kind != RunChange::Kind::kGameDeleted && taken.kind != RunChange::Kind::kGameArchived)
       continue;
-    Json game = Json::object();
-    game["file"] = toUtf8(taken.file);
-    game["playerOne"] = toUtf8(taken.playerOne);
-    game["playerTwo"] = toUtf8(taken.playerTwo);
-    game["archivedAs"] =
-        taken.kind == RunChange::Kind::kGameDeleted ? Json(nullptr) : Json(toUtf8(taken.target));
-    purged.push_back(std::move(game));
+    purged.push_back(
+        {{"file", toUtf8(taken.file)},
+         {"playerOne", toUtf8(taken.playerOne)},
+         {"playerTwo", toUtf8(taken.playerTwo)},
+         {"archivedAs", taken.kind == RunChange::Kind::kGameDeleted ? Json(nullptr)
+                                                                    : Json(toUtf8(taken.target))}});
   }
-  standings["purged"] = std::move(purged);
-
-  if (facts.hallOfFame)
-    standings["hallOfFame"] = facts.hallOfFameRows;
-  else
-    standings["hallOfFame"] = nullptr;
-
+  Json hallOfFameRows = nullptr;
+  if (hallOfFame != nullptr) {
+    hallOfFameRows = Json::array();
+    for (std::size_t r = 0; r < hallOfFame->rowCount(); ++r) {
+      std::string row = hallOfFame->rowText(r);
+      row.erase(row.find_last_not_of(' ') + 1);
+      hallOfFameRows.push_back(row);
+    }
+  }
+  const Json standings = {{"runAt", isoLocalTime(stamp)},
+                          {"board", toUtf8(state.configuration.boardName)},
+                          {"gamesInPlay", std::move(games)},
+                          {"purged", std::move(purged)},
+                          {"hallOfFame", std::move(hallOfFameRows)}};
   // Every text came through the code page 437 table, so it is valid UTF-8.
   return standings.dump(2, ' ', false, Json::error_handler_t::strict) + "\n";
 }

@@ -1,6 +1,7 @@
 #include "scoreboard/web_outputs.h"
 
 #include <string>
+#include <utility>
 
 #include "database/program_state.h"
 #include "records/files.h"
@@ -14,22 +15,30 @@ namespace jk {
 
 namespace {
 
+// Whether a path that leads to place and another path lead to the same file,
+// whether it exists yet or not (its directory and its name without regard
+// to case).
+bool sameDestination(ProgramState& state, const PathPlace& place, const std::string& other) {
+  PathPlace second;
+  if (other.empty() || !locatePath(state, other, second)) return false;
+  if (place.exists && second.exists && place.file.sameFile(second.file)) return true;
+  return place.directory.sameFile(second.directory) && sameName(place.name, second.name);
+}
+
 // The door's own files, either bulletin, and an output written before this
 // one are no place for it.
 void refuseOutput(ProgramState& state, const std::string& path, const std::string& earlier) {
   refuseDoorFile(state, path);
   PathPlace place;
   if (!locatePath(state, path, place)) return;  // the open says what is wrong
-  const Configuration& configuration = state.configuration;
-  const char* leadsTo = nullptr;
-  if (sameDestination(state, place, configuration.plainBulletinPath) ||
-      sameDestination(state, place, configuration.ansiBulletinPath))
-    leadsTo = "a bulletin";
-  else if (sameDestination(state, place, earlier))
-    leadsTo = "the web page";
-  if (leadsTo != nullptr)
-    raiseRunTimeError(RunTimeError{kBadFileName, "creating", path,
-                                   std::string("bad file name: it leads to ") + leadsTo});
+  const std::pair<const std::string&, const char*> others[] = {
+      {state.configuration.plainBulletinPath, "a bulletin"},
+      {state.configuration.ansiBulletinPath, "a bulletin"},
+      {earlier, "the web page"}};
+  for (const auto& [other, leadsTo] : others)
+    if (sameDestination(state, place, other))
+      raiseRunTimeError(RunTimeError{kBadFileName, "creating", path,
+                                     std::string("bad file name: it leads to ") + leadsTo});
 }
 
 // Feeds a file to a terminal; false when the file is not there.
@@ -53,35 +62,23 @@ void replaceWith(ProgramState& state, const std::string& path, const std::string
 }
 
 void writeWebPage(ProgramState& state) {
-  const std::string& path = state.webPagePath;
-  refuseOutput(state, path, "");
+  refuseOutput(state, state.webPagePath, "");
   AnsiTerminal bulletin;
   show(state, kBulletinChannel, state.configuration.ansiBulletinPath, bulletin);
-  PageFacts facts;
-  facts.boardName = state.configuration.boardName;
-  facts.date = state.platform.clock.dateText();
-  facts.time = state.platform.clock.timeText();
-  facts.games = state.games;
-  replaceWith(state, path, htmlPage(facts, bulletin), "the web page");
+  const PageFacts facts{.boardName = state.configuration.boardName,
+                        .date = state.platform.clock.dateText(),
+                        .time = state.platform.clock.timeText(),
+                        .games = state.games};
+  replaceWith(state, state.webPagePath, htmlPage(facts, bulletin), "the web page");
 }
 
 void writeStandings(ProgramState& state) {
-  const std::string& path = state.standingsPath;
-  refuseOutput(state, path, state.webPagePath);
-  StandingsFacts facts;
-  facts.stamp = state.platform.clock.stamp();
-  facts.boardName = state.configuration.boardName;
-  facts.games = state.games;
-  facts.purged = state.summary.changes;
+  refuseOutput(state, state.standingsPath, state.webPagePath);
+  const std::string stamp = state.platform.clock.stamp();
   AnsiTerminal hallOfFame;
-  facts.hallOfFame = show(state, kHallOfFameChannel, kHallOfFameFile, hallOfFame);
-  const std::size_t rows = hallOfFame.rowCount();
-  for (std::size_t r = 0; r < rows; ++r) {
-    std::string row = hallOfFame.rowText(r);
-    row.erase(row.find_last_not_of(' ') + 1);
-    facts.hallOfFameRows.push_back(row);
-  }
-  replaceWith(state, path, standingsJson(facts), "the standings");
+  const bool found = show(state, kHallOfFameChannel, kHallOfFameFile, hallOfFame);
+  replaceWith(state, state.standingsPath,
+              standingsJson(state, stamp, found ? &hallOfFame : nullptr), "the standings");
 }
 
 }  // namespace

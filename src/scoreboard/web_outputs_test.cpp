@@ -52,8 +52,8 @@ TEST(HtmlPage, RunsOfCellsKeepTheirColoursAndWidthsAndEveryByteIsText) {
   EXPECT_NE(page.find("@media (prefers-reduced-motion:reduce){.k{animation:none}}"),
             std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
-  EXPECT_EQ(page.find("http"), std::string::npos);  // nothing loaded from elsewhere
-  EXPECT_STREQ(paletteColour(3), "#AA5500");        // the PC's brown, not dark yellow
+  EXPECT_EQ(page.find("http"), std::string::npos);                // nothing loaded from elsewhere
+  EXPECT_NE(page.find(".f3{color:#AA5500}"), std::string::npos);  // the PC's brown, not dark yellow
 
   facts.boardName = "  ";
   EXPECT_NE(htmlPage(facts, bulletin).find("<title>Jumpking games in play</title>"),
