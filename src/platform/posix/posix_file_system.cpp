@@ -98,6 +98,10 @@ HostError trustedLink(const std::string& holder, const struct stat& st) {
   return hostOk();
 }
 
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool isAbsolute(const std::string& path) {
   return !path.empty() && path[0] == '/';
 }
@@ -110,28 +114,109 @@ std::string linkTarget(const std::string& link) {
   return std::string(buffer.data(), static_cast<std::size_t>(n));
 }
 
+// The names a path is made of, in order, without the empty ones.
+std::vector<std::string> namesIn(const std::string& path) {
+  std::vector<std::string> names;
+  for (std::size_t from = 0; from < path.size();) {
+    const std::size_t stop = std::min(path.find('/', from), path.size());
+    if (stop > from) names.push_back(path.substr(from, stop - from));
+    from = stop + 1;
+  }
+  return names;
+}
+
+// The superuser's rule for links: a symbolic link met while resolving any
+// path the run acts on is followed only when it belongs to root or to the
+// owner of the directory that holds it; any other is refused (70). Every
+// way this host resolves a path applies it: locating (each directory as it
+// is found, each final link as it is followed), the one opener, and the
+// one finder of the entry a deletion, move, rename or copy search acts on.
+//
+// Where a judged path ends: the file it leads to, through a final link too.
+struct Judged {
+  bool reached = false;    // the path leads to something that is there
+  bool finalLink = false;  // its last name is a symbolic link
+  struct stat file {};
+};
+
+// Judges the link at link (its lstat in st) in the directory holder, then
+// the links of its target.
+HostError judgeLink(const std::string& holder, const std::string& link, const struct stat& st,
+                    int& linksLeft, Judged* end);
+
+// Judges every link that resolving path meets, its last name included;
+// end, when given, tells where it ended. What is missing is left for the
+// operation to report.
+HostError judgePath(const std::string& path, int& linksLeft, Judged* end) {
+  std::vector<std::string> names = namesIn(path);
+  std::erase(names, ".");
+  // The path as walked so far; a link in it has been judged, so the kernel
+  // may follow it from here on.
+  std::string at = isAbsolute(path) ? "/" : "";
+  if (names.empty() && end) {
+    end->finalLink = false;
+    end->reached = ::stat(at.empty() ? "." : at.c_str(), &end->file) == 0;
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const bool last = i + 1 == names.size();
+    std::string next = joined(at, names[i]);
+    struct stat st;
+    if (::lstat(next.c_str(), &st) != 0) {
+      if (end) end->reached = false;
+      return hostOk();
+    }
+    if (S_ISLNK(st.st_mode)) {
+      Judged target;
+      if (auto e = judgeLink(at, next, st, linksLeft, last ? &target : nullptr)) return e;
+      if (last && end) {
+        *end = target;
+        end->finalLink = true;
+      }
+    } else if (last && end) {
+      end->reached = true;
+      end->finalLink = false;
+      end->file = st;
+    }
+    at = std::move(next);
+  }
+  return hostOk();
+}
+
+HostError judgeLink(const std::string& holder, const std::string& link, const struct stat& st,
+                    int& linksLeft, Judged* end) {
+  if (--linksLeft < 0) return hostErrorOf(ELOOP);
+  if (auto e = trustedLink(holder, st)) return e;
+  std::string target = linkTarget(link);
+  // A link that cannot be read leads nowhere: the operation fails on its own.
+  if (target.empty()) return hostOk();
+  if (!isAbsolute(target)) target = joined(holder, target);
+  return judgePath(target, linksLeft, end);
+}
+
+// Whether the file opened through path's final link is the one a judgement
+// of path reaches: a link changed since it was judged proves nothing.
+bool reachedBy(const std::string& path, Judged judged, const struct stat& opened) {
+  // A file made by the open itself, behind a link that led nowhere, is
+  // judged now that it is there.
+  int linksLeft = kLinksFollowed;
+  if (!judged.reached && judgePath(path, linksLeft, &judged)) return false;
+  return judged.reached && sameFile(judged.file, opened);
+}
+
 // "." and ".." taken lexically, as DOS does: ".." at the top stays there.
 std::string normalisedBelowRoot(const std::string& rest) {
   std::vector<std::string> kept;
-  bool directoryOnly = !rest.empty() && rest.back() == '/';
-  std::size_t at = 0;
-  while (at <= rest.size()) {
-    std::size_t end = rest.find('/', at);
-    if (end == std::string::npos) end = rest.size();
-    std::string component = rest.substr(at, end - at);
-    at = end + 1;
-    if (component == ".." && end == rest.size()) directoryOnly = true;
-    if (component == "." && end == rest.size()) directoryOnly = true;
-    if (component.empty() || component == ".") continue;
-    if (component == "..") {
-      if (!kept.empty()) kept.pop_back();
-      continue;
-    }
-    kept.push_back(std::move(component));
+  for (std::string& name : namesIn(rest)) {
+    if (name == ".." && !kept.empty())
+      kept.pop_back();
+    else if (name != "." && name != "..")
+      kept.push_back(std::move(name));
   }
   std::string path;
-  for (const std::string& component : kept) path += (path.empty() ? "" : "/") + component;
-  if (directoryOnly && !path.empty()) path += '/';
+  for (const std::string& name : kept) path += (path.empty() ? "" : "/") + name;
+  // What ends in a separator, "." or ".." names a directory.
+  const std::string last = namePartOf(rest);
+  if (!path.empty() && (last.empty() || last == "." || last == "..")) path += '/';
   return path;
 }
 
@@ -301,27 +386,19 @@ HostError PosixFileSystem::hostPathOf(const std::string& dosPath, std::string& h
   std::string path = dosPath;
   std::replace(path.begin(), path.end(), '\\', '/');
   fixedPrefix = 0;
-  unsigned char first = static_cast<unsigned char>(path[0]);
-  if (path.size() >= 2 && path[1] == ':' &&
-      ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) {
-    char letter = static_cast<char>(first & ~0x20);
+  const char letter = static_cast<char>(path[0] & ~0x20);
+  if (path.size() >= 2 && path[1] == ':' && letter >= 'A' && letter <= 'Z') {
     std::string setting = std::string("JKSYSOP_DRIVE_") + letter;
     std::optional<std::string> root = environment_.get(setting);
     if (!root || root->empty())
       return hostFailure(
           HostErrorKind::PathNotFound,
           std::string("drive ") + letter + ": has no host directory (" + setting + " is not set)");
-    std::string rest = path.substr(2);
     std::string base = *root;
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     fixedPrefix = base.size();
     // The drive's current directory is its root, and nothing climbs above it.
-    bool named = !rest.empty();
-    rest = normalisedBelowRoot(rest);
-    if (rest.empty())
-      path = named ? joined(base, "") : base;
-    else
-      path = joined(base, rest);
+    path = path.size() == 2 ? base : joined(base, normalisedBelowRoot(path.substr(2)));
   }
   if (path.size() >= PATH_MAX) return hostErrorOf(HostErrorKind::BadFileName, ENAMETOOLONG);
   hostPath = std::move(path);
@@ -354,13 +431,7 @@ HostError PosixFileSystem::locateHostPath(const std::string& path, std::size_t f
   int linksLeft = kLinksFollowed;
   if (superuser_ && !directory.empty())
     if (auto e = judgePath(directory, linksLeft, nullptr)) return e;
-  std::size_t at = directory.size();
-  while (at < directoryPart.size()) {
-    std::size_t end = directoryPart.find('/', at);
-    if (end == std::string::npos) end = directoryPart.size();
-    std::string component = directoryPart.substr(at, end - at);
-    at = end + 1;
-    if (component.empty()) continue;
+  for (const std::string& component : namesIn(directoryPart.substr(directory.size()))) {
     std::string base = directory.empty() ? "." : directory;
     const bool dots = component == "." || component == "..";
     std::string found = dots ? component : findName(base, component);
@@ -602,69 +673,6 @@ HostError PosixFileSystem::followFinalLinks(Place& place) {
   }
 }
 
-HostError PosixFileSystem::judgeLink(const std::string& holder, const std::string& link,
-                                     const struct stat& st, int& linksLeft, Judged* end) const {
-  if (--linksLeft < 0) return hostErrorOf(ELOOP);
-  if (auto e = trustedLink(holder, st)) return e;
-  std::string target = linkTarget(link);
-  // A link that cannot be read leads nowhere: the operation fails on its own.
-  if (target.empty()) return hostOk();
-  if (!isAbsolute(target)) target = joined(holder, target);
-  return judgePath(target, linksLeft, end);
-}
-
-HostError PosixFileSystem::judgePath(const std::string& path, int& linksLeft, Judged* end) const {
-  std::vector<std::string> names;
-  std::size_t from = 0;
-  while (from <= path.size()) {
-    std::size_t stop = path.find('/', from);
-    if (stop == std::string::npos) stop = path.size();
-    if (stop > from && path.compare(from, stop - from, ".") != 0)
-      names.push_back(path.substr(from, stop - from));
-    from = stop + 1;
-  }
-  // The path as walked so far; a link in it has been judged, so the kernel
-  // may follow it from here on.
-  std::string at = isAbsolute(path) ? "/" : "";
-  if (names.empty() && end) {
-    end->finalLink = false;
-    end->reached = ::stat(at.empty() ? "." : at.c_str(), &end->file) == 0;
-  }
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const bool last = i + 1 == names.size();
-    std::string next = joined(at, names[i]);
-    struct stat st;
-    if (::lstat(next.c_str(), &st) != 0) {
-      if (end) end->reached = false;
-      return hostOk();
-    }
-    if (S_ISLNK(st.st_mode)) {
-      Judged target;
-      if (auto e = judgeLink(at, next, st, linksLeft, last ? &target : nullptr)) return e;
-      if (last && end) {
-        *end = target;
-        end->finalLink = true;
-      }
-    } else if (last && end) {
-      end->reached = true;
-      end->finalLink = false;
-      end->file = st;
-    }
-    at = std::move(next);
-  }
-  return hostOk();
-}
-
-bool PosixFileSystem::reachedBy(const std::string& path, Judged judged,
-                                const struct stat& opened) const {
-  // A file made by the open itself, behind a link that led nowhere, is
-  // judged now that it is there.
-  int linksLeft = kLinksFollowed;
-  if (!judged.reached && judgePath(path, linksLeft, &judged)) return false;
-  return judged.reached && judged.file.st_dev == opened.st_dev &&
-         judged.file.st_ino == opened.st_ino;
-}
-
 HostError PosixFileSystem::spelledPath(const std::string& dosPath, std::string& hostPath) {
   std::size_t fixed = 0;
   if (auto e = hostPathOf(dosPath, hostPath, fixed)) return e;
@@ -732,7 +740,7 @@ void PosixFileSystem::removeLeftovers(const std::string& directory, const std::s
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat held;
-    bool same = ::fstat(fd, &held) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino;
+    bool same = ::fstat(fd, &held) == 0 && sameFile(held, st);
     bool inUse = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     if (same && !inUse) ::unlink(path.c_str());
     ::close(fd);
@@ -954,8 +962,7 @@ HostError PosixFileSystem::changeDirectory(const std::string& hostPath) {
   }
   struct stat here;
   if (superuser_ && judged.finalLink &&
-      (::stat(".", &here) != 0 || !judged.reached || here.st_dev != judged.file.st_dev ||
-       here.st_ino != judged.file.st_ino))
+      (::stat(".", &here) != 0 || !judged.reached || !sameFile(here, judged.file)))
     return hostFailure(HostErrorKind::PermissionDenied,
                        "symbolic link changed while it was followed");
   listings_.clear();
@@ -1086,8 +1093,7 @@ HostError PosixFileSystem::renameFile(const std::string& oldPath, const std::str
     for (const std::string& name : variantsOf(to.directory, to.name, Look::kListing)) {
       struct stat st;
       if (::lstat(joined(to.directory, name).c_str(), &st) != 0) continue;
-      if (st.st_dev != fromStat.st_dev || st.st_ino != fromStat.st_ino)
-        return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
+      if (!sameFile(st, fromStat)) return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
     }
   }
   int err = renameWithoutReplacing(source, destination);
@@ -1246,14 +1252,11 @@ HostError PosixFileSystem::findCopy(const std::string& path, const FileIdentity&
     struct stat cs;
     // The size first: most earlier games of the same number differ in it.
     if (::lstat(candidate.c_str(), &cs) != 0 || !S_ISREG(cs.st_mode) || cs.st_size != st.st_size ||
-        (cs.st_dev == st.st_dev && cs.st_ino == st.st_ino) ||
-        (cs.st_uid != ::geteuid() && cs.st_uid != st.st_uid))
+        sameFile(cs, st) || (cs.st_uid != ::geteuid() && cs.st_uid != st.st_uid))
       continue;
     Descriptor copy(openToRead(candidate));
     struct stat held;
-    if (copy.fd < 0 || ::fstat(copy.fd, &held) != 0 || held.st_dev != cs.st_dev ||
-        held.st_ino != cs.st_ino)
-      continue;
+    if (copy.fd < 0 || ::fstat(copy.fd, &held) != 0 || !sameFile(held, cs)) continue;
     int readErr = 0;
     if (sameBytes(in.fd, copy.fd, st.st_size, readErr)) {
       copyName = name;
@@ -1280,9 +1283,7 @@ HostError PosixFileSystem::moveLinkAcross(const std::string& source, const struc
   // The new link is on the disk before the original goes, and the original
   // goes only if it is still the link that was copied.
   flushDirectory(parentOf(destination));
-  const auto same = [&](const struct stat& now) {
-    return now.st_dev == link.st_dev && now.st_ino == link.st_ino;
-  };
+  const auto same = [&](const struct stat& now) { return sameFile(now, link); };
   return removeOriginal(source, destination, same, "changed while it was moved");
 }
 

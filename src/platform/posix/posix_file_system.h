@@ -121,30 +121,6 @@ class PosixFileSystem : public FileSystem {
   // found case-insensitively, every link judged as the superuser.
   HostError followFinalLinks(Place& place);
 
-  // The superuser's rule for links: a symbolic link met while resolving any
-  // path the run acts on is followed only when it belongs to root or to the
-  // owner of the directory that holds it; any other is refused (70). Every
-  // way this host resolves a path applies it: locating (each directory as it
-  // is found, each final link as it is followed), the one opener, and the
-  // one finder of the entry a deletion, move, rename or copy search acts on.
-  //
-  // Where a judged path ends: the file it leads to, through a final link too.
-  struct Judged {
-    bool reached = false;    // the path leads to something that is there
-    bool finalLink = false;  // its last name is a symbolic link
-    struct stat file {};
-  };
-  // Judges every link that resolving path meets, its last name included;
-  // end, when given, tells where it ended. What is missing is left for the
-  // operation to report.
-  HostError judgePath(const std::string& path, int& linksLeft, Judged* end) const;
-  // Judges the link at link (its lstat in st) in the directory holder, then
-  // the links of its target.
-  HostError judgeLink(const std::string& holder, const std::string& link, const struct stat& st,
-                      int& linksLeft, Judged* end) const;
-  // Whether the file opened through path's final link is the one a judgement
-  // of path reaches: a link changed since it was judged proves nothing.
-  bool reachedBy(const std::string& path, Judged judged, const struct stat& opened) const;
   // The host path of a DOS path as spelled, its directories judged.
   HostError spelledPath(const std::string& dosPath, std::string& hostPath);
   // The entry that a deletion, move or rename acts on, as spelled, else its
