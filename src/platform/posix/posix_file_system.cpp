@@ -33,19 +33,22 @@ std::string joined(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
-std::string parentOf(const std::string& path) {
-  auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 // The directory part of a host path, as the listings key it ("" for the
 // current directory).
 std::string directoryPartOf(const std::string& path) {
   auto slash = path.rfind('/');
   if (slash == std::string::npos) return {};
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A directory as the system calls name it: "." for the current one.
+std::string holderOf(const std::string& directory) {
+  return directory.empty() ? "." : directory;
+}
+
+// The directory that holds what path names.
+std::string parentOf(const std::string& path) {
+  return holderOf(directoryPartOf(path));
 }
 
 std::string namePartOf(const std::string& path) {
@@ -58,10 +61,9 @@ std::string namePartOf(const std::string& path) {
 HostError missing(const std::string& path, int hostErrno) {
   if (hostErrno != ENOENT) return hostErrorOf(hostErrno);
   struct stat st;
-  std::string parent = parentOf(path);
-  if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+  if (::stat(parentOf(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
     return hostErrorOf(HostErrorKind::PathNotFound, ENOENT);
-  return hostErrorOf(HostErrorKind::FileNotFound, ENOENT);
+  return hostErrorOf(ENOENT);
 }
 
 // Whether path names an entry, a link that leads nowhere included.
@@ -92,7 +94,7 @@ HostError notRegularFile() {
 // or to the owner of the directory that holds it.
 HostError trustedLink(const std::string& holder, const struct stat& st) {
   struct stat directory;
-  if (::stat(holder.empty() ? "." : holder.c_str(), &directory) != 0) return hostErrorOf(errno);
+  if (::stat(holderOf(holder).c_str(), &directory) != 0) return hostErrorOf(errno);
   if (st.st_uid != 0 && st.st_uid != directory.st_uid)
     return hostFailure(HostErrorKind::PermissionDenied, "symbolic link owned by another account");
   return hostOk();
@@ -155,7 +157,7 @@ HostError judgePath(const std::string& path, int& linksLeft, Judged* end) {
   std::string at = isAbsolute(path) ? "/" : "";
   if (names.empty() && end) {
     end->finalLink = false;
-    end->reached = ::stat(at.empty() ? "." : at.c_str(), &end->file) == 0;
+    end->reached = ::stat(holderOf(at).c_str(), &end->file) == 0;
   }
   for (std::size_t i = 0; i < names.size(); ++i) {
     const bool last = i + 1 == names.size();
@@ -242,7 +244,6 @@ int renameWithoutReplacing(const std::string& from, const std::string& to) {
 // directory gone or one that holds no files (/proc), which is the target's
 // path not found; never a source gone.
 HostError newNameFailure(int err) {
-  if (err == EEXIST) return hostErrorOf(HostErrorKind::FileAlreadyExists, err);
   if (err == ENOENT || err == ENOTDIR) return hostErrorOf(HostErrorKind::PathNotFound, err);
   return hostErrorOf(err);
 }
@@ -253,7 +254,7 @@ HostError newNameFailure(int err) {
 // keeps its owners to itself (EPERM) leaves it root's.
 int giveToDirectoryOwner(int fd, const std::string& directory) {
   struct stat st;
-  if (::stat(directory.empty() ? "." : directory.c_str(), &st) != 0) return errno;
+  if (::stat(holderOf(directory).c_str(), &st) != 0) return errno;
   if (::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) return errno;
   return 0;
 }
@@ -277,7 +278,6 @@ HostError moveFailure(const std::string& source, int err) {
   struct stat st;
   if ((err == ENOENT || err == ENOTDIR) && ::lstat(source.c_str(), &st) == 0)
     return hostErrorOf(HostErrorKind::PathNotFound, err);
-  if (err == ENOENT) return hostErrorOf(HostErrorKind::FileNotFound, err);
   return hostErrorOf(err);
 }
 
@@ -432,9 +432,8 @@ HostError PosixFileSystem::locateHostPath(const std::string& path, std::size_t f
   if (superuser_ && !directory.empty())
     if (auto e = judgePath(directory, linksLeft, nullptr)) return e;
   for (const std::string& component : namesIn(directoryPart.substr(directory.size()))) {
-    std::string base = directory.empty() ? "." : directory;
     const bool dots = component == "." || component == "..";
-    std::string found = dots ? component : findName(base, component);
+    std::string found = dots ? component : findName(holderOf(directory), component);
     if (found.empty()) return hostErrorOf(HostErrorKind::PathNotFound, ENOENT);
     std::string next = joined(directory, found);
     struct stat st;
@@ -444,7 +443,7 @@ HostError PosixFileSystem::locateHostPath(const std::string& path, std::size_t f
   }
   place.directory = directory;
   if (!place.name.empty() && !directoryOnly)
-    place.existing = findName(directory.empty() ? "." : directory, place.name, nameKnownMissing);
+    place.existing = findName(holderOf(directory), place.name, nameKnownMissing);
   return hostOk();
 }
 
@@ -460,7 +459,7 @@ std::string PosixFileSystem::findName(const std::string& directory, const std::s
 
 std::vector<std::string> PosixFileSystem::variantsOf(const std::string& directory,
                                                      const std::string& name, Look look) {
-  const std::string key = directory.empty() ? "." : directory;
+  const std::string key = holderOf(directory);
   const std::string folds = foldedName(name);
   const bool fresh = listings_.count(key) == 0;
   Listing* listing = listingOf(key);
@@ -482,7 +481,7 @@ std::vector<std::string> PosixFileSystem::variantsOf(const std::string& director
 }
 
 void PosixFileSystem::listAsMade(const std::string& directory, const std::string& name) {
-  auto it = listings_.find(directory.empty() ? "." : directory);
+  auto it = listings_.find(holderOf(directory));
   if (it == listings_.end()) return;
   it->second.byFolded[foldedName(name)].insert(name);
   it->second.missed.erase(foldedName(name));
@@ -494,7 +493,7 @@ void PosixFileSystem::renamed(const std::string& from, const Place& to) {
 }
 
 void PosixFileSystem::listAsGone(const std::string& directory, const std::string& name) {
-  auto it = listings_.find(directory.empty() ? "." : directory);
+  auto it = listings_.find(holderOf(directory));
   if (it == listings_.end()) return;
   auto f = it->second.byFolded.find(foldedName(name));
   if (f == it->second.byFolded.end()) return;
@@ -619,8 +618,7 @@ HostError PosixFileSystem::openMatching(const std::string& path, int flags, bool
   }
   if (!create) {
     // A directory whose listing was read is there: the name alone is missing.
-    if (listings_.count(place.directory.empty() ? "." : place.directory) != 0)
-      return hostErrorOf(HostErrorKind::FileNotFound, ENOENT);
+    if (listings_.count(holderOf(place.directory)) != 0) return hostErrorOf(ENOENT);
     return missing(place.spelledPath(), ENOENT);
   }
   // Created exclusively, so it is known to be new; a name made meanwhile (or a
@@ -696,20 +694,6 @@ HostError PosixFileSystem::findEntry(const std::string& dosPath, std::string& en
   return hostOk();
 }
 
-HostError PosixFileSystem::linkedFile(const std::string& link, struct stat& file) const {
-  Judged end;
-  int linksLeft = kLinksFollowed;
-  if (superuser_) {
-    if (auto e = judgePath(link, linksLeft, &end)) return e;
-    if (end.reached) file = end.file;
-  } else {
-    end.reached = ::stat(link.c_str(), &file) == 0;
-  }
-  if (!end.reached || !S_ISREG(file.st_mode))
-    return hostFailure(HostErrorKind::FileNotFound, "not an ordinary file");
-  return hostOk();
-}
-
 void PosixFileSystem::removeLeftovers(const std::string& directory, const std::string& baseName,
                                       uid_t owner) {
   const std::string base = foldedName(replacementNameOf(baseName));
@@ -754,7 +738,7 @@ PosixFileSystem::NewFile::~NewFile() {
 
 HostError PosixFileSystem::createNewFile(const std::string& directory, const std::string& baseName,
                                          uid_t owner, NewFile& made) {
-  const std::string holder = directory.empty() ? "." : directory;
+  const std::string holder = holderOf(directory);
   removeLeftovers(holder, baseName, owner);
   // A name no one else can have planted: created exclusively, so never
   // through a link.
@@ -843,8 +827,7 @@ HostError PosixFileSystem::openToReplace(const std::string& path, FileHandle& ha
   uid_t owner = exists ? st.st_uid : ::geteuid();
   if (!exists && superuser_) {
     struct stat holder;
-    if (::stat(place.directory.empty() ? "." : place.directory.c_str(), &holder) != 0)
-      return hostErrorOf(errno);
+    if (::stat(holderOf(place.directory).c_str(), &holder) != 0) return hostErrorOf(errno);
     owner = holder.st_uid;
   }
   auto made = std::make_unique<NewFile>();
@@ -1011,7 +994,7 @@ HostError PosixFileSystem::locatePath(const std::string& path, PathPlace& result
   if (auto e = followFinalLinks(place)) return e;
   result = PathPlace{};
   struct stat st;
-  const std::string directory = place.directory.empty() ? "." : place.directory;
+  const std::string directory = holderOf(place.directory);
   if (::stat(directory.c_str(), &st) == 0) result.directory = identityOf(st);
   if (char* whole = ::realpath(directory.c_str(), nullptr)) {
     result.directoryName = whole;
@@ -1042,12 +1025,18 @@ HostError PosixFileSystem::findFileEntry(const std::string& dosPath, const FileI
                                          struct stat& file) {
   if (auto e = findEntry(dosPath, entry, st)) return e;
   // A Game file that is a link was read through it: the file it leads to is
-  // what must be unchanged; the link itself is what is acted on.
-  file = st;
-  if (S_ISLNK(st.st_mode))
-    if (auto e = linkedFile(entry, file)) return e;
+  // what must be unchanged (the link judged on the way); the link itself is
+  // what is acted on.
+  Judged end{true, false, st};
+  int linksLeft = kLinksFollowed;
+  if (S_ISLNK(st.st_mode) && superuser_) {
+    if (auto e = judgePath(entry, linksLeft, &end)) return e;
+  } else if (S_ISLNK(st.st_mode)) {
+    end.reached = ::stat(entry.c_str(), &end.file) == 0;
+  }
+  file = end.file;
   // Only ordinary files are found by the directory search.
-  if (!S_ISREG(file.st_mode))
+  if (!end.reached || !S_ISREG(file.st_mode))
     return hostFailure(HostErrorKind::FileNotFound, "not an ordinary file");
   // Another program may have written or replaced it since it was read: what
   // was judged finished is no longer what is there.
@@ -1076,32 +1065,28 @@ HostError PosixFileSystem::renameFile(const std::string& oldPath, const std::str
   // replaces; its other spellings are looked up in the directory listing.
   Place to;
   if (auto e = locate(newPath, to, true)) return e;
-  if (to.name.empty()) return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
+  if (to.name.empty()) return hostErrorOf(EEXIST);
   std::string destination = to.spelledPath();
 
   // The old name as spelled is tried by the rename itself; only a miss needs
   // the search. A rename follows no link at the name: one there is renamed as
   // it is.
-  auto findSource = [&](struct stat& st) { return findEntry(oldPath, source, st); };
   struct stat fromStat;
-  if (!to.existing.empty())
-    if (auto e = findSource(fromStat)) return e;
-
-  // Taken in any case of its letters, unless only by the file being renamed
-  // (a new spelling of the same name).
   if (!to.existing.empty()) {
+    if (auto e = findEntry(oldPath, source, fromStat)) return e;
+    // Taken in any case of its letters, unless only by the file being renamed
+    // (a new spelling of the same name).
     for (const std::string& name : variantsOf(to.directory, to.name, Look::kListing)) {
       struct stat st;
-      if (::lstat(joined(to.directory, name).c_str(), &st) != 0) continue;
-      if (!sameFile(st, fromStat)) return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
+      if (::lstat(joined(to.directory, name).c_str(), &st) == 0 && !sameFile(st, fromStat))
+        return hostErrorOf(EEXIST);
     }
   }
   int err = renameWithoutReplacing(source, destination);
   if (err == ENOENT) {
-    if (auto e = findSource(fromStat)) return e;
+    if (auto e = findEntry(oldPath, source, fromStat)) return e;
     err = renameWithoutReplacing(source, destination);
   }
-  if (err == EEXIST) return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
   if (err != 0) return missing(source, err);
   renamed(source, to);
   return hostOk();
@@ -1115,19 +1100,16 @@ HostError PosixFileSystem::moveFile(const std::string& path, const FileIdentity&
   struct stat st;
   struct stat file;
   if (auto e = findFileEntry(path, expected, true, source, st, file)) return e;
-  const bool link = S_ISLNK(st.st_mode);
 
   Place to;
   if (auto e = locate(toPath, to, true)) return e;
-  if (to.name.empty() || !to.existing.empty())
-    return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
+  if (to.name.empty() || !to.existing.empty()) return hostErrorOf(EEXIST);
   const std::string destination = to.spelledPath();
-  int err = renameWithoutReplacing(source, destination);
-  if (err == EEXIST) return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
-  if (err == EXDEV && link) {
-    if (auto e = moveLinkAcross(source, st, destination)) return e;
-  } else if (err == EXDEV) {
-    if (auto e = copyThenDelete(source, st, destination, to.directory)) return e;
+  const int err = renameWithoutReplacing(source, destination);
+  if (err == EXDEV) {
+    if (auto e = S_ISLNK(st.st_mode) ? moveLinkAcross(source, st, destination)
+                                     : copyThenDelete(source, st, destination, to.directory))
+      return e;
   } else if (err != 0) {
     return moveFailure(source, err);
   }
@@ -1229,7 +1211,7 @@ HostError PosixFileSystem::findCopy(const std::string& path, const FileIdentity&
   if (S_ISLNK(st.st_mode)) return hostOk();
   Place where;
   if (auto e = locate(directory + "/.", where, true, true)) return e;
-  const std::string holder = where.directory.empty() ? "." : where.directory;
+  const std::string holder = holderOf(where.directory);
   struct stat directoryStat;
   if (::stat(holder.c_str(), &directoryStat) != 0 || !S_ISDIR(directoryStat.st_mode))
     return hostErrorOf(HostErrorKind::PathNotFound, ENOENT);

@@ -134,9 +134,6 @@ class PosixFileSystem : public FileSystem {
   // all find their file through it.
   HostError findFileEntry(const std::string& dosPath, const FileIdentity& expected, bool toChange,
                           std::string& entry, struct stat& st, struct stat& file);
-  // The file that an entry which is a link leads to (a Game file read through
-  // it), the link judged; one that leads to no ordinary file is not found.
-  HostError linkedFile(const std::string& link, struct stat& file) const;
   // A link moved to another file system: made again there with the same
   // target (a failure there is the target's: 76 for a directory gone or one
   // that holds no files), flushed, then removed here.
