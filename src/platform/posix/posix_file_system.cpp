@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/posix/posix_errors.h"
@@ -54,6 +55,12 @@ std::string parentOf(const std::string& path) {
 std::string namePartOf(const std::string& path) {
   auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file beside a target that a replacement is written to, before its
+// unique part.
+std::string replacementNameOf(const std::string& targetName) {
+  return "." + targetName + std::string(kReplacementSuffix);
 }
 
 // A failure of a name in path: when it is missing, the file's (53) if its
@@ -359,13 +366,6 @@ PosixFileSystem::~PosixFileSystem() {
   if (lock_ >= 0) ::close(lock_);
 }
 
-std::string PosixFileSystem::replacementNameOf(const std::string& targetName) {
-  std::string name = ".";
-  name += targetName;
-  name += kReplacementSuffix;
-  return name;
-}
-
 HostError PosixFileSystem::hostPathOf(const std::string& dosPath, std::string& hostPath,
                                       std::size_t& fixedPrefix) const {
   if (dosPath.empty()) return hostFailure(HostErrorKind::BadFileName, "empty file name");
@@ -404,14 +404,12 @@ HostError PosixFileSystem::locate(const std::string& dosPath, Place& place, bool
 HostError PosixFileSystem::locateHostPath(const std::string& path, std::size_t fixed, Place& place,
                                           bool nameKnownMissing, bool directoryOnly) {
   place = Place{};
-  auto slash = path.rfind('/');
-  std::string directoryPart =
-      slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  place.name = slash == std::string::npos ? path : path.substr(slash + 1);
+  place.name = namePartOf(path);
+  const std::string directoryPart = path.substr(0, path.size() - place.name.size());
 
   // The drive's own directory is taken as it is; each component after it is
   // found case-insensitively.
-  std::string directory = directoryPart.substr(0, std::min(fixed, directoryPart.size()));
+  std::string directory = directoryPart.substr(0, fixed);
   if (directory.empty() && !directoryPart.empty() && directoryPart[0] == '/')
     directory.assign(1, '/');
   // As the superuser, each directory is judged before anything is looked for
@@ -689,11 +687,10 @@ void PosixFileSystem::removeLeftovers(const std::string& directory, const std::s
   if (!d) return;
   std::vector<std::string> victims;
   while (dirent* entry = ::readdir(d)) {
-    std::string name = foldedName(entry->d_name);
-    bool plain = name == base;
-    bool unique = name.size() == base.size() + 1 + kUniquePart &&
-                  name.compare(0, base.size() + 1, base + "-") == 0;
-    if (plain || unique) victims.emplace_back(entry->d_name);
+    const std::string name = foldedName(entry->d_name);
+    if (name == base ||
+        (name.size() == base.size() + 1 + kUniquePart && name.starts_with(base + "-")))
+      victims.emplace_back(entry->d_name);
   }
   ::closedir(d);
   for (const std::string& name : victims) {
@@ -709,19 +706,13 @@ void PosixFileSystem::removeLeftovers(const std::string& directory, const std::s
       continue;
     // A run still writing it holds its lock (a killed one's went with it);
     // where the file system has no locks, the name alone decides.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd < 0) continue;
     struct stat held;
-    bool same = ::fstat(fd, &held) == 0 && sameFile(held, st);
-    bool inUse = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    bool same = ::fstat(file.fd, &held) == 0 && sameFile(held, st);
+    bool inUse = ::flock(file.fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     if (same && !inUse) ::unlink(path.c_str());
-    ::close(fd);
   }
-}
-
-PosixFileSystem::NewFile::~NewFile() {
-  if (fd >= 0) ::close(fd);
-  if (lock >= 0) ::close(lock);
 }
 
 HostError PosixFileSystem::createNewFile(const std::string& directory, const std::string& baseName,
@@ -732,28 +723,24 @@ HostError PosixFileSystem::createNewFile(const std::string& directory, const std
   // through a link.
   const std::string pattern =
       joined(directory, replacementNameOf(baseName) + "-" + std::string(kUniquePart, 'X'));
-  std::string temporary;
   int fd = retryOnEintr([&] {
-    temporary = pattern;
-    return ::mkostemp(temporary.data(), O_CLOEXEC);
+    made.temporary = pattern;
+    return ::mkostemp(made.temporary.data(), O_CLOEXEC);
   });
   if (fd < 0) return newNameFailure(errno);
   // Held until the file has its name, against a sweep by another run; a file
   // system without locks does without it.
   (void)::flock(fd, LOCK_EX | LOCK_NB);
-  made.lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  made.lock.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   made.fd = fd;
-  made.temporary = temporary;
   made.directory = holder;
   step("created");
   return hostOk();
 }
 
 void PosixFileSystem::dropNewFile(NewFile& made) {
-  if (made.fd >= 0) ::close(made.fd);
-  made.fd = -1;
-  if (made.lock >= 0) ::close(made.lock);
-  made.lock = -1;
+  made.reset();
+  made.lock.reset();
   if (!made.temporary.empty()) ::unlink(made.temporary.c_str());
   made.temporary.clear();
 }
@@ -765,9 +752,7 @@ HostError PosixFileSystem::nameNewFile(NewFile& made, const std::string& target,
   if (!failure) step("flushed");
   if (!failure && check) failure = check();
   if (!failure) {
-    int fd = made.fd;
-    made.fd = -1;
-    if (::close(fd) != 0 && errno != EINTR) failure = hostErrorOf(errno);
+    if (::close(std::exchange(made.fd, -1)) != 0 && errno != EINTR) failure = hostErrorOf(errno);
   }
   if (!failure) {
     int err = 0;
@@ -783,8 +768,7 @@ HostError PosixFileSystem::nameNewFile(NewFile& made, const std::string& target,
   }
   made.temporary.clear();
   made.named = true;
-  if (made.lock >= 0) ::close(made.lock);
-  made.lock = -1;
+  made.lock.reset();
   step("named");
   // The name is on the disk before anything that counts on it happens.
   const int err = flushDirectory(made.directory);

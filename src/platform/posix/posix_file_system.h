@@ -12,6 +12,7 @@
 
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/posix/posix_errors.h"
 
 namespace jk {
 
@@ -55,10 +56,6 @@ class PosixFileSystem : public FileSystem {
   void observeSteps(std::function<void(const std::string& step)> observer) {
     steps_ = std::move(observer);
   }
-
-  // The file beside a target that a replacement is written to, before its
-  // unique part.
-  static std::string replacementNameOf(const std::string& targetName);
 
  private:
   HostError openToReplace(const std::string& path, FileHandle& handle);
@@ -142,18 +139,13 @@ class PosixFileSystem : public FileSystem {
   // A file the program makes, open under its temporary name in its target's
   // directory, held with an exclusive lock that tells a later run it is in
   // use. Going out of scope closes it and leaves the file, as a kill would.
-  struct NewFile {
-    int fd = -1;
+  struct NewFile : Descriptor {
     // A second descriptor of the same open file, which keeps the lock from
     // the close of the first until the file has its name.
-    int lock = -1;
+    Descriptor lock;
     std::string temporary;  // empty once the file has its name
     std::string directory;  // "." for the current one
     bool named = false;
-    NewFile() = default;
-    NewFile(const NewFile&) = delete;
-    NewFile& operator=(const NewFile&) = delete;
-    ~NewFile();
   };
   // Creates "." + baseName + ".new-" + a unique part in directory,
   // exclusively and never through a link, readable and writable by this
