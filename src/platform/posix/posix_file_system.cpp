@@ -202,13 +202,18 @@ HostError judgeLink(const std::string& holder, const std::string& link, const st
   return judgePath(target, linksLeft, end);
 }
 
+// The same with the kernel's whole budget of links.
+HostError judgePath(const std::string& path, Judged* end) {
+  int linksLeft = kLinksFollowed;
+  return judgePath(path, linksLeft, end);
+}
+
 // Whether the file opened through path's final link is the one a judgement
 // of path reaches: a link changed since it was judged proves nothing.
 bool reachedBy(const std::string& path, Judged judged, const struct stat& opened) {
   // A file made by the open itself, behind a link that led nowhere, is
   // judged now that it is there.
-  int linksLeft = kLinksFollowed;
-  if (!judged.reached && judgePath(path, linksLeft, &judged)) return false;
+  if (!judged.reached && judgePath(path, &judged)) return false;
   return judged.reached && sameFile(judged.file, opened);
 }
 
@@ -363,7 +368,6 @@ PosixFileSystem::PosixFileSystem(const Environment& environment, bool superuser)
 
 PosixFileSystem::~PosixFileSystem() {
   while (!open_.empty()) discard(open_.begin()->first);
-  if (lock_ >= 0) ::close(lock_);
 }
 
 HostError PosixFileSystem::hostPathOf(const std::string& dosPath, std::string& hostPath,
@@ -510,13 +514,11 @@ HostError PosixFileSystem::openExisting(const std::string& path, int flags, bool
   // As the superuser the directories on the way are judged first and the name
   // is opened without following a link, so that only a link there costs a
   // judgement of its own; a write judges the whole path before it looks.
-  int linksLeft = kLinksFollowed;
   Judged judged;
   bool judgedWhole = false;
   if (superuser_) {
     judgedWhole = writing;
-    if (auto e = judgePath(writing ? path : directoryPartOf(path), linksLeft,
-                           writing ? &judged : nullptr))
+    if (auto e = judgePath(writing ? path : directoryPartOf(path), writing ? &judged : nullptr))
       return e;
   }
   if (writing) {
@@ -535,8 +537,7 @@ HostError PosixFileSystem::openExisting(const std::string& path, int flags, bool
     });
     if (fd >= 0 || errno != ELOOP || follow || attempt == 2) break;
     // A link at the name: judged before it is followed.
-    linksLeft = kLinksFollowed;
-    if (auto e = judgePath(path, linksLeft, &judged)) return e;
+    if (auto e = judgePath(path, &judged)) return e;
     judgedWhole = true;
   }
   if (fd < 0) {
@@ -660,9 +661,8 @@ HostError PosixFileSystem::followFinalLinks(Place& place) {
 HostError PosixFileSystem::spelledPath(const std::string& dosPath, std::string& hostPath) {
   std::size_t fixed = 0;
   if (auto e = hostPathOf(dosPath, hostPath, fixed)) return e;
-  int linksLeft = kLinksFollowed;
   if (superuser_)
-    if (auto e = judgePath(directoryPartOf(hostPath), linksLeft, nullptr)) return e;
+    if (auto e = judgePath(directoryPartOf(hostPath), nullptr)) return e;
   return hostOk();
 }
 
@@ -906,10 +906,9 @@ HostError PosixFileSystem::changeDirectory(const std::string& hostPath) {
   // The sysop's own argument, yet a link on the way to it that another
   // account planted is refused to the superuser as in any other path: the
   // door's directory decides where every later name leads.
-  int linksLeft = kLinksFollowed;
   Judged judged;
   if (superuser_)
-    if (auto e = judgePath(hostPath, linksLeft, &judged)) return e;
+    if (auto e = judgePath(hostPath, &judged)) return e;
   if (::chdir(hostPath.c_str()) != 0) {
     int err = errno;
     return hostErrorOf(
@@ -925,11 +924,10 @@ HostError PosixFileSystem::changeDirectory(const std::string& hostPath) {
 }
 
 HostError PosixFileSystem::lockDirectory() {
-  int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return hostErrorOf(errno);
-  if (retryOnEintr([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
-    int err = errno;
-    ::close(fd);
+  Descriptor directory(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.fd < 0) return hostErrorOf(errno);
+  if (retryOnEintr([&] { return ::flock(directory.fd, LOCK_EX | LOCK_NB); }) != 0) {
+    const int err = errno;
     if (err == EWOULDBLOCK)
       return hostFailure(HostErrorKind::LockHeld, "another jksysop run holds the door directory");
     // A file system without locks (some network ones) must not stop the
@@ -937,20 +935,19 @@ HostError PosixFileSystem::lockDirectory() {
     if (err == ENOLCK || err == EINVAL || err == EOPNOTSUPP || err == EBADF) return hostOk();
     return hostErrorOf(err);
   }
-  if (lock_ >= 0) ::close(lock_);
-  lock_ = fd;
+  lock_.reset();
+  lock_.fd = std::exchange(directory.fd, -1);
   return hostOk();
 }
 
 HostError PosixFileSystem::identify(FileHandle handle, FileIdentity& identity) {
   // What was read is the file as it was opened; a change since shows as one.
   auto it = open_.find(handle);
-  if (it != open_.end() && it->second.openedKnown) {
-    identity = identityOf(it->second.opened);
-    return hostOk();
-  }
   struct stat st;
-  if (::fstat(handle, &st) != 0) return hostErrorOf(errno);
+  if (it != open_.end() && it->second.openedKnown)
+    st = it->second.opened;
+  else if (::fstat(handle, &st) != 0)
+    return hostErrorOf(errno);
   identity = identityOf(st);
   return hostOk();
 }
@@ -986,10 +983,9 @@ std::vector<std::string> PosixFileSystem::spellingsOf(const std::string& path) {
   std::vector<std::string> listed = variantsOf(place.directory, place.name, Look::kListing);
   if (listed.size() < 2) return listed;
   // The listing may be older than the run's last look: only names still there.
-  std::vector<std::string> names;
-  for (const std::string& name : listed)
-    if (present(joined(place.directory, name))) names.push_back(name);
-  return names;
+  std::erase_if(listed,
+                [&](const std::string& name) { return !present(joined(place.directory, name)); });
+  return listed;
 }
 
 HostError PosixFileSystem::findFileEntry(const std::string& dosPath, const FileIdentity& expected,
@@ -1000,9 +996,8 @@ HostError PosixFileSystem::findFileEntry(const std::string& dosPath, const FileI
   // what must be unchanged (the link judged on the way); the link itself is
   // what is acted on.
   Judged end{true, false, st};
-  int linksLeft = kLinksFollowed;
   if (S_ISLNK(st.st_mode) && superuser_) {
-    if (auto e = judgePath(entry, linksLeft, &end)) return e;
+    if (auto e = judgePath(entry, &end)) return e;
   } else if (S_ISLNK(st.st_mode)) {
     end.reached = ::stat(entry.c_str(), &end.file) == 0;
   }
@@ -1095,7 +1090,6 @@ HostError PosixFileSystem::copyThenDelete(const std::string& source, const struc
   Descriptor in;
   if (auto e = openUnchanged(source, original, in)) return e;
   constexpr const char* kChanged = "changed while it was copied";
-  const auto changed = [&] { return hostFailure(HostErrorKind::FileNotFound, kChanged); };
 
   // Readable by this account alone until it is the game's own.
   NewFile copy;
@@ -1133,7 +1127,8 @@ HostError PosixFileSystem::copyThenDelete(const std::string& source, const struc
     struct stat made;
     struct stat now;
     if (::fstat(copy.fd, &made) != 0 || ::fstat(in.fd, &now) != 0) return hostErrorOf(errno);
-    if (!identityOf(now).unchanged(identityOf(original))) return changed();
+    if (!identityOf(now).unchanged(identityOf(original)))
+      return hostFailure(HostErrorKind::FileNotFound, kChanged);
     if (copied != original.st_size || made.st_size != original.st_size)
       return hostFailure(HostErrorKind::DeviceIoError, "the copy is not the size of the file");
     int readErr = 0;
@@ -1194,9 +1189,7 @@ HostError PosixFileSystem::findCopy(const std::string& path, const FileIdentity&
   std::vector<std::string> candidates;
   for (const auto& [folds, names] : listing->byFolded)
     candidates.insert(candidates.end(), names.begin(), names.end());
-  candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-                                  [&](const std::string& name) { return !isCopy(name); }),
-                   candidates.end());
+  std::erase_if(candidates, [&](const std::string& name) { return !isCopy(name); });
   if (candidates.empty()) return hostOk();
 
   Descriptor in;

@@ -209,7 +209,7 @@ class PosixFileSystem : public FileSystem {
   // By the directory's path as used ("." for the current one).
   std::map<std::string, Listing> listings_;
   bool superuser_ = false;
-  int lock_ = -1;  // the door directory, held for this run
+  Descriptor lock_;  // the door directory, held for this run
   std::function<void(const std::string&)> steps_;
 };
 
