@@ -778,9 +778,9 @@ HostError PosixFileSystem::nameNewFile(NewFile& made, const std::string& target,
 HostError PosixFileSystem::openToReplace(const std::string& path, FileHandle& handle) {
   Place place;
   if (auto e = locate(path, place)) return e;
-  if (place.name.empty()) return isDirectory();
   // A link keeps pointing where it did; the file it leads to is replaced.
   if (auto e = followFinalLinks(place)) return e;
+  // No name (a path ending in a separator) names a directory.
   if (place.name.empty()) return isDirectory();
   // A new file beside another program's spelling would hide it.
   if (place.existing.empty())
@@ -989,8 +989,7 @@ std::vector<std::string> PosixFileSystem::spellingsOf(const std::string& path) {
 }
 
 HostError PosixFileSystem::findFileEntry(const std::string& dosPath, const FileIdentity& expected,
-                                         bool toChange, std::string& entry, struct stat& st,
-                                         struct stat& file) {
+                                         bool toChange, std::string& entry, struct stat& st) {
   if (auto e = findEntry(dosPath, entry, st)) return e;
   // A Game file that is a link was read through it: the file it leads to is
   // what must be unchanged (the link judged on the way); the link itself is
@@ -1001,7 +1000,7 @@ HostError PosixFileSystem::findFileEntry(const std::string& dosPath, const FileI
   } else if (S_ISLNK(st.st_mode)) {
     end.reached = ::stat(entry.c_str(), &end.file) == 0;
   }
-  file = end.file;
+  const struct stat& file = end.file;
   // Only ordinary files are found by the directory search.
   if (!end.reached || !S_ISREG(file.st_mode))
     return hostFailure(HostErrorKind::FileNotFound, "not an ordinary file");
@@ -1018,8 +1017,7 @@ HostError PosixFileSystem::deleteFile(const std::string& path, const FileIdentit
   // A Game file that is a link goes as the link itself.
   std::string victim;
   struct stat st;
-  struct stat file;
-  if (auto e = findFileEntry(path, expected, true, victim, st, file)) return e;
+  if (auto e = findFileEntry(path, expected, true, victim, st)) return e;
   if (::unlink(victim.c_str()) != 0) return missing(victim, errno);
   listAsGone(directoryPartOf(victim), namePartOf(victim));
   return hostOk();
@@ -1065,8 +1063,7 @@ HostError PosixFileSystem::moveFile(const std::string& path, const FileIdentity&
   // link is moved as the link itself.
   std::string source;
   struct stat st;
-  struct stat file;
-  if (auto e = findFileEntry(path, expected, true, source, st, file)) return e;
+  if (auto e = findFileEntry(path, expected, true, source, st)) return e;
 
   Place to;
   if (auto e = locate(toPath, to, true)) return e;
@@ -1171,8 +1168,7 @@ HostError PosixFileSystem::findCopy(const std::string& path, const FileIdentity&
   copyName.clear();
   std::string source;
   struct stat st;
-  struct stat file;
-  if (auto e = findFileEntry(path, expected, false, source, st, file)) return e;
+  if (auto e = findFileEntry(path, expected, false, source, st)) return e;
   // A game that is a link is archived as the link: no file of the archive,
   // however like the one it leads to, stands for it.
   if (S_ISLNK(st.st_mode)) return hostOk();

@@ -81,7 +81,18 @@ class PosixFileSystem : public FileSystem {
     std::set<std::string> missed;
   };
 
-  struct NewFile;
+  // A file the program makes, open under its temporary name in its target's
+  // directory, held with an exclusive lock that tells a later run it is in
+  // use. Going out of scope closes it and leaves the file, as a kill would.
+  struct NewFile : Descriptor {
+    // A second descriptor of the same open file, which keeps the lock from
+    // the close of the first until the file has its name.
+    Descriptor lock;
+    std::string temporary;  // empty once the file has its name
+    std::string directory;  // "." for the current one
+    bool named = false;
+  };
+
   struct Open {
     // A replacement's new file (its descriptor the handle) and its target.
     std::unique_ptr<NewFile> replacement;
@@ -124,29 +135,18 @@ class PosixFileSystem : public FileSystem {
   // first case variant: its host path, and its own lstat (a link is not
   // followed), each directory on the way judged.
   HostError findEntry(const std::string& dosPath, std::string& entry, struct stat& st);
-  // The entry found so (st, its lstat) with the file it is or, for a link,
-  // leads to (file): refused as not found when that is no ordinary file or
+  // The entry found so (st, its lstat), judged by the file it is or, for a
+  // link, leads to: refused as not found when that is no ordinary file or
   // not the one the scan read (expected), and, toChange, as read-only when
   // it is one. A deletion, a move and the search for a copy in the archive
   // all find their file through it.
   HostError findFileEntry(const std::string& dosPath, const FileIdentity& expected, bool toChange,
-                          std::string& entry, struct stat& st, struct stat& file);
+                          std::string& entry, struct stat& st);
   // A link moved to another file system: made again there with the same
   // target (a failure there is the target's: 76 for a directory gone or one
   // that holds no files), flushed, then removed here.
   HostError moveLinkAcross(const std::string& source, const struct stat& link,
                            const std::string& destination);
-  // A file the program makes, open under its temporary name in its target's
-  // directory, held with an exclusive lock that tells a later run it is in
-  // use. Going out of scope closes it and leaves the file, as a kill would.
-  struct NewFile : Descriptor {
-    // A second descriptor of the same open file, which keeps the lock from
-    // the close of the first until the file has its name.
-    Descriptor lock;
-    std::string temporary;  // empty once the file has its name
-    std::string directory;  // "." for the current one
-    bool named = false;
-  };
   // Creates "." + baseName + ".new-" + a unique part in directory,
   // exclusively and never through a link, readable and writable by this
   // account alone, after removing what a killed run left under that base

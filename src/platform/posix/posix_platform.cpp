@@ -72,7 +72,6 @@ void catchInterruptions() {
   struct sigaction action {};
   action.sa_handler = onInterruption;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction before {};
     if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
