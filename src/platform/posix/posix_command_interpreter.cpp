@@ -199,15 +199,12 @@ HostError PosixCommandInterpreter::run(const std::string& program,
   }
   // What the program wrote before it ended is in the pipe; a process it
   // left behind may write on, and is not waited for.
-  if (!stopped) {
-    int waiting = 0;
-    if (::ioctl(readEnd.fd, FIONREAD, &waiting) != 0) waiting = 0;
-    std::size_t left = waiting > 0 ? static_cast<std::size_t>(waiting) : 0;
-    while (left > 0 && pipeOpen) {
-      std::size_t got = readOnce(left);
-      if (got == 0) break;
-      left -= got;
-    }
+  int waiting = 0;
+  if (stopped || ::ioctl(readEnd.fd, FIONREAD, &waiting) != 0) waiting = 0;
+  for (auto left = static_cast<std::size_t>(std::max(waiting, 0)); left > 0 && pipeOpen;) {
+    const std::size_t got = readOnce(left);
+    if (got == 0) break;
+    left -= got;
   }
 
   if (WIFEXITED(child.status))
