@@ -502,8 +502,7 @@ PosixFileSystem::Listing* PosixFileSystem::listingOf(const std::string& director
   Listing& listing = listings_[directory];
   while (dirent* entry = ::readdir(d)) {
     std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    listing.byFolded[foldedName(name)].insert(std::move(name));
+    if (name != "." && name != "..") listing.byFolded[foldedName(name)].insert(std::move(name));
   }
   ::closedir(d);
   return &listing;
