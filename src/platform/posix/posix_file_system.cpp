@@ -177,14 +177,9 @@ HostError judgePath(const std::string& path, int& linksLeft, Judged* end) {
     if (S_ISLNK(st.st_mode)) {
       Judged target;
       if (auto e = judgeLink(at, next, st, linksLeft, last ? &target : nullptr)) return e;
-      if (last && end) {
-        *end = target;
-        end->finalLink = true;
-      }
+      if (last && end) *end = Judged{target.reached, true, target.file};
     } else if (last && end) {
-      end->reached = true;
-      end->finalLink = false;
-      end->file = st;
+      *end = Judged{true, false, st};
     }
     at = std::move(next);
   }
@@ -272,16 +267,14 @@ int giveToDirectoryOwner(int fd, const std::string& directory) {
 }
 
 FileIdentity identityOf(const struct stat& st) {
-  FileIdentity identity;
-  identity.known = true;
-  identity.volume = static_cast<std::uint64_t>(st.st_dev);
-  identity.file = static_cast<std::uint64_t>(st.st_ino);
-  identity.size = static_cast<std::uint64_t>(st.st_size);
-  identity.modified =
-      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  identity.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-  identity.links = static_cast<std::uint32_t>(st.st_nlink);
-  return identity;
+  const auto seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+  return {.known = true,
+          .volume = static_cast<std::uint64_t>(st.st_dev),
+          .file = static_cast<std::uint64_t>(st.st_ino),
+          .size = static_cast<std::uint64_t>(st.st_size),
+          .modified = seconds * 1000000000 + st.st_mtim.tv_nsec,
+          .modifiedSeconds = seconds,
+          .links = static_cast<std::uint32_t>(st.st_nlink)};
 }
 
 // A failure to give source a name elsewhere: the source's own when it is gone
@@ -514,12 +507,10 @@ HostError PosixFileSystem::openExisting(const std::string& path, int flags, bool
   // is opened without following a link, so that only a link there costs a
   // judgement of its own; a write judges the whole path before it looks.
   Judged judged;
-  bool judgedWhole = false;
-  if (superuser_) {
-    judgedWhole = writing;
+  bool judgedWhole = superuser_ && writing;
+  if (superuser_)
     if (auto e = judgePath(writing ? path : directoryPartOf(path), writing ? &judged : nullptr))
       return e;
-  }
   if (writing) {
     struct stat st;
     if (::stat(path.c_str(), &st) == 0) {
