@@ -1084,16 +1084,15 @@ HostError PosixFileSystem::copyThenDelete(const std::string& source, const struc
   int err = 0;
   off_t copied = 0;
   std::array<char, 65536> buffer;
-  for (;;) {
-    ssize_t n = retryOnEintr([&] { return ::read(in.fd, buffer.data(), buffer.size()); });
-    if (n < 0) err = errno;
-    if (n <= 0) break;
+  ssize_t n = 0;
+  while ((n = retryOnEintr([&] { return ::read(in.fd, buffer.data(), buffer.size()); })) > 0) {
     if (!writeWhole(copy.fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
       err = errno == 0 ? ENOSPC : errno;
       break;
     }
     copied += n;
   }
+  if (n < 0) err = errno;
   if (err == 0) step("written");
   // The game's as a move within one file system keeps it: the owner first,
   // since a change of owner may clear the set-id bits, then the mode, and the
