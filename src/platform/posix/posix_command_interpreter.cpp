@@ -125,10 +125,9 @@ HostError PosixCommandInterpreter::run(const std::string& program,
 
   SpawnSetup setup;
   int err = posix_spawn_file_actions_init(&setup.actions);
-  if (err == 0) {
-    setup.actionsReady = true;
+  setup.actionsReady = err == 0;
+  if (err == 0)
     err = posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  }
   if (err == 0) err = posix_spawn_file_actions_adddup2(&setup.actions, writeEnd.fd, STDOUT_FILENO);
   if (err == 0) err = posix_spawn_file_actions_adddup2(&setup.actions, writeEnd.fd, STDERR_FILENO);
   if (err == 0) err = posix_spawnattr_init(&setup.attributes);
