@@ -336,11 +336,9 @@ bool mayNotBeSet(int err) {
 // Puts the directory's names on the disk; 0, or the errno of a flush that
 // failed (one that cannot be opened is left as it is).
 int flushDirectory(const std::string& directory) {
-  int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return 0;
-  int err = ::fsync(dir) == 0 ? 0 : errno;
-  ::close(dir);
-  return err;
+  Descriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.fd < 0) return 0;
+  return ::fsync(dir.fd) == 0 ? 0 : errno;
 }
 
 }  // namespace
