@@ -735,31 +735,26 @@ void PosixFileSystem::dropNewFile(NewFile& made) {
 
 HostError PosixFileSystem::nameNewFile(NewFile& made, const std::string& target, bool replacing,
                                        const std::function<HostError()>& check) {
-  HostError failure;
-  if (::fsync(made.fd) != 0) failure = hostErrorOf(errno);
-  if (!failure) step("flushed");
-  if (!failure && check) failure = check();
-  if (!failure) {
-    if (::close(std::exchange(made.fd, -1)) != 0 && errno != EINTR) failure = hostErrorOf(errno);
-  }
-  if (!failure) {
-    int err = 0;
-    if (replacing)
-      err = ::rename(made.temporary.c_str(), target.c_str()) == 0 ? 0 : errno;
-    else
-      err = renameWithoutReplacing(made.temporary, target);
-    if (err != 0) failure = newNameFailure(err);
-  }
-  if (failure) {
+  // A failure before the file has its name takes the temporary file away.
+  const auto fail = [&](HostError failure) {
     dropNewFile(made);
     return failure;
-  }
+  };
+  if (::fsync(made.fd) != 0) return fail(hostErrorOf(errno));
+  step("flushed");
+  if (check)
+    if (auto e = check()) return fail(e);
+  if (::close(std::exchange(made.fd, -1)) != 0 && errno != EINTR) return fail(hostErrorOf(errno));
+  int err = 0;
+  if (replacing && ::rename(made.temporary.c_str(), target.c_str()) != 0) err = errno;
+  if (!replacing) err = renameWithoutReplacing(made.temporary, target);
+  if (err != 0) return fail(newNameFailure(err));
   made.temporary.clear();
   made.named = true;
   made.lock.reset();
   step("named");
   // The name is on the disk before anything that counts on it happens.
-  const int err = flushDirectory(made.directory);
+  err = flushDirectory(made.directory);
   return err == 0 || err == EINVAL || err == EROFS ? hostOk() : hostErrorOf(err);
 }
 
