@@ -1074,32 +1074,28 @@ HostError PosixFileSystem::copyThenDelete(const std::string& source, const struc
   // Readable by this account alone until it is the game's own.
   NewFile copy;
   if (auto e = createNewFile(directory, namePartOf(source), original.st_uid, copy)) return e;
-  int err = 0;
+  const auto fail = [&](int err) {
+    dropNewFile(copy);
+    return hostErrorOf(err);
+  };
   off_t copied = 0;
   std::array<char, 65536> buffer;
   ssize_t n = 0;
   while ((n = retryOnEintr([&] { return ::read(in.fd, buffer.data(), buffer.size()); })) > 0) {
-    if (!writeWhole(copy.fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
-      err = errno == 0 ? ENOSPC : errno;
-      break;
-    }
+    if (!writeWhole(copy.fd, std::string_view(buffer.data(), static_cast<std::size_t>(n))))
+      return fail(errno == 0 ? ENOSPC : errno);
     copied += n;
   }
-  if (n < 0) err = errno;
-  if (err == 0) step("written");
+  if (n < 0) return fail(errno);
+  step("written");
   // The game's as a move within one file system keeps it: the owner first,
   // since a change of owner may clear the set-id bits, then the mode, and the
   // times last, as every write moved them on.
-  if (err == 0 && ::fchown(copy.fd, original.st_uid, original.st_gid) != 0 && !mayNotBeSet(errno))
-    err = errno;
-  if (err == 0 && ::fchmod(copy.fd, original.st_mode & 07777) != 0 && !mayNotBeSet(errno))
-    err = errno;
+  if (::fchown(copy.fd, original.st_uid, original.st_gid) != 0 && !mayNotBeSet(errno))
+    return fail(errno);
+  if (::fchmod(copy.fd, original.st_mode & 07777) != 0 && !mayNotBeSet(errno)) return fail(errno);
   const timespec times[2] = {original.st_atim, original.st_mtim};
-  if (err == 0 && ::futimens(copy.fd, times) != 0 && !mayNotBeSet(errno)) err = errno;
-  if (err != 0) {
-    dropNewFile(copy);
-    return hostErrorOf(err);
-  }
+  if (::futimens(copy.fd, times) != 0 && !mayNotBeSet(errno)) return fail(errno);
 
   // Whole: the game's size and bytes, the game itself not written meanwhile.
   const auto check = [&]() -> HostError {
