@@ -534,29 +534,21 @@ HostError PosixFileSystem::openExisting(const std::string& path, int flags, bool
     if (err == ENXIO) return notRegularFile();
     return writing ? missing(path, err) : hostErrorOf(err);
   }
+  // Closed again when what is there is refused.
+  Descriptor owned(fd);
   struct stat st;
-  HostError refused;
-  if (::fstat(fd, &st) != 0)
-    refused = hostErrorOf(errno);
-  else if (superuser_ && judgedWhole && judged.finalLink && !reachedBy(path, judged, st))
-    refused =
-        hostFailure(HostErrorKind::PermissionDenied, "symbolic link changed while it was followed");
-  else if (S_ISDIR(st.st_mode))
-    refused = isDirectory();
-  else if (!S_ISREG(st.st_mode) && !(writing && S_ISCHR(st.st_mode)))
-    refused = notRegularFile();
-  else if (truncate && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0)
-    refused = hostErrorOf(errno);
-  else if (writing) {
+  if (::fstat(fd, &st) != 0) return hostErrorOf(errno);
+  if (superuser_ && judgedWhole && judged.finalLink && !reachedBy(path, judged, st))
+    return hostFailure(HostErrorKind::PermissionDenied,
+                       "symbolic link changed while it was followed");
+  if (S_ISDIR(st.st_mode)) return isDirectory();
+  if (!S_ISREG(st.st_mode) && !(writing && S_ISCHR(st.st_mode))) return notRegularFile();
+  if (truncate && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) return hostErrorOf(errno);
+  if (writing) {
     // A regular file never waits on a read, so only a device needs its
     // waiting back.
-    int status = ::fcntl(fd, F_GETFL);
-    if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
-      refused = hostErrorOf(errno);
-  }
-  if (refused) {
-    ::close(fd);
-    return refused;
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return hostErrorOf(errno);
   }
   Open open;
   open.name = namePartOf(path);
@@ -564,7 +556,7 @@ HostError PosixFileSystem::openExisting(const std::string& path, int flags, bool
   open.opened = st;
   open.openedKnown = !writing;
   open_[fd] = std::move(open);
-  handle = fd;
+  handle = std::exchange(owned.fd, -1);
   return hostOk();
 }
 
