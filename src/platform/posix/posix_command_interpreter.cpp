@@ -114,14 +114,10 @@ HostError PosixCommandInterpreter::run(const std::string& program,
                                        int& exitStatus) {
   exitStatus = 0;
   HeldSignals held;
-  Descriptor readEnd;
-  Descriptor writeEnd;
-  {
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return startFailure(errno);
-    readEnd.fd = pipeEnds[0];
-    writeEnd.fd = pipeEnds[1];
-  }
+  int pipeEnds[2];
+  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return startFailure(errno);
+  Descriptor readEnd(pipeEnds[0]);
+  Descriptor writeEnd(pipeEnds[1]);
 
   SpawnSetup setup;
   int err = posix_spawn_file_actions_init(&setup.actions);

@@ -846,11 +846,9 @@ HostError PosixFileSystem::close(FileHandle handle) {
   if (it == open_.end()) return hostErrorOf(EBADF);
   Open open = std::move(it->second);
   open_.erase(it);
-  if (!open.replacement) {
-    // Linux closes the descriptor even when close reports EINTR.
-    if (::close(handle) != 0 && errno != EINTR) return hostErrorOf(errno);
-    return hostOk();
-  }
+  // Linux closes the descriptor even when close reports EINTR.
+  if (!open.replacement)
+    return ::close(handle) != 0 && errno != EINTR ? hostErrorOf(errno) : hostOk();
 
   // The replacement takes the target's place only once it is whole on disk.
   NewFile& made = *open.replacement;
