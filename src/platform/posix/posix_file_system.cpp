@@ -12,12 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
-#include <functional>
 #include <utility>
-#include <vector>
-
-#include "platform/posix/posix_errors.h"
 
 namespace jk {
 
