@@ -44,8 +44,6 @@ struct SpawnSetup {
 
 extern "C" void onChildEnded(int) {}
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
 // During the wait the program's end (SIGCHLD) and the signals that stop the
 // run are held back except while the wait sleeps, so that none can come
 // between the look at what has happened and the sleep: each one wakes it.
@@ -53,8 +51,7 @@ struct HeldSignals {
   HeldSignals() {
     sigset_t held;
     sigemptyset(&held);
-    sigaddset(&held, SIGCHLD);
-    for (int signal : kStopSignals) sigaddset(&held, signal);
+    for (int signal : {SIGCHLD, SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
     ::sigprocmask(SIG_BLOCK, &held, &before);
     // A handler of its own, so that the program's end wakes the sleep (and
     // an inherited SIG_IGN does not take away its exit status).
