@@ -42,58 +42,36 @@ struct SpawnSetup {
   }
 };
 
-// A descriptor closed on every way out.
-struct OwnedDescriptor {
-  int fd = -1;
-  OwnedDescriptor() = default;
-  OwnedDescriptor(const OwnedDescriptor&) = delete;
-  OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
-  ~OwnedDescriptor() { reset(); }
-  void reset() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-};
-
 extern "C" void onChildEnded(int) {}
-
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // During the wait the program's end (SIGCHLD) and the signals that stop the
 // run are held back except while the wait sleeps, so that none can come
 // between the look at what has happened and the sleep: each one wakes it.
-class HeldSignals {
- public:
+struct HeldSignals {
   HeldSignals() {
     sigset_t held;
     sigemptyset(&held);
-    sigaddset(&held, SIGCHLD);
-    for (int signal : kStopSignals) sigaddset(&held, signal);
-    ::sigprocmask(SIG_BLOCK, &held, &before_);
+    for (int signal : {SIGCHLD, SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+    ::sigprocmask(SIG_BLOCK, &held, &before);
     // A handler of its own, so that the program's end wakes the sleep (and
     // an inherited SIG_IGN does not take away its exit status).
     struct sigaction action {};
     action.sa_handler = onChildEnded;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_NOCLDSTOP;
-    ::sigaction(SIGCHLD, &action, &childBefore_);
-    sleeping_ = before_;
-    sigdelset(&sleeping_, SIGCHLD);
+    ::sigaction(SIGCHLD, &action, &childBefore);
+    sleeping = before;
+    sigdelset(&sleeping, SIGCHLD);
   }
   HeldSignals(const HeldSignals&) = delete;
   HeldSignals& operator=(const HeldSignals&) = delete;
   ~HeldSignals() {
-    ::sigaction(SIGCHLD, &childBefore_, nullptr);
-    ::sigprocmask(SIG_SETMASK, &before_, nullptr);
+    ::sigaction(SIGCHLD, &childBefore, nullptr);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
   }
-  // The mask the run had: the program starts with it.
-  const sigset_t& before() const { return before_; }
-  const sigset_t& sleeping() const { return sleeping_; }
-
- private:
-  sigset_t before_;
-  sigset_t sleeping_;
-  struct sigaction childBefore_ {};
+  sigset_t before;    // the mask the run had: the program starts with it
+  sigset_t sleeping;  // the mask while the wait sleeps
+  struct sigaction childBefore {};
 };
 
 // The started program; one that is still running when the wait is left by
@@ -133,21 +111,16 @@ HostError PosixCommandInterpreter::run(const std::string& program,
                                        int& exitStatus) {
   exitStatus = 0;
   HeldSignals held;
-  OwnedDescriptor readEnd;
-  OwnedDescriptor writeEnd;
-  {
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return startFailure(errno);
-    readEnd.fd = pipeEnds[0];
-    writeEnd.fd = pipeEnds[1];
-  }
+  int pipeEnds[2];
+  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return startFailure(errno);
+  Descriptor readEnd(pipeEnds[0]);
+  Descriptor writeEnd(pipeEnds[1]);
 
   SpawnSetup setup;
   int err = posix_spawn_file_actions_init(&setup.actions);
-  if (err == 0) {
-    setup.actionsReady = true;
+  setup.actionsReady = err == 0;
+  if (err == 0)
     err = posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  }
   if (err == 0) err = posix_spawn_file_actions_adddup2(&setup.actions, writeEnd.fd, STDOUT_FILENO);
   if (err == 0) err = posix_spawn_file_actions_adddup2(&setup.actions, writeEnd.fd, STDERR_FILENO);
   if (err == 0) err = posix_spawnattr_init(&setup.attributes);
@@ -161,15 +134,14 @@ HostError PosixCommandInterpreter::run(const std::string& program,
     sigaddset(&defaults, SIGXFSZ);
     err = posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
   }
-  if (err == 0) err = posix_spawnattr_setsigmask(&setup.attributes, &held.before());
+  if (err == 0) err = posix_spawnattr_setsigmask(&setup.attributes, &held.before);
   // A group of its own, which a stopped run ends as a whole.
   if (err == 0) err = posix_spawnattr_setpgroup(&setup.attributes, 0);
   if (err == 0)
     err = posix_spawnattr_setflags(
         &setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
@@ -200,15 +172,14 @@ HostError PosixCommandInterpreter::run(const std::string& program,
   };
 
   bool stopped = false;
-  for (;;) {
-    if (child.reap(WNOHANG)) break;
+  while (!child.reap(WNOHANG)) {
     if (signal_ != 0) {
       child.stop();
       stopped = true;
       break;
     }
     pollfd watch{pipeOpen ? readEnd.fd : -1, POLLIN, 0};
-    int ready = ::ppoll(&watch, 1, nullptr, &held.sleeping());
+    int ready = ::ppoll(&watch, 1, nullptr, &held.sleeping);
     if (ready > 0 && pipeOpen) {
       readOnce(buffer.size());
     } else if (ready < 0 && errno != EINTR) {
@@ -219,15 +190,12 @@ HostError PosixCommandInterpreter::run(const std::string& program,
   }
   // What the program wrote before it ended is in the pipe; a process it
   // left behind may write on, and is not waited for.
-  if (!stopped) {
-    int waiting = 0;
-    if (::ioctl(readEnd.fd, FIONREAD, &waiting) != 0) waiting = 0;
-    std::size_t left = waiting > 0 ? static_cast<std::size_t>(waiting) : 0;
-    while (left > 0 && pipeOpen) {
-      std::size_t got = readOnce(left);
-      if (got == 0) break;
-      left -= got;
-    }
+  int waiting = 0;
+  if (stopped || ::ioctl(readEnd.fd, FIONREAD, &waiting) != 0) waiting = 0;
+  for (auto left = static_cast<std::size_t>(std::max(waiting, 0)); left > 0 && pipeOpen;) {
+    const std::size_t got = readOnce(left);
+    if (got == 0) break;
+    left -= got;
   }
 
   if (WIFEXITED(child.status))

@@ -4,41 +4,33 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace jk {
 
 HostErrorKind errorKindOf(int hostErrno) {
-  switch (hostErrno) {
-    case ENOENT:
-      return HostErrorKind::FileNotFound;
-    case ENOTDIR:
-      return HostErrorKind::PathNotFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      return HostErrorKind::AccessDenied;
-    case EROFS:
-      return HostErrorKind::PermissionDenied;
-    case ENOSPC:
-    case EDQUOT:
-    // A file grown past the size limit (ulimit -f) or a quota reported the
-    // same way: for the run, the disk is full.
-    case EFBIG:
-      return HostErrorKind::DiskFull;
-    case ENOMEM:
-      return HostErrorKind::OutOfMemory;
-    case EMFILE:
-    case ENFILE:
-      return HostErrorKind::TooManyFiles;
-    case EIO:
-      return HostErrorKind::DeviceIoError;
-    case EEXIST:
-      return HostErrorKind::FileAlreadyExists;
-    case ENAMETOOLONG:
-      return HostErrorKind::BadFileName;
-    default:
-      return HostErrorKind::InternalError;
-  }
+  static constexpr std::pair<int, HostErrorKind> kKinds[] = {
+      {ENOENT, HostErrorKind::FileNotFound},
+      {ENOTDIR, HostErrorKind::PathNotFound},
+      {EACCES, HostErrorKind::AccessDenied},
+      {EPERM, HostErrorKind::AccessDenied},
+      {EISDIR, HostErrorKind::AccessDenied},
+      {EROFS, HostErrorKind::PermissionDenied},
+      {ENOSPC, HostErrorKind::DiskFull},
+      {EDQUOT, HostErrorKind::DiskFull},
+      // A file grown past the size limit (ulimit -f) or a quota reported the
+      // same way: for the run, the disk is full.
+      {EFBIG, HostErrorKind::DiskFull},
+      {ENOMEM, HostErrorKind::OutOfMemory},
+      {EMFILE, HostErrorKind::TooManyFiles},
+      {ENFILE, HostErrorKind::TooManyFiles},
+      {EIO, HostErrorKind::DeviceIoError},
+      {EEXIST, HostErrorKind::FileAlreadyExists},
+      {ENAMETOOLONG, HostErrorKind::BadFileName},
+  };
+  for (const auto& [number, kind] : kKinds)
+    if (number == hostErrno) return kind;
+  return HostErrorKind::InternalError;
 }
 
 HostError hostErrorOf(int hostErrno) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <string>
 #include <string_view>
@@ -22,6 +24,20 @@ auto retryOnEintr(F f) {
     if (result >= 0 || errno != EINTR) return result;
   }
 }
+
+// A descriptor closed when it goes out of scope, or on reset.
+struct Descriptor {
+  int fd = -1;
+  Descriptor() = default;
+  explicit Descriptor(int opened) : fd(opened) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { reset(); }
+  void reset() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+};
 
 // Hands all bytes to the descriptor, looping on partial writes and EINTR;
 // false when they could not all be written (errno tells why, 0 for a write

@@ -12,11 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
-#include <functional>
-#include <vector>
-
-#include "platform/posix/posix_errors.h"
+#include <utility>
 
 namespace jk {
 
@@ -33,13 +29,6 @@ std::string joined(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
-std::string parentOf(const std::string& path) {
-  auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 // The directory part of a host path, as the listings key it ("" for the
 // current directory).
 std::string directoryPartOf(const std::string& path) {
@@ -48,9 +37,25 @@ std::string directoryPartOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A directory as the system calls name it: "." for the current one.
+std::string holderOf(const std::string& directory) {
+  return directory.empty() ? "." : directory;
+}
+
+// The directory that holds what path names.
+std::string parentOf(const std::string& path) {
+  return holderOf(directoryPartOf(path));
+}
+
 std::string namePartOf(const std::string& path) {
   auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file beside a target that a replacement is written to, before its
+// unique part.
+std::string replacementNameOf(const std::string& targetName) {
+  return "." + targetName + std::string(kReplacementSuffix);
 }
 
 // A failure of a name in path: when it is missing, the file's (53) if its
@@ -58,10 +63,9 @@ std::string namePartOf(const std::string& path) {
 HostError missing(const std::string& path, int hostErrno) {
   if (hostErrno != ENOENT) return hostErrorOf(hostErrno);
   struct stat st;
-  std::string parent = parentOf(path);
-  if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+  if (::stat(parentOf(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
     return hostErrorOf(HostErrorKind::PathNotFound, ENOENT);
-  return hostErrorOf(HostErrorKind::FileNotFound, ENOENT);
+  return hostErrorOf(ENOENT);
 }
 
 // Whether path names an entry, a link that leads nowhere included.
@@ -92,10 +96,14 @@ HostError notRegularFile() {
 // or to the owner of the directory that holds it.
 HostError trustedLink(const std::string& holder, const struct stat& st) {
   struct stat directory;
-  if (::stat(holder.empty() ? "." : holder.c_str(), &directory) != 0) return hostErrorOf(errno);
+  if (::stat(holderOf(holder).c_str(), &directory) != 0) return hostErrorOf(errno);
   if (st.st_uid != 0 && st.st_uid != directory.st_uid)
     return hostFailure(HostErrorKind::PermissionDenied, "symbolic link owned by another account");
   return hostOk();
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool isAbsolute(const std::string& path) {
@@ -110,28 +118,109 @@ std::string linkTarget(const std::string& link) {
   return std::string(buffer.data(), static_cast<std::size_t>(n));
 }
 
+// The names a path is made of, in order, without the empty ones.
+std::vector<std::string> namesIn(const std::string& path) {
+  std::vector<std::string> names;
+  for (std::size_t from = 0; from < path.size();) {
+    const std::size_t stop = std::min(path.find('/', from), path.size());
+    if (stop > from) names.push_back(path.substr(from, stop - from));
+    from = stop + 1;
+  }
+  return names;
+}
+
+// The superuser's rule for links: a symbolic link met while resolving any
+// path the run acts on is followed only when it belongs to root or to the
+// owner of the directory that holds it; any other is refused (70). Every
+// way this host resolves a path applies it: locating (each directory as it
+// is found, each final link as it is followed), the one opener, and the
+// one finder of the entry a deletion, move, rename or copy search acts on.
+//
+// Where a judged path ends: the file it leads to, through a final link too.
+struct Judged {
+  bool reached = false;    // the path leads to something that is there
+  bool finalLink = false;  // its last name is a symbolic link
+  struct stat file {};
+};
+
+// Judges the link at link (its lstat in st) in the directory holder, then
+// the links of its target.
+HostError judgeLink(const std::string& holder, const std::string& link, const struct stat& st,
+                    int& linksLeft, Judged* end);
+
+// Judges every link that resolving path meets, its last name included;
+// end, when given, tells where it ended. What is missing is left for the
+// operation to report.
+HostError judgePath(const std::string& path, int& linksLeft, Judged* end) {
+  std::vector<std::string> names = namesIn(path);
+  std::erase(names, ".");
+  // The path as walked so far; a link in it has been judged, so the kernel
+  // may follow it from here on.
+  std::string at = isAbsolute(path) ? "/" : "";
+  if (names.empty() && end) {
+    end->finalLink = false;
+    end->reached = ::stat(holderOf(at).c_str(), &end->file) == 0;
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const bool last = i + 1 == names.size();
+    std::string next = joined(at, names[i]);
+    struct stat st;
+    if (::lstat(next.c_str(), &st) != 0) {
+      if (end) end->reached = false;
+      return hostOk();
+    }
+    if (S_ISLNK(st.st_mode)) {
+      Judged target;
+      if (auto e = judgeLink(at, next, st, linksLeft, last ? &target : nullptr)) return e;
+      if (last && end) *end = Judged{target.reached, true, target.file};
+    } else if (last && end) {
+      *end = Judged{true, false, st};
+    }
+    at = std::move(next);
+  }
+  return hostOk();
+}
+
+HostError judgeLink(const std::string& holder, const std::string& link, const struct stat& st,
+                    int& linksLeft, Judged* end) {
+  if (--linksLeft < 0) return hostErrorOf(ELOOP);
+  if (auto e = trustedLink(holder, st)) return e;
+  std::string target = linkTarget(link);
+  // A link that cannot be read leads nowhere: the operation fails on its own.
+  if (target.empty()) return hostOk();
+  if (!isAbsolute(target)) target = joined(holder, target);
+  return judgePath(target, linksLeft, end);
+}
+
+// The same with the kernel's whole budget of links.
+HostError judgePath(const std::string& path, Judged* end) {
+  int linksLeft = kLinksFollowed;
+  return judgePath(path, linksLeft, end);
+}
+
+// Whether the file opened through path's final link is the one a judgement
+// of path reaches: a link changed since it was judged proves nothing.
+bool reachedBy(const std::string& path, Judged judged, const struct stat& opened) {
+  // A file made by the open itself, behind a link that led nowhere, is
+  // judged now that it is there.
+  if (!judged.reached && judgePath(path, &judged)) return false;
+  return judged.reached && sameFile(judged.file, opened);
+}
+
 // "." and ".." taken lexically, as DOS does: ".." at the top stays there.
 std::string normalisedBelowRoot(const std::string& rest) {
   std::vector<std::string> kept;
-  bool directoryOnly = !rest.empty() && rest.back() == '/';
-  std::size_t at = 0;
-  while (at <= rest.size()) {
-    std::size_t end = rest.find('/', at);
-    if (end == std::string::npos) end = rest.size();
-    std::string component = rest.substr(at, end - at);
-    at = end + 1;
-    if (component == ".." && end == rest.size()) directoryOnly = true;
-    if (component == "." && end == rest.size()) directoryOnly = true;
-    if (component.empty() || component == ".") continue;
-    if (component == "..") {
-      if (!kept.empty()) kept.pop_back();
-      continue;
-    }
-    kept.push_back(std::move(component));
+  for (std::string& name : namesIn(rest)) {
+    if (name == ".." && !kept.empty())
+      kept.pop_back();
+    else if (name != "." && name != "..")
+      kept.push_back(std::move(name));
   }
   std::string path;
-  for (const std::string& component : kept) path += (path.empty() ? "" : "/") + component;
-  if (directoryOnly && !path.empty()) path += '/';
+  for (const std::string& name : kept) path += (path.empty() ? "" : "/") + name;
+  // What ends in a separator, "." or ".." names a directory.
+  const std::string last = namePartOf(rest);
+  if (!path.empty() && (last.empty() || last == "." || last == "..")) path += '/';
   return path;
 }
 
@@ -157,7 +246,6 @@ int renameWithoutReplacing(const std::string& from, const std::string& to) {
 // directory gone or one that holds no files (/proc), which is the target's
 // path not found; never a source gone.
 HostError newNameFailure(int err) {
-  if (err == EEXIST) return hostErrorOf(HostErrorKind::FileAlreadyExists, err);
   if (err == ENOENT || err == ENOTDIR) return hostErrorOf(HostErrorKind::PathNotFound, err);
   return hostErrorOf(err);
 }
@@ -168,22 +256,20 @@ HostError newNameFailure(int err) {
 // keeps its owners to itself (EPERM) leaves it root's.
 int giveToDirectoryOwner(int fd, const std::string& directory) {
   struct stat st;
-  if (::stat(directory.empty() ? "." : directory.c_str(), &st) != 0) return errno;
+  if (::stat(holderOf(directory).c_str(), &st) != 0) return errno;
   if (::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) return errno;
   return 0;
 }
 
 FileIdentity identityOf(const struct stat& st) {
-  FileIdentity identity;
-  identity.known = true;
-  identity.volume = static_cast<std::uint64_t>(st.st_dev);
-  identity.file = static_cast<std::uint64_t>(st.st_ino);
-  identity.size = static_cast<std::uint64_t>(st.st_size);
-  identity.modified =
-      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  identity.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-  identity.links = static_cast<std::uint32_t>(st.st_nlink);
-  return identity;
+  const auto seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+  return {.known = true,
+          .volume = static_cast<std::uint64_t>(st.st_dev),
+          .file = static_cast<std::uint64_t>(st.st_ino),
+          .size = static_cast<std::uint64_t>(st.st_size),
+          .modified = seconds * 1000000000 + st.st_mtim.tv_nsec,
+          .modifiedSeconds = seconds,
+          .links = static_cast<std::uint32_t>(st.st_nlink)};
 }
 
 // A failure to give source a name elsewhere: the source's own when it is gone
@@ -192,21 +278,8 @@ HostError moveFailure(const std::string& source, int err) {
   struct stat st;
   if ((err == ENOENT || err == ENOTDIR) && ::lstat(source.c_str(), &st) == 0)
     return hostErrorOf(HostErrorKind::PathNotFound, err);
-  if (err == ENOENT) return hostErrorOf(HostErrorKind::FileNotFound, err);
   return hostErrorOf(err);
 }
-
-// A descriptor closed when it goes out of scope.
-struct Descriptor {
-  int fd = -1;
-  Descriptor() = default;
-  explicit Descriptor(int opened) : fd(opened) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 int openToRead(const std::string& path) {
   return retryOnEintr(
@@ -258,11 +331,9 @@ bool mayNotBeSet(int err) {
 // Puts the directory's names on the disk; 0, or the errno of a flush that
 // failed (one that cannot be opened is left as it is).
 int flushDirectory(const std::string& directory) {
-  int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return 0;
-  int err = ::fsync(dir) == 0 ? 0 : errno;
-  ::close(dir);
-  return err;
+  Descriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.fd < 0) return 0;
+  return ::fsync(dir.fd) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -283,14 +354,6 @@ PosixFileSystem::PosixFileSystem(const Environment& environment, bool superuser)
 
 PosixFileSystem::~PosixFileSystem() {
   while (!open_.empty()) discard(open_.begin()->first);
-  if (lock_ >= 0) ::close(lock_);
-}
-
-std::string PosixFileSystem::replacementNameOf(const std::string& targetName) {
-  std::string name = ".";
-  name += targetName;
-  name += kReplacementSuffix;
-  return name;
 }
 
 HostError PosixFileSystem::hostPathOf(const std::string& dosPath, std::string& hostPath,
@@ -301,27 +364,19 @@ HostError PosixFileSystem::hostPathOf(const std::string& dosPath, std::string& h
   std::string path = dosPath;
   std::replace(path.begin(), path.end(), '\\', '/');
   fixedPrefix = 0;
-  unsigned char first = static_cast<unsigned char>(path[0]);
-  if (path.size() >= 2 && path[1] == ':' &&
-      ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) {
-    char letter = static_cast<char>(first & ~0x20);
+  const char letter = static_cast<char>(path[0] & ~0x20);
+  if (path.size() >= 2 && path[1] == ':' && letter >= 'A' && letter <= 'Z') {
     std::string setting = std::string("JKSYSOP_DRIVE_") + letter;
     std::optional<std::string> root = environment_.get(setting);
     if (!root || root->empty())
       return hostFailure(
           HostErrorKind::PathNotFound,
           std::string("drive ") + letter + ": has no host directory (" + setting + " is not set)");
-    std::string rest = path.substr(2);
     std::string base = *root;
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     fixedPrefix = base.size();
     // The drive's current directory is its root, and nothing climbs above it.
-    bool named = !rest.empty();
-    rest = normalisedBelowRoot(rest);
-    if (rest.empty())
-      path = named ? joined(base, "") : base;
-    else
-      path = joined(base, rest);
+    path = path.size() == 2 ? base : joined(base, normalisedBelowRoot(path.substr(2)));
   }
   if (path.size() >= PATH_MAX) return hostErrorOf(HostErrorKind::BadFileName, ENAMETOOLONG);
   hostPath = std::move(path);
@@ -339,14 +394,12 @@ HostError PosixFileSystem::locate(const std::string& dosPath, Place& place, bool
 HostError PosixFileSystem::locateHostPath(const std::string& path, std::size_t fixed, Place& place,
                                           bool nameKnownMissing, bool directoryOnly) {
   place = Place{};
-  auto slash = path.rfind('/');
-  std::string directoryPart =
-      slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  place.name = slash == std::string::npos ? path : path.substr(slash + 1);
+  place.name = namePartOf(path);
+  const std::string directoryPart = path.substr(0, path.size() - place.name.size());
 
   // The drive's own directory is taken as it is; each component after it is
   // found case-insensitively.
-  std::string directory = directoryPart.substr(0, std::min(fixed, directoryPart.size()));
+  std::string directory = directoryPart.substr(0, fixed);
   if (directory.empty() && !directoryPart.empty() && directoryPart[0] == '/')
     directory.assign(1, '/');
   // As the superuser, each directory is judged before anything is looked for
@@ -354,16 +407,9 @@ HostError PosixFileSystem::locateHostPath(const std::string& path, std::size_t f
   int linksLeft = kLinksFollowed;
   if (superuser_ && !directory.empty())
     if (auto e = judgePath(directory, linksLeft, nullptr)) return e;
-  std::size_t at = directory.size();
-  while (at < directoryPart.size()) {
-    std::size_t end = directoryPart.find('/', at);
-    if (end == std::string::npos) end = directoryPart.size();
-    std::string component = directoryPart.substr(at, end - at);
-    at = end + 1;
-    if (component.empty()) continue;
-    std::string base = directory.empty() ? "." : directory;
+  for (const std::string& component : namesIn(directoryPart.substr(directory.size()))) {
     const bool dots = component == "." || component == "..";
-    std::string found = dots ? component : findName(base, component);
+    std::string found = dots ? component : findName(holderOf(directory), component);
     if (found.empty()) return hostErrorOf(HostErrorKind::PathNotFound, ENOENT);
     std::string next = joined(directory, found);
     struct stat st;
@@ -373,7 +419,7 @@ HostError PosixFileSystem::locateHostPath(const std::string& path, std::size_t f
   }
   place.directory = directory;
   if (!place.name.empty() && !directoryOnly)
-    place.existing = findName(directory.empty() ? "." : directory, place.name, nameKnownMissing);
+    place.existing = findName(holderOf(directory), place.name, nameKnownMissing);
   return hostOk();
 }
 
@@ -389,7 +435,7 @@ std::string PosixFileSystem::findName(const std::string& directory, const std::s
 
 std::vector<std::string> PosixFileSystem::variantsOf(const std::string& directory,
                                                      const std::string& name, Look look) {
-  const std::string key = directory.empty() ? "." : directory;
+  const std::string key = holderOf(directory);
   const std::string folds = foldedName(name);
   const bool fresh = listings_.count(key) == 0;
   Listing* listing = listingOf(key);
@@ -411,7 +457,7 @@ std::vector<std::string> PosixFileSystem::variantsOf(const std::string& director
 }
 
 void PosixFileSystem::listAsMade(const std::string& directory, const std::string& name) {
-  auto it = listings_.find(directory.empty() ? "." : directory);
+  auto it = listings_.find(holderOf(directory));
   if (it == listings_.end()) return;
   it->second.byFolded[foldedName(name)].insert(name);
   it->second.missed.erase(foldedName(name));
@@ -423,7 +469,7 @@ void PosixFileSystem::renamed(const std::string& from, const Place& to) {
 }
 
 void PosixFileSystem::listAsGone(const std::string& directory, const std::string& name) {
-  auto it = listings_.find(directory.empty() ? "." : directory);
+  auto it = listings_.find(holderOf(directory));
   if (it == listings_.end()) return;
   auto f = it->second.byFolded.find(foldedName(name));
   if (f == it->second.byFolded.end()) return;
@@ -442,8 +488,7 @@ PosixFileSystem::Listing* PosixFileSystem::listingOf(const std::string& director
   Listing& listing = listings_[directory];
   while (dirent* entry = ::readdir(d)) {
     std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    listing.byFolded[foldedName(name)].insert(std::move(name));
+    if (name != "." && name != "..") listing.byFolded[foldedName(name)].insert(std::move(name));
   }
   ::closedir(d);
   return &listing;
@@ -454,15 +499,11 @@ HostError PosixFileSystem::openExisting(const std::string& path, int flags, bool
   // As the superuser the directories on the way are judged first and the name
   // is opened without following a link, so that only a link there costs a
   // judgement of its own; a write judges the whole path before it looks.
-  int linksLeft = kLinksFollowed;
   Judged judged;
-  bool judgedWhole = false;
-  if (superuser_) {
-    judgedWhole = writing;
-    if (auto e = judgePath(writing ? path : directoryPartOf(path), linksLeft,
-                           writing ? &judged : nullptr))
+  bool judgedWhole = superuser_ && writing;
+  if (superuser_)
+    if (auto e = judgePath(writing ? path : directoryPartOf(path), writing ? &judged : nullptr))
       return e;
-  }
   if (writing) {
     struct stat st;
     if (::stat(path.c_str(), &st) == 0) {
@@ -479,8 +520,7 @@ HostError PosixFileSystem::openExisting(const std::string& path, int flags, bool
     });
     if (fd >= 0 || errno != ELOOP || follow || attempt == 2) break;
     // A link at the name: judged before it is followed.
-    linksLeft = kLinksFollowed;
-    if (auto e = judgePath(path, linksLeft, &judged)) return e;
+    if (auto e = judgePath(path, &judged)) return e;
     judgedWhole = true;
   }
   if (fd < 0) {
@@ -489,29 +529,21 @@ HostError PosixFileSystem::openExisting(const std::string& path, int flags, bool
     if (err == ENXIO) return notRegularFile();
     return writing ? missing(path, err) : hostErrorOf(err);
   }
+  // Closed again when what is there is refused.
+  Descriptor owned(fd);
   struct stat st;
-  HostError refused;
-  if (::fstat(fd, &st) != 0)
-    refused = hostErrorOf(errno);
-  else if (superuser_ && judgedWhole && judged.finalLink && !reachedBy(path, judged, st))
-    refused =
-        hostFailure(HostErrorKind::PermissionDenied, "symbolic link changed while it was followed");
-  else if (S_ISDIR(st.st_mode))
-    refused = isDirectory();
-  else if (!S_ISREG(st.st_mode) && !(writing && S_ISCHR(st.st_mode)))
-    refused = notRegularFile();
-  else if (truncate && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0)
-    refused = hostErrorOf(errno);
-  else if (writing) {
+  if (::fstat(fd, &st) != 0) return hostErrorOf(errno);
+  if (superuser_ && judgedWhole && judged.finalLink && !reachedBy(path, judged, st))
+    return hostFailure(HostErrorKind::PermissionDenied,
+                       "symbolic link changed while it was followed");
+  if (S_ISDIR(st.st_mode)) return isDirectory();
+  if (!S_ISREG(st.st_mode) && !(writing && S_ISCHR(st.st_mode))) return notRegularFile();
+  if (truncate && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) return hostErrorOf(errno);
+  if (writing) {
     // A regular file never waits on a read, so only a device needs its
     // waiting back.
-    int status = ::fcntl(fd, F_GETFL);
-    if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
-      refused = hostErrorOf(errno);
-  }
-  if (refused) {
-    ::close(fd);
-    return refused;
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return hostErrorOf(errno);
   }
   Open open;
   open.name = namePartOf(path);
@@ -519,7 +551,7 @@ HostError PosixFileSystem::openExisting(const std::string& path, int flags, bool
   open.opened = st;
   open.openedKnown = !writing;
   open_[fd] = std::move(open);
-  handle = fd;
+  handle = std::exchange(owned.fd, -1);
   return hostOk();
 }
 
@@ -548,8 +580,7 @@ HostError PosixFileSystem::openMatching(const std::string& path, int flags, bool
   }
   if (!create) {
     // A directory whose listing was read is there: the name alone is missing.
-    if (listings_.count(place.directory.empty() ? "." : place.directory) != 0)
-      return hostErrorOf(HostErrorKind::FileNotFound, ENOENT);
+    if (listings_.count(holderOf(place.directory)) != 0) return hostErrorOf(ENOENT);
     return missing(place.spelledPath(), ENOENT);
   }
   // Created exclusively, so it is known to be new; a name made meanwhile (or a
@@ -602,75 +633,11 @@ HostError PosixFileSystem::followFinalLinks(Place& place) {
   }
 }
 
-HostError PosixFileSystem::judgeLink(const std::string& holder, const std::string& link,
-                                     const struct stat& st, int& linksLeft, Judged* end) const {
-  if (--linksLeft < 0) return hostErrorOf(ELOOP);
-  if (auto e = trustedLink(holder, st)) return e;
-  std::string target = linkTarget(link);
-  // A link that cannot be read leads nowhere: the operation fails on its own.
-  if (target.empty()) return hostOk();
-  if (!isAbsolute(target)) target = joined(holder, target);
-  return judgePath(target, linksLeft, end);
-}
-
-HostError PosixFileSystem::judgePath(const std::string& path, int& linksLeft, Judged* end) const {
-  std::vector<std::string> names;
-  std::size_t from = 0;
-  while (from <= path.size()) {
-    std::size_t stop = path.find('/', from);
-    if (stop == std::string::npos) stop = path.size();
-    if (stop > from && path.compare(from, stop - from, ".") != 0)
-      names.push_back(path.substr(from, stop - from));
-    from = stop + 1;
-  }
-  // The path as walked so far; a link in it has been judged, so the kernel
-  // may follow it from here on.
-  std::string at = isAbsolute(path) ? "/" : "";
-  if (names.empty() && end) {
-    end->finalLink = false;
-    end->reached = ::stat(at.empty() ? "." : at.c_str(), &end->file) == 0;
-  }
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const bool last = i + 1 == names.size();
-    std::string next = joined(at, names[i]);
-    struct stat st;
-    if (::lstat(next.c_str(), &st) != 0) {
-      if (end) end->reached = false;
-      return hostOk();
-    }
-    if (S_ISLNK(st.st_mode)) {
-      Judged target;
-      if (auto e = judgeLink(at, next, st, linksLeft, last ? &target : nullptr)) return e;
-      if (last && end) {
-        *end = target;
-        end->finalLink = true;
-      }
-    } else if (last && end) {
-      end->reached = true;
-      end->finalLink = false;
-      end->file = st;
-    }
-    at = std::move(next);
-  }
-  return hostOk();
-}
-
-bool PosixFileSystem::reachedBy(const std::string& path, Judged judged,
-                                const struct stat& opened) const {
-  // A file made by the open itself, behind a link that led nowhere, is
-  // judged now that it is there.
-  int linksLeft = kLinksFollowed;
-  if (!judged.reached && judgePath(path, linksLeft, &judged)) return false;
-  return judged.reached && judged.file.st_dev == opened.st_dev &&
-         judged.file.st_ino == opened.st_ino;
-}
-
 HostError PosixFileSystem::spelledPath(const std::string& dosPath, std::string& hostPath) {
   std::size_t fixed = 0;
   if (auto e = hostPathOf(dosPath, hostPath, fixed)) return e;
-  int linksLeft = kLinksFollowed;
   if (superuser_)
-    if (auto e = judgePath(directoryPartOf(hostPath), linksLeft, nullptr)) return e;
+    if (auto e = judgePath(directoryPartOf(hostPath), nullptr)) return e;
   return hostOk();
 }
 
@@ -688,20 +655,6 @@ HostError PosixFileSystem::findEntry(const std::string& dosPath, std::string& en
   return hostOk();
 }
 
-HostError PosixFileSystem::linkedFile(const std::string& link, struct stat& file) const {
-  Judged end;
-  int linksLeft = kLinksFollowed;
-  if (superuser_) {
-    if (auto e = judgePath(link, linksLeft, &end)) return e;
-    if (end.reached) file = end.file;
-  } else {
-    end.reached = ::stat(link.c_str(), &file) == 0;
-  }
-  if (!end.reached || !S_ISREG(file.st_mode))
-    return hostFailure(HostErrorKind::FileNotFound, "not an ordinary file");
-  return hostOk();
-}
-
 void PosixFileSystem::removeLeftovers(const std::string& directory, const std::string& baseName,
                                       uid_t owner) {
   const std::string base = foldedName(replacementNameOf(baseName));
@@ -709,11 +662,10 @@ void PosixFileSystem::removeLeftovers(const std::string& directory, const std::s
   if (!d) return;
   std::vector<std::string> victims;
   while (dirent* entry = ::readdir(d)) {
-    std::string name = foldedName(entry->d_name);
-    bool plain = name == base;
-    bool unique = name.size() == base.size() + 1 + kUniquePart &&
-                  name.compare(0, base.size() + 1, base + "-") == 0;
-    if (plain || unique) victims.emplace_back(entry->d_name);
+    const std::string name = foldedName(entry->d_name);
+    if (name == base ||
+        (name.size() == base.size() + 1 + kUniquePart && name.starts_with(base + "-")))
+      victims.emplace_back(entry->d_name);
   }
   ::closedir(d);
   for (const std::string& name : victims) {
@@ -729,94 +681,76 @@ void PosixFileSystem::removeLeftovers(const std::string& directory, const std::s
       continue;
     // A run still writing it holds its lock (a killed one's went with it);
     // where the file system has no locks, the name alone decides.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd < 0) continue;
     struct stat held;
-    bool same = ::fstat(fd, &held) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino;
-    bool inUse = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    bool same = ::fstat(file.fd, &held) == 0 && sameFile(held, st);
+    bool inUse = ::flock(file.fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     if (same && !inUse) ::unlink(path.c_str());
-    ::close(fd);
   }
-}
-
-PosixFileSystem::NewFile::~NewFile() {
-  if (fd >= 0) ::close(fd);
-  if (lock >= 0) ::close(lock);
 }
 
 HostError PosixFileSystem::createNewFile(const std::string& directory, const std::string& baseName,
                                          uid_t owner, NewFile& made) {
-  const std::string holder = directory.empty() ? "." : directory;
+  const std::string holder = holderOf(directory);
   removeLeftovers(holder, baseName, owner);
   // A name no one else can have planted: created exclusively, so never
   // through a link.
   const std::string pattern =
       joined(directory, replacementNameOf(baseName) + "-" + std::string(kUniquePart, 'X'));
-  std::string temporary;
   int fd = retryOnEintr([&] {
-    temporary = pattern;
-    return ::mkostemp(temporary.data(), O_CLOEXEC);
+    made.temporary = pattern;
+    return ::mkostemp(made.temporary.data(), O_CLOEXEC);
   });
   if (fd < 0) return newNameFailure(errno);
   // Held until the file has its name, against a sweep by another run; a file
   // system without locks does without it.
   (void)::flock(fd, LOCK_EX | LOCK_NB);
-  made.lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  made.lock.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   made.fd = fd;
-  made.temporary = temporary;
   made.directory = holder;
   step("created");
   return hostOk();
 }
 
 void PosixFileSystem::dropNewFile(NewFile& made) {
-  if (made.fd >= 0) ::close(made.fd);
-  made.fd = -1;
-  if (made.lock >= 0) ::close(made.lock);
-  made.lock = -1;
+  made.reset();
+  made.lock.reset();
   if (!made.temporary.empty()) ::unlink(made.temporary.c_str());
   made.temporary.clear();
 }
 
 HostError PosixFileSystem::nameNewFile(NewFile& made, const std::string& target, bool replacing,
                                        const std::function<HostError()>& check) {
-  HostError failure;
-  if (::fsync(made.fd) != 0) failure = hostErrorOf(errno);
-  if (!failure) step("flushed");
-  if (!failure && check) failure = check();
-  if (!failure) {
-    int fd = made.fd;
-    made.fd = -1;
-    if (::close(fd) != 0 && errno != EINTR) failure = hostErrorOf(errno);
-  }
-  if (!failure) {
-    int err = 0;
-    if (replacing)
-      err = ::rename(made.temporary.c_str(), target.c_str()) == 0 ? 0 : errno;
-    else
-      err = renameWithoutReplacing(made.temporary, target);
-    if (err != 0) failure = newNameFailure(err);
-  }
-  if (failure) {
+  // A failure before the file has its name takes the temporary file away.
+  const auto fail = [&](HostError failure) {
     dropNewFile(made);
     return failure;
-  }
+  };
+  if (::fsync(made.fd) != 0) return fail(hostErrorOf(errno));
+  step("flushed");
+  if (check)
+    if (auto e = check()) return fail(e);
+  if (::close(std::exchange(made.fd, -1)) != 0 && errno != EINTR) return fail(hostErrorOf(errno));
+  int err = 0;
+  if (replacing && ::rename(made.temporary.c_str(), target.c_str()) != 0) err = errno;
+  if (!replacing) err = renameWithoutReplacing(made.temporary, target);
+  if (err != 0) return fail(newNameFailure(err));
   made.temporary.clear();
   made.named = true;
-  if (made.lock >= 0) ::close(made.lock);
-  made.lock = -1;
+  made.lock.reset();
   step("named");
   // The name is on the disk before anything that counts on it happens.
-  const int err = flushDirectory(made.directory);
+  err = flushDirectory(made.directory);
   return err == 0 || err == EINVAL || err == EROFS ? hostOk() : hostErrorOf(err);
 }
 
 HostError PosixFileSystem::openToReplace(const std::string& path, FileHandle& handle) {
   Place place;
   if (auto e = locate(path, place)) return e;
-  if (place.name.empty()) return isDirectory();
   // A link keeps pointing where it did; the file it leads to is replaced.
   if (auto e = followFinalLinks(place)) return e;
+  // No name (a path ending in a separator) names a directory.
   if (place.name.empty()) return isDirectory();
   // A new file beside another program's spelling would hide it.
   if (place.existing.empty())
@@ -835,8 +769,7 @@ HostError PosixFileSystem::openToReplace(const std::string& path, FileHandle& ha
   uid_t owner = exists ? st.st_uid : ::geteuid();
   if (!exists && superuser_) {
     struct stat holder;
-    if (::stat(place.directory.empty() ? "." : place.directory.c_str(), &holder) != 0)
-      return hostErrorOf(errno);
+    if (::stat(holderOf(place.directory).c_str(), &holder) != 0) return hostErrorOf(errno);
     owner = holder.st_uid;
   }
   auto made = std::make_unique<NewFile>();
@@ -908,11 +841,9 @@ HostError PosixFileSystem::close(FileHandle handle) {
   if (it == open_.end()) return hostErrorOf(EBADF);
   Open open = std::move(it->second);
   open_.erase(it);
-  if (!open.replacement) {
-    // Linux closes the descriptor even when close reports EINTR.
-    if (::close(handle) != 0 && errno != EINTR) return hostErrorOf(errno);
-    return hostOk();
-  }
+  // Linux closes the descriptor even when close reports EINTR.
+  if (!open.replacement)
+    return ::close(handle) != 0 && errno != EINTR ? hostErrorOf(errno) : hostOk();
 
   // The replacement takes the target's place only once it is whole on disk.
   NewFile& made = *open.replacement;
@@ -943,10 +874,9 @@ HostError PosixFileSystem::changeDirectory(const std::string& hostPath) {
   // The sysop's own argument, yet a link on the way to it that another
   // account planted is refused to the superuser as in any other path: the
   // door's directory decides where every later name leads.
-  int linksLeft = kLinksFollowed;
   Judged judged;
   if (superuser_)
-    if (auto e = judgePath(hostPath, linksLeft, &judged)) return e;
+    if (auto e = judgePath(hostPath, &judged)) return e;
   if (::chdir(hostPath.c_str()) != 0) {
     int err = errno;
     return hostErrorOf(
@@ -954,8 +884,7 @@ HostError PosixFileSystem::changeDirectory(const std::string& hostPath) {
   }
   struct stat here;
   if (superuser_ && judged.finalLink &&
-      (::stat(".", &here) != 0 || !judged.reached || here.st_dev != judged.file.st_dev ||
-       here.st_ino != judged.file.st_ino))
+      (::stat(".", &here) != 0 || !judged.reached || !sameFile(here, judged.file)))
     return hostFailure(HostErrorKind::PermissionDenied,
                        "symbolic link changed while it was followed");
   listings_.clear();
@@ -963,11 +892,10 @@ HostError PosixFileSystem::changeDirectory(const std::string& hostPath) {
 }
 
 HostError PosixFileSystem::lockDirectory() {
-  int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return hostErrorOf(errno);
-  if (retryOnEintr([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
-    int err = errno;
-    ::close(fd);
+  Descriptor directory(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.fd < 0) return hostErrorOf(errno);
+  if (retryOnEintr([&] { return ::flock(directory.fd, LOCK_EX | LOCK_NB); }) != 0) {
+    const int err = errno;
     if (err == EWOULDBLOCK)
       return hostFailure(HostErrorKind::LockHeld, "another jksysop run holds the door directory");
     // A file system without locks (some network ones) must not stop the
@@ -975,20 +903,19 @@ HostError PosixFileSystem::lockDirectory() {
     if (err == ENOLCK || err == EINVAL || err == EOPNOTSUPP || err == EBADF) return hostOk();
     return hostErrorOf(err);
   }
-  if (lock_ >= 0) ::close(lock_);
-  lock_ = fd;
+  lock_.reset();
+  lock_.fd = std::exchange(directory.fd, -1);
   return hostOk();
 }
 
 HostError PosixFileSystem::identify(FileHandle handle, FileIdentity& identity) {
   // What was read is the file as it was opened; a change since shows as one.
   auto it = open_.find(handle);
-  if (it != open_.end() && it->second.openedKnown) {
-    identity = identityOf(it->second.opened);
-    return hostOk();
-  }
   struct stat st;
-  if (::fstat(handle, &st) != 0) return hostErrorOf(errno);
+  if (it != open_.end() && it->second.openedKnown)
+    st = it->second.opened;
+  else if (::fstat(handle, &st) != 0)
+    return hostErrorOf(errno);
   identity = identityOf(st);
   return hostOk();
 }
@@ -1004,7 +931,7 @@ HostError PosixFileSystem::locatePath(const std::string& path, PathPlace& result
   if (auto e = followFinalLinks(place)) return e;
   result = PathPlace{};
   struct stat st;
-  const std::string directory = place.directory.empty() ? "." : place.directory;
+  const std::string directory = holderOf(place.directory);
   if (::stat(directory.c_str(), &st) == 0) result.directory = identityOf(st);
   if (char* whole = ::realpath(directory.c_str(), nullptr)) {
     result.directoryName = whole;
@@ -1024,23 +951,26 @@ std::vector<std::string> PosixFileSystem::spellingsOf(const std::string& path) {
   std::vector<std::string> listed = variantsOf(place.directory, place.name, Look::kListing);
   if (listed.size() < 2) return listed;
   // The listing may be older than the run's last look: only names still there.
-  std::vector<std::string> names;
-  for (const std::string& name : listed)
-    if (present(joined(place.directory, name))) names.push_back(name);
-  return names;
+  std::erase_if(listed,
+                [&](const std::string& name) { return !present(joined(place.directory, name)); });
+  return listed;
 }
 
 HostError PosixFileSystem::findFileEntry(const std::string& dosPath, const FileIdentity& expected,
-                                         bool toChange, std::string& entry, struct stat& st,
-                                         struct stat& file) {
+                                         bool toChange, std::string& entry, struct stat& st) {
   if (auto e = findEntry(dosPath, entry, st)) return e;
   // A Game file that is a link was read through it: the file it leads to is
-  // what must be unchanged; the link itself is what is acted on.
-  file = st;
-  if (S_ISLNK(st.st_mode))
-    if (auto e = linkedFile(entry, file)) return e;
+  // what must be unchanged (the link judged on the way); the link itself is
+  // what is acted on.
+  Judged end{true, false, st};
+  if (S_ISLNK(st.st_mode) && superuser_) {
+    if (auto e = judgePath(entry, &end)) return e;
+  } else if (S_ISLNK(st.st_mode)) {
+    end.reached = ::stat(entry.c_str(), &end.file) == 0;
+  }
+  const struct stat& file = end.file;
   // Only ordinary files are found by the directory search.
-  if (!S_ISREG(file.st_mode))
+  if (!end.reached || !S_ISREG(file.st_mode))
     return hostFailure(HostErrorKind::FileNotFound, "not an ordinary file");
   // Another program may have written or replaced it since it was read: what
   // was judged finished is no longer what is there.
@@ -1055,8 +985,7 @@ HostError PosixFileSystem::deleteFile(const std::string& path, const FileIdentit
   // A Game file that is a link goes as the link itself.
   std::string victim;
   struct stat st;
-  struct stat file;
-  if (auto e = findFileEntry(path, expected, true, victim, st, file)) return e;
+  if (auto e = findFileEntry(path, expected, true, victim, st)) return e;
   if (::unlink(victim.c_str()) != 0) return missing(victim, errno);
   listAsGone(directoryPartOf(victim), namePartOf(victim));
   return hostOk();
@@ -1069,33 +998,28 @@ HostError PosixFileSystem::renameFile(const std::string& oldPath, const std::str
   // replaces; its other spellings are looked up in the directory listing.
   Place to;
   if (auto e = locate(newPath, to, true)) return e;
-  if (to.name.empty()) return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
+  if (to.name.empty()) return hostErrorOf(EEXIST);
   std::string destination = to.spelledPath();
 
   // The old name as spelled is tried by the rename itself; only a miss needs
   // the search. A rename follows no link at the name: one there is renamed as
   // it is.
-  auto findSource = [&](struct stat& st) { return findEntry(oldPath, source, st); };
   struct stat fromStat;
-  if (!to.existing.empty())
-    if (auto e = findSource(fromStat)) return e;
-
-  // Taken in any case of its letters, unless only by the file being renamed
-  // (a new spelling of the same name).
   if (!to.existing.empty()) {
+    if (auto e = findEntry(oldPath, source, fromStat)) return e;
+    // Taken in any case of its letters, unless only by the file being renamed
+    // (a new spelling of the same name).
     for (const std::string& name : variantsOf(to.directory, to.name, Look::kListing)) {
       struct stat st;
-      if (::lstat(joined(to.directory, name).c_str(), &st) != 0) continue;
-      if (st.st_dev != fromStat.st_dev || st.st_ino != fromStat.st_ino)
-        return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
+      if (::lstat(joined(to.directory, name).c_str(), &st) == 0 && !sameFile(st, fromStat))
+        return hostErrorOf(EEXIST);
     }
   }
   int err = renameWithoutReplacing(source, destination);
   if (err == ENOENT) {
-    if (auto e = findSource(fromStat)) return e;
+    if (auto e = findEntry(oldPath, source, fromStat)) return e;
     err = renameWithoutReplacing(source, destination);
   }
-  if (err == EEXIST) return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
   if (err != 0) return missing(source, err);
   renamed(source, to);
   return hostOk();
@@ -1107,21 +1031,17 @@ HostError PosixFileSystem::moveFile(const std::string& path, const FileIdentity&
   // link is moved as the link itself.
   std::string source;
   struct stat st;
-  struct stat file;
-  if (auto e = findFileEntry(path, expected, true, source, st, file)) return e;
-  const bool link = S_ISLNK(st.st_mode);
+  if (auto e = findFileEntry(path, expected, true, source, st)) return e;
 
   Place to;
   if (auto e = locate(toPath, to, true)) return e;
-  if (to.name.empty() || !to.existing.empty())
-    return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
+  if (to.name.empty() || !to.existing.empty()) return hostErrorOf(EEXIST);
   const std::string destination = to.spelledPath();
-  int err = renameWithoutReplacing(source, destination);
-  if (err == EEXIST) return hostErrorOf(HostErrorKind::FileAlreadyExists, EEXIST);
-  if (err == EXDEV && link) {
-    if (auto e = moveLinkAcross(source, st, destination)) return e;
-  } else if (err == EXDEV) {
-    if (auto e = copyThenDelete(source, st, destination, to.directory)) return e;
+  const int err = renameWithoutReplacing(source, destination);
+  if (err == EXDEV) {
+    if (auto e = S_ISLNK(st.st_mode) ? moveLinkAcross(source, st, destination)
+                                     : copyThenDelete(source, st, destination, to.directory))
+      return e;
   } else if (err != 0) {
     return moveFailure(source, err);
   }
@@ -1135,45 +1055,40 @@ HostError PosixFileSystem::copyThenDelete(const std::string& source, const struc
   Descriptor in;
   if (auto e = openUnchanged(source, original, in)) return e;
   constexpr const char* kChanged = "changed while it was copied";
-  const auto changed = [&] { return hostFailure(HostErrorKind::FileNotFound, kChanged); };
 
   // Readable by this account alone until it is the game's own.
   NewFile copy;
   if (auto e = createNewFile(directory, namePartOf(source), original.st_uid, copy)) return e;
-  int err = 0;
+  const auto fail = [&](int err) {
+    dropNewFile(copy);
+    return hostErrorOf(err);
+  };
   off_t copied = 0;
   std::array<char, 65536> buffer;
-  for (;;) {
-    ssize_t n = retryOnEintr([&] { return ::read(in.fd, buffer.data(), buffer.size()); });
-    if (n < 0) err = errno;
-    if (n <= 0) break;
-    if (!writeWhole(copy.fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
-      err = errno == 0 ? ENOSPC : errno;
-      break;
-    }
+  ssize_t n = 0;
+  while ((n = retryOnEintr([&] { return ::read(in.fd, buffer.data(), buffer.size()); })) > 0) {
+    if (!writeWhole(copy.fd, std::string_view(buffer.data(), static_cast<std::size_t>(n))))
+      return fail(errno == 0 ? ENOSPC : errno);
     copied += n;
   }
-  if (err == 0) step("written");
+  if (n < 0) return fail(errno);
+  step("written");
   // The game's as a move within one file system keeps it: the owner first,
   // since a change of owner may clear the set-id bits, then the mode, and the
   // times last, as every write moved them on.
-  if (err == 0 && ::fchown(copy.fd, original.st_uid, original.st_gid) != 0 && !mayNotBeSet(errno))
-    err = errno;
-  if (err == 0 && ::fchmod(copy.fd, original.st_mode & 07777) != 0 && !mayNotBeSet(errno))
-    err = errno;
+  if (::fchown(copy.fd, original.st_uid, original.st_gid) != 0 && !mayNotBeSet(errno))
+    return fail(errno);
+  if (::fchmod(copy.fd, original.st_mode & 07777) != 0 && !mayNotBeSet(errno)) return fail(errno);
   const timespec times[2] = {original.st_atim, original.st_mtim};
-  if (err == 0 && ::futimens(copy.fd, times) != 0 && !mayNotBeSet(errno)) err = errno;
-  if (err != 0) {
-    dropNewFile(copy);
-    return hostErrorOf(err);
-  }
+  if (::futimens(copy.fd, times) != 0 && !mayNotBeSet(errno)) return fail(errno);
 
   // Whole: the game's size and bytes, the game itself not written meanwhile.
   const auto check = [&]() -> HostError {
     struct stat made;
     struct stat now;
     if (::fstat(copy.fd, &made) != 0 || ::fstat(in.fd, &now) != 0) return hostErrorOf(errno);
-    if (!identityOf(now).unchanged(identityOf(original))) return changed();
+    if (!identityOf(now).unchanged(identityOf(original)))
+      return hostFailure(HostErrorKind::FileNotFound, kChanged);
     if (copied != original.st_size || made.st_size != original.st_size)
       return hostFailure(HostErrorKind::DeviceIoError, "the copy is not the size of the file");
     int readErr = 0;
@@ -1216,14 +1131,13 @@ HostError PosixFileSystem::findCopy(const std::string& path, const FileIdentity&
   copyName.clear();
   std::string source;
   struct stat st;
-  struct stat file;
-  if (auto e = findFileEntry(path, expected, false, source, st, file)) return e;
+  if (auto e = findFileEntry(path, expected, false, source, st)) return e;
   // A game that is a link is archived as the link: no file of the archive,
   // however like the one it leads to, stands for it.
   if (S_ISLNK(st.st_mode)) return hostOk();
   Place where;
   if (auto e = locate(directory + "/.", where, true, true)) return e;
-  const std::string holder = where.directory.empty() ? "." : where.directory;
+  const std::string holder = holderOf(where.directory);
   struct stat directoryStat;
   if (::stat(holder.c_str(), &directoryStat) != 0 || !S_ISDIR(directoryStat.st_mode))
     return hostErrorOf(HostErrorKind::PathNotFound, ENOENT);
@@ -1234,9 +1148,7 @@ HostError PosixFileSystem::findCopy(const std::string& path, const FileIdentity&
   std::vector<std::string> candidates;
   for (const auto& [folds, names] : listing->byFolded)
     candidates.insert(candidates.end(), names.begin(), names.end());
-  candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-                                  [&](const std::string& name) { return !isCopy(name); }),
-                   candidates.end());
+  std::erase_if(candidates, [&](const std::string& name) { return !isCopy(name); });
   if (candidates.empty()) return hostOk();
 
   Descriptor in;
@@ -1246,14 +1158,11 @@ HostError PosixFileSystem::findCopy(const std::string& path, const FileIdentity&
     struct stat cs;
     // The size first: most earlier games of the same number differ in it.
     if (::lstat(candidate.c_str(), &cs) != 0 || !S_ISREG(cs.st_mode) || cs.st_size != st.st_size ||
-        (cs.st_dev == st.st_dev && cs.st_ino == st.st_ino) ||
-        (cs.st_uid != ::geteuid() && cs.st_uid != st.st_uid))
+        sameFile(cs, st) || (cs.st_uid != ::geteuid() && cs.st_uid != st.st_uid))
       continue;
     Descriptor copy(openToRead(candidate));
     struct stat held;
-    if (copy.fd < 0 || ::fstat(copy.fd, &held) != 0 || held.st_dev != cs.st_dev ||
-        held.st_ino != cs.st_ino)
-      continue;
+    if (copy.fd < 0 || ::fstat(copy.fd, &held) != 0 || !sameFile(held, cs)) continue;
     int readErr = 0;
     if (sameBytes(in.fd, copy.fd, st.st_size, readErr)) {
       copyName = name;
@@ -1280,9 +1189,7 @@ HostError PosixFileSystem::moveLinkAcross(const std::string& source, const struc
   // The new link is on the disk before the original goes, and the original
   // goes only if it is still the link that was copied.
   flushDirectory(parentOf(destination));
-  const auto same = [&](const struct stat& now) {
-    return now.st_dev == link.st_dev && now.st_ino == link.st_ino;
-  };
+  const auto same = [&](const struct stat& now) { return sameFile(now, link); };
   return removeOriginal(source, destination, same, "changed while it was moved");
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <sys/stat.h>
-#include <sys/types.h>
 
 #include <functional>
 #include <map>
@@ -12,6 +11,7 @@
 
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/posix/posix_errors.h"
 
 namespace jk {
 
@@ -56,10 +56,6 @@ class PosixFileSystem : public FileSystem {
     steps_ = std::move(observer);
   }
 
-  // The file beside a target that a replacement is written to, before its
-  // unique part.
-  static std::string replacementNameOf(const std::string& targetName);
-
  private:
   HostError openToReplace(const std::string& path, FileHandle& handle);
   // Where a DOS path leads: its directory on the host (found case-
@@ -84,7 +80,18 @@ class PosixFileSystem : public FileSystem {
     std::set<std::string> missed;
   };
 
-  struct NewFile;
+  // A file the program makes, open under its temporary name in its target's
+  // directory, held with an exclusive lock that tells a later run it is in
+  // use. Going out of scope closes it and leaves the file, as a kill would.
+  struct NewFile : Descriptor {
+    // A second descriptor of the same open file, which keeps the lock from
+    // the close of the first until the file has its name.
+    Descriptor lock;
+    std::string temporary;  // empty once the file has its name
+    std::string directory;  // "." for the current one
+    bool named = false;
+  };
+
   struct Open {
     // A replacement's new file (its descriptor the handle) and its target.
     std::unique_ptr<NewFile> replacement;
@@ -121,67 +128,24 @@ class PosixFileSystem : public FileSystem {
   // found case-insensitively, every link judged as the superuser.
   HostError followFinalLinks(Place& place);
 
-  // The superuser's rule for links: a symbolic link met while resolving any
-  // path the run acts on is followed only when it belongs to root or to the
-  // owner of the directory that holds it; any other is refused (70). Every
-  // way this host resolves a path applies it: locating (each directory as it
-  // is found, each final link as it is followed), the one opener, and the
-  // one finder of the entry a deletion, move, rename or copy search acts on.
-  //
-  // Where a judged path ends: the file it leads to, through a final link too.
-  struct Judged {
-    bool reached = false;    // the path leads to something that is there
-    bool finalLink = false;  // its last name is a symbolic link
-    struct stat file {};
-  };
-  // Judges every link that resolving path meets, its last name included;
-  // end, when given, tells where it ended. What is missing is left for the
-  // operation to report.
-  HostError judgePath(const std::string& path, int& linksLeft, Judged* end) const;
-  // Judges the link at link (its lstat in st) in the directory holder, then
-  // the links of its target.
-  HostError judgeLink(const std::string& holder, const std::string& link, const struct stat& st,
-                      int& linksLeft, Judged* end) const;
-  // Whether the file opened through path's final link is the one a judgement
-  // of path reaches: a link changed since it was judged proves nothing.
-  bool reachedBy(const std::string& path, Judged judged, const struct stat& opened) const;
   // The host path of a DOS path as spelled, its directories judged.
   HostError spelledPath(const std::string& dosPath, std::string& hostPath);
   // The entry that a deletion, move or rename acts on, as spelled, else its
   // first case variant: its host path, and its own lstat (a link is not
   // followed), each directory on the way judged.
   HostError findEntry(const std::string& dosPath, std::string& entry, struct stat& st);
-  // The entry found so (st, its lstat) with the file it is or, for a link,
-  // leads to (file): refused as not found when that is no ordinary file or
+  // The entry found so (st, its lstat), judged by the file it is or, for a
+  // link, leads to: refused as not found when that is no ordinary file or
   // not the one the scan read (expected), and, toChange, as read-only when
   // it is one. A deletion, a move and the search for a copy in the archive
   // all find their file through it.
   HostError findFileEntry(const std::string& dosPath, const FileIdentity& expected, bool toChange,
-                          std::string& entry, struct stat& st, struct stat& file);
-  // The file that an entry which is a link leads to (a Game file read through
-  // it), the link judged; one that leads to no ordinary file is not found.
-  HostError linkedFile(const std::string& link, struct stat& file) const;
+                          std::string& entry, struct stat& st);
   // A link moved to another file system: made again there with the same
   // target (a failure there is the target's: 76 for a directory gone or one
   // that holds no files), flushed, then removed here.
   HostError moveLinkAcross(const std::string& source, const struct stat& link,
                            const std::string& destination);
-  // A file the program makes, open under its temporary name in its target's
-  // directory, held with an exclusive lock that tells a later run it is in
-  // use. Going out of scope closes it and leaves the file, as a kill would.
-  struct NewFile {
-    int fd = -1;
-    // A second descriptor of the same open file, which keeps the lock from
-    // the close of the first until the file has its name.
-    int lock = -1;
-    std::string temporary;  // empty once the file has its name
-    std::string directory;  // "." for the current one
-    bool named = false;
-    NewFile() = default;
-    NewFile(const NewFile&) = delete;
-    NewFile& operator=(const NewFile&) = delete;
-    ~NewFile();
-  };
   // Creates "." + baseName + ".new-" + a unique part in directory,
   // exclusively and never through a link, readable and writable by this
   // account alone, after removing what a killed run left under that base
@@ -244,7 +208,7 @@ class PosixFileSystem : public FileSystem {
   // By the directory's path as used ("." for the current one).
   std::map<std::string, Listing> listings_;
   bool superuser_ = false;
-  int lock_ = -1;  // the door directory, held for this run
+  Descriptor lock_;  // the door directory, held for this run
   std::function<void(const std::string&)> steps_;
 };
 

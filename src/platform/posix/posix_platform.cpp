@@ -55,10 +55,8 @@ HostError writeToOutput(std::string_view text) {
 }
 
 // The one way a line of the program's text reaches standard output or error.
-HostError writeLine(int fd, std::string_view line) {
-  std::string text = toUtf8(line);
-  text += '\n';
-  return writeWhole(fd, text) ? hostOk() : hostErrorOf(errno);
+bool writeLine(int fd, std::string_view line) {
+  return writeWhole(fd, toUtf8(line) + '\n');
 }
 
 extern "C" void onInterruption(int signal) {
@@ -72,7 +70,6 @@ void catchInterruptions() {
   struct sigaction action {};
   action.sa_handler = onInterruption;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction before {};
     if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
@@ -127,11 +124,11 @@ HostCommandLine hostCommandLine(int argc, char** argv) {
 }
 
 bool writeStandardOutputLine(std::string_view line) {
-  return !writeLine(STDOUT_FILENO, line);
+  return writeLine(STDOUT_FILENO, line);
 }
 
 bool writeStandardErrorLine(std::string_view line) {
-  return !writeLine(STDERR_FILENO, line);
+  return writeLine(STDERR_FILENO, line);
 }
 
 }  // namespace jk
