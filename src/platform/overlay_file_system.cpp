@@ -123,19 +123,16 @@ HostError OverlayFileSystem::open(const std::string& path, OpenMode mode, FileHa
   if (auto e = where(path, w)) return e;
   Open open;
   open.writing = mode != OpenMode::kRead;
-  if (mode == OpenMode::kRead) {
-    if (w.is(Kind::kWhiteout)) return notFound();
-    if (w.is(Kind::kMemory))
-      open.node = w.entry->node;
-    else if (auto e = inner_.open(w.lowerPath, OpenMode::kRead, open.lower))
-      return e;
-  } else if (w.is(Kind::kMemory) && mode != OpenMode::kReplace) {
+  if (w.is(Kind::kMemory) && mode != OpenMode::kReplace) {
     open.node = w.entry->node;
     if (mode == OpenMode::kWrite) {
       // Truncated in place: still the same file.
       open.node->bytes.clear();
       open.node->modified = now_++;
     }
+  } else if (mode == OpenMode::kRead) {
+    if (w.is(Kind::kWhiteout)) return notFound();
+    if (auto e = inner_.open(w.lowerPath, OpenMode::kRead, open.lower)) return e;
   } else {
     if (mode == OpenMode::kAppend && w.missing()) return notFound();
     if (w.onLower())
@@ -186,10 +183,9 @@ HostError OverlayFileSystem::write(FileHandle handle, std::string_view bytes) {
 }
 
 HostError OverlayFileSystem::close(FileHandle handle) {
-  Open* open = opened(handle);
-  if (!open) return badHandle();
-  Open closing = std::move(*open);
-  open_.erase(handle);
+  auto node = open_.extract(handle);
+  if (node.empty()) return badHandle();
+  Open& closing = node.mapped();
   if (closing.lower >= 0) return inner_.close(closing.lower);
   // A replacement is a new file in the old one's place.
   if (closing.replacing)

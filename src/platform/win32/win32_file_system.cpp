@@ -87,24 +87,6 @@ HostError identityOf(HANDLE handle, FileIdentity& identity, DWORD* attributes = 
   return hostOk();
 }
 
-// No open waits: what is read must be a file on a disk, what is written may
-// also be a character device (NUL, CON); a pipe or a directory is refused at
-// once. The handle is closed when refused.
-HostError refuseOtherKinds(HANDLE handle, bool deviceToo) {
-  DWORD type = GetFileType(handle);
-  bool fits = type == FILE_TYPE_DISK || (deviceToo && type == FILE_TYPE_CHAR);
-  if (fits && type == FILE_TYPE_DISK) {
-    BY_HANDLE_FILE_INFORMATION info;
-    fits = GetFileInformationByHandle(handle, &info) &&
-           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-  }
-  if (fits) return hostOk();
-  CloseHandle(handle);
-  return hostFailure(
-      HostErrorKind::AccessDenied,
-      deviceToo ? "neither a file on a disk nor a character device" : "not a file on a disk");
-}
-
 // A text Windows gives into a buffer: get(nullptr, 0) tells the room it
 // needs, get(buffer, room) writes it and tells its length; false when either
 // fails.
@@ -290,15 +272,6 @@ HostError directoryFailure(DWORD code) {
 HostError seekTo(HANDLE file, DWORD from) {
   LARGE_INTEGER zero{};
   return lastHostErrorUnless(SetFilePointerEx(file, zero, nullptr, from));
-}
-
-// A read-only file is never written, even where the host would let this user
-// (wine run by root writes through the attribute).
-HostError refuseReadOnly(const std::wstring& path) {
-  DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-    return hostErrorFrom(ERROR_ACCESS_DENIED);
-  return hostOk();
 }
 
 // A directory search among ordinary files, as DOS deletes and renames: hidden
@@ -490,7 +463,11 @@ HostError Win32FileSystem::open(const std::string& path, OpenMode mode, FileHand
 
 HostError Win32FileSystem::openPlain(const std::wstring& name, OpenMode mode, Open& open) {
   bool reading = mode == OpenMode::kRead;
-  if (HostError e = reading ? hostOk() : refuseReadOnly(name)) return e;
+  // A read-only file is never written, even where the host would let this
+  // user (wine run by root writes through the attribute).
+  DWORD attributes = reading ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    return hostErrorFrom(ERROR_ACCESS_DENIED);
   DWORD disposition = mode == OpenMode::kWrite ? CREATE_ALWAYS : OPEN_EXISTING;
   if (HostError e =
           openFile(name, reading ? GENERIC_READ : GENERIC_WRITE, disposition, open.handle)) {
@@ -500,9 +477,20 @@ HostError Win32FileSystem::openPlain(const std::wstring& name, OpenMode mode, Op
       return hostErrorFrom(ERROR_INVALID_DRIVE);
     return e;
   }
-  if (HostError e = refuseOtherKinds(open.handle, !reading)) return e;
+  // No open waits: what is read must be a file on a disk, what is written may
+  // also be a character device (NUL, CON); a pipe or a directory is refused at
+  // once.
+  DWORD type = GetFileType(open.handle);
+  BY_HANDLE_FILE_INFORMATION info;
+  bool fits = type == FILE_TYPE_DISK ? GetFileInformationByHandle(open.handle, &info) &&
+                                           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0
+                                     : !reading && type == FILE_TYPE_CHAR;
   HostError e;
-  if (mode == OpenMode::kAppend && GetFileType(open.handle) == FILE_TYPE_DISK)
+  if (!fits)
+    e = hostFailure(
+        HostErrorKind::AccessDenied,
+        reading ? "not a file on a disk" : "neither a file on a disk nor a character device");
+  else if (mode == OpenMode::kAppend && type == FILE_TYPE_DISK)
     e = seekTo(open.handle, FILE_END);
   if (e) CloseHandle(open.handle);
   return e;
