@@ -17,12 +17,14 @@ constexpr DWORD kBeepMilliseconds = 250;
 std::tm Win32Clock::localTime() {
   SYSTEMTIME now;
   GetLocalTime(&now);
-  return std::tm{.tm_sec = now.wSecond,
-                 .tm_min = now.wMinute,
-                 .tm_hour = now.wHour,
-                 .tm_mday = now.wDay,
-                 .tm_mon = now.wMonth - 1,
-                 .tm_year = now.wYear - 1900};
+  std::tm local{};
+  local.tm_year = now.wYear - 1900;
+  local.tm_mon = now.wMonth - 1;
+  local.tm_mday = now.wDay;
+  local.tm_hour = now.wHour;
+  local.tm_min = now.wMinute;
+  local.tm_sec = now.wSecond;
+  return local;
 }
 
 void Win32Clock::pause(int ticks) {

@@ -98,11 +98,12 @@ HostError Win32CommandInterpreter::run(const std::string& program,
   OwnedHandle nothing(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   &inheritable, OPEN_EXISTING, 0, nullptr));
 
-  STARTUPINFOW startup{.cb = sizeof(STARTUPINFOW),
-                       .dwFlags = STARTF_USESTDHANDLES,
-                       .hStdInput = nothing.handle,
-                       .hStdOutput = writeEnd.handle,
-                       .hStdError = writeEnd.handle};
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nothing.handle;
+  startup.hStdOutput = writeEnd.handle;
+  startup.hStdError = writeEnd.handle;
 
   std::wstring line = widen(commandLineOf(program, arguments));
   PROCESS_INFORMATION process{};

@@ -430,6 +430,41 @@ HostError copyThenDelete(HANDLE held, const FileIdentity& original, const std::w
   return gone;
 }
 
+// Reading, writing or appending (see OpenMode).
+HostError openPlain(const std::wstring& name, OpenMode mode, HANDLE& handle) {
+  bool reading = mode == OpenMode::kRead;
+  // A read-only file is never written, even where the host would let this
+  // user (wine run by root writes through the attribute).
+  DWORD attributes = reading ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    return hostErrorFrom(ERROR_ACCESS_DENIED);
+  DWORD disposition = mode == OpenMode::kWrite ? CREATE_ALWAYS : OPEN_EXISTING;
+  if (HostError e = openFile(name, reading ? GENERIC_READ : GENERIC_WRITE, disposition, handle)) {
+    // A file looked for on a drive that does not exist is not found, as DOS
+    // reports it; Windows calls it a missing path.
+    if (reading && e.kind == HostErrorKind::PathNotFound && onMissingDrive(name))
+      return hostErrorFrom(ERROR_INVALID_DRIVE);
+    return e;
+  }
+  // No open waits: what is read must be a file on a disk, what is written may
+  // also be a character device (NUL, CON); a pipe or a directory is refused at
+  // once.
+  DWORD type = GetFileType(handle);
+  BY_HANDLE_FILE_INFORMATION info;
+  bool fits = type == FILE_TYPE_DISK ? GetFileInformationByHandle(handle, &info) &&
+                                           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0
+                                     : !reading && type == FILE_TYPE_CHAR;
+  HostError e;
+  if (!fits)
+    e = hostFailure(
+        HostErrorKind::AccessDenied,
+        reading ? "not a file on a disk" : "neither a file on a disk nor a character device");
+  else if (mode == OpenMode::kAppend && type == FILE_TYPE_DISK)
+    e = seekTo(handle, FILE_END);
+  if (e) CloseHandle(handle);
+  return e;
+}
+
 }  // namespace
 
 void Win32FileSystem::drop(Open& open) {
@@ -454,46 +489,11 @@ HostError Win32FileSystem::open(const std::string& path, OpenMode mode, FileHand
   if (HostError e = windowsPath(path, name)) return e;
   Open open;
   HostError e =
-      mode == OpenMode::kReplace ? openToReplace(name, open) : openPlain(name, mode, open);
+      mode == OpenMode::kReplace ? openToReplace(name, open) : openPlain(name, mode, open.handle);
   if (e) return e;
   handle = nextHandle_++;
   open_.emplace(handle, std::move(open));
   return hostOk();
-}
-
-HostError Win32FileSystem::openPlain(const std::wstring& name, OpenMode mode, Open& open) {
-  bool reading = mode == OpenMode::kRead;
-  // A read-only file is never written, even where the host would let this
-  // user (wine run by root writes through the attribute).
-  DWORD attributes = reading ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(name.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-    return hostErrorFrom(ERROR_ACCESS_DENIED);
-  DWORD disposition = mode == OpenMode::kWrite ? CREATE_ALWAYS : OPEN_EXISTING;
-  if (HostError e =
-          openFile(name, reading ? GENERIC_READ : GENERIC_WRITE, disposition, open.handle)) {
-    // A file looked for on a drive that does not exist is not found, as DOS
-    // reports it; Windows calls it a missing path.
-    if (reading && e.kind == HostErrorKind::PathNotFound && onMissingDrive(name))
-      return hostErrorFrom(ERROR_INVALID_DRIVE);
-    return e;
-  }
-  // No open waits: what is read must be a file on a disk, what is written may
-  // also be a character device (NUL, CON); a pipe or a directory is refused at
-  // once.
-  DWORD type = GetFileType(open.handle);
-  BY_HANDLE_FILE_INFORMATION info;
-  bool fits = type == FILE_TYPE_DISK ? GetFileInformationByHandle(open.handle, &info) &&
-                                           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0
-                                     : !reading && type == FILE_TYPE_CHAR;
-  HostError e;
-  if (!fits)
-    e = hostFailure(
-        HostErrorKind::AccessDenied,
-        reading ? "not a file on a disk" : "neither a file on a disk nor a character device");
-  else if (mode == OpenMode::kAppend && type == FILE_TYPE_DISK)
-    e = seekTo(open.handle, FILE_END);
-  if (e) CloseHandle(open.handle);
-  return e;
 }
 
 HostError Win32FileSystem::openToReplace(const std::wstring& name, Open& open) {
