@@ -44,9 +44,9 @@ HostError OverlayFileSystem::where(const std::string& path, Where& w) {
     std::string spelled = path;
     std::replace(spelled.begin(), spelled.end(), '\\', '/');
     auto slash = spelled.rfind('/');
-    w.key.first = "p:" + foldedName(slash == std::string::npos ? "" : spelled.substr(0, slash));
-    if (w.place.name.empty())
-      w.place.name = slash == std::string::npos ? spelled : spelled.substr(slash + 1);
+    w.key.first = "p:" + foldedName(spelled.substr(0, slash == std::string::npos ? 0 : slash));
+    // A bare name is all name (npos + 1 is 0).
+    if (w.place.name.empty()) w.place.name = spelled.substr(slash + 1);
     HostError e = probe(path, OpenMode::kRead);
     if (e.kind == HostErrorKind::PathNotFound) return e;
     w.lowerExists = e.kind != HostErrorKind::FileNotFound;

@@ -205,20 +205,17 @@ void removeLeftovers(const std::wstring& directory, const std::wstring& prefix) 
 // what killed runs left under that name is removed), never one that is there
 // already nor what a link of that name would lead to; share: whom it is
 // opened for meanwhile (never for deleting, so that no other run's sweep
-// takes it).
+// takes it). temporary: its name, which only a success makes a file's.
 HostError createNewFile(const std::wstring& directory, const std::wstring& namesake, DWORD access,
                         DWORD share, HANDLE& handle, std::wstring& temporary) {
   const std::wstring baseName = namesake.substr(directoryPart(namesake).size());
   const std::wstring prefix = L"." + baseName + widen(kReplacementSuffix);
   removeLeftovers(directory, prefix);
   for (int attempt = 0; attempt < kReplacementAttempts; ++attempt) {
-    std::wstring candidate = directory + prefix + L"-" + uniquePart();
-    handle = CreateFileW(candidate.c_str(), access, share, nullptr, CREATE_NEW,
+    temporary = directory + prefix + L"-" + uniquePart();
+    handle = CreateFileW(temporary.c_str(), access, share, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-      temporary = candidate;
-      return hostOk();
-    }
+    if (handle != INVALID_HANDLE_VALUE) return hostOk();
     DWORD code = GetLastError();
     // A directory that is gone, or one that holds no files.
     if (code == ERROR_FILE_NOT_FOUND) code = ERROR_PATH_NOT_FOUND;
