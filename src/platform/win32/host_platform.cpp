@@ -89,15 +89,16 @@ HostPlatform::Parts HostPlatform::hostParts(bool quiet) {
   parts.environment = std::make_unique<Win32Environment>();
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   // The console can show the screens when its window holds all of the PC's
-  // 80 x 25; a smaller one gets the transcript, as a file does.
+  // 80 x 25; a smaller one gets the transcript, as a file does. A quiet run
+  // has no console at all.
   ConsoleFacts facts;
-  facts.terminal = isConsole(output);
+  facts.terminal = !quiet && isConsole(output);
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (facts.terminal && GetConsoleScreenBufferInfo(output, &info)) {
     facts.columns = info.srWindow.Right - info.srWindow.Left + 1;
     facts.rows = info.srWindow.Bottom - info.srWindow.Top + 1;
   }
-  if (!quiet) parts.console = decideConsole(facts);
+  parts.console = decideConsole(facts);
   // Pauses and the beep are for someone watching the screens.
   bool watched = parts.console.drawsScreens;
   if (watched) parts.drawing = std::make_unique<ConsoleOutput>(output);
