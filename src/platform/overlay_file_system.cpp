@@ -44,9 +44,9 @@ HostError OverlayFileSystem::where(const std::string& path, Where& w) {
     std::string spelled = path;
     std::replace(spelled.begin(), spelled.end(), '\\', '/');
     auto slash = spelled.rfind('/');
-    w.key.first = "p:" + foldedName(slash == std::string::npos ? "" : spelled.substr(0, slash));
-    if (w.place.name.empty())
-      w.place.name = slash == std::string::npos ? spelled : spelled.substr(slash + 1);
+    w.key.first = "p:" + foldedName(spelled.substr(0, slash == std::string::npos ? 0 : slash));
+    // A bare name is all name (npos + 1 is 0).
+    if (w.place.name.empty()) w.place.name = spelled.substr(slash + 1);
     HostError e = probe(path, OpenMode::kRead);
     if (e.kind == HostErrorKind::PathNotFound) return e;
     w.lowerExists = e.kind != HostErrorKind::FileNotFound;
@@ -123,19 +123,16 @@ HostError OverlayFileSystem::open(const std::string& path, OpenMode mode, FileHa
   if (auto e = where(path, w)) return e;
   Open open;
   open.writing = mode != OpenMode::kRead;
-  if (mode == OpenMode::kRead) {
-    if (w.is(Kind::kWhiteout)) return notFound();
-    if (w.is(Kind::kMemory))
-      open.node = w.entry->node;
-    else if (auto e = inner_.open(w.lowerPath, OpenMode::kRead, open.lower))
-      return e;
-  } else if (w.is(Kind::kMemory) && mode != OpenMode::kReplace) {
+  if (w.is(Kind::kMemory) && mode != OpenMode::kReplace) {
     open.node = w.entry->node;
     if (mode == OpenMode::kWrite) {
       // Truncated in place: still the same file.
       open.node->bytes.clear();
       open.node->modified = now_++;
     }
+  } else if (mode == OpenMode::kRead) {
+    if (w.is(Kind::kWhiteout)) return notFound();
+    if (auto e = inner_.open(w.lowerPath, OpenMode::kRead, open.lower)) return e;
   } else {
     if (mode == OpenMode::kAppend && w.missing()) return notFound();
     if (w.onLower())
@@ -186,10 +183,9 @@ HostError OverlayFileSystem::write(FileHandle handle, std::string_view bytes) {
 }
 
 HostError OverlayFileSystem::close(FileHandle handle) {
-  Open* open = opened(handle);
-  if (!open) return badHandle();
-  Open closing = std::move(*open);
-  open_.erase(handle);
+  auto node = open_.extract(handle);
+  if (node.empty()) return badHandle();
+  Open& closing = node.mapped();
   if (closing.lower >= 0) return inner_.close(closing.lower);
   // A replacement is a new file in the old one's place.
   if (closing.replacing)

@@ -159,7 +159,7 @@ void TranscriptOutput::writePage(const ScreenModel& model) {
   int last = model.lastFilledRow();
   if (last == 0) return;
   std::string page;
-  for (int r = 1; r <= last; ++r) page += model.rowGlyphs(r) + lineEnd_;
+  for (int r = 1; r <= last; ++r) page += model.rowGlyphs(r) + '\n';
   put(page);
 }
 

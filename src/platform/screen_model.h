@@ -118,12 +118,11 @@ class TranscriptOutput : public ScreenOutput {
   // write: hands text to the output. A closed or full output must not stop
   // the maintenance: the first failure is kept for the sysop, and nothing
   // more is written, since a transcript with a gap in it would mislead.
-  // lineEnd: as the host's text files end their lines.
-  explicit TranscriptOutput(std::function<HostError(std::string_view)> write,
-                            std::string lineEnd = "\n")
-      : write_(std::move(write)), lineEnd_(std::move(lineEnd)) {}
+  // Each row ends in LF, which the host's output makes its own line end.
+  explicit TranscriptOutput(std::function<HostError(std::string_view)> write)
+      : write_(std::move(write)) {}
 
-  void scrolledOff(const ScreenRow& row) override { put(rowGlyphs(row) + lineEnd_); }
+  void scrolledOff(const ScreenRow& row) override { put(rowGlyphs(row) + '\n'); }
   void clearing(const ScreenModel& model) override { writePage(model); }
   void end(const ScreenModel& model, bool) override { writePage(model); }
 
@@ -135,7 +134,6 @@ class TranscriptOutput : public ScreenOutput {
   void put(const std::string& text);
 
   std::function<HostError(std::string_view)> write_;
-  std::string lineEnd_;
   std::optional<std::string> failure_;
 };
 

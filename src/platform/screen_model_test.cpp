@@ -84,15 +84,13 @@ TEST(TranscriptScreenLossTest, TheFirstFailureIsKeptAndNothingMoreIsWritten) {
   EXPECT_EQ(*transcript.failure(), "No space left on device");
 }
 
-TEST(TranscriptScreenLossTest, LinesEndAsTheHostsTextFilesDo) {
+TEST(TranscriptScreenLossTest, EveryRowEndsInALineEndAndAnUnfinishedPageIsWritten) {
   std::string out;
   {
-    TranscriptOutput transcript(
-        [&](std::string_view text) {
-          out += text;
-          return hostOk();
-        },
-        "\r\n");
+    TranscriptOutput transcript([&](std::string_view text) {
+      out += text;
+      return hostOk();
+    });
     ModelScreen screen(transcript);
     screen.print("one");
     screen.endLine();
@@ -104,8 +102,8 @@ TEST(TranscriptScreenLossTest, LinesEndAsTheHostsTextFilesDo) {
     // Never finished: the page it was on is written as it goes away.
   }
   std::string blankRows;
-  for (int i = 1; i <= 24; ++i) blankRows += "\r\n";
-  EXPECT_EQ(out, "one\r\n\r\nthree\r\n" + std::string("\r\n") + blankRows + "cut short\r\n");
+  for (int i = 1; i <= 24; ++i) blankRows += "\n";
+  EXPECT_EQ(out, "one\n\nthree\n" + std::string("\n") + blankRows + "cut short\n");
 }
 
 }  // namespace

@@ -65,25 +65,6 @@ HostError writeUtf8(DWORD which, std::string_view text) {
   return lastHostErrorUnless(writeWhole(WriteConsoleW, handle, widenUtf8(text)));
 }
 
-// The one way a line of the program's text reaches standard output or error:
-// its bytes as the PC's glyphs, then the line end.
-HostError writeLine(DWORD which, std::string_view line) {
-  return writeUtf8(which, toUtf8(line) + '\n');
-}
-
-// The console can show the screens when its window holds all of the PC's
-// 80 x 25; a smaller one gets the transcript, as a file does.
-ConsoleDecision consoleDecision(HANDLE output, bool console) {
-  ConsoleFacts facts;
-  facts.terminal = console;
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (console && GetConsoleScreenBufferInfo(output, &info)) {
-    facts.columns = info.srWindow.Right - info.srWindow.Left + 1;
-    facts.rows = info.srWindow.Bottom - info.srWindow.Top + 1;
-  }
-  return decideConsole(facts);
-}
-
 // Set when the run is interrupted, so that a pause ends at once.
 HANDLE gWake = nullptr;
 
@@ -107,7 +88,17 @@ HostPlatform::Parts HostPlatform::hostParts(bool quiet) {
   Parts parts;
   parts.environment = std::make_unique<Win32Environment>();
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (!quiet) parts.console = consoleDecision(output, isConsole(output));
+  // The console can show the screens when its window holds all of the PC's
+  // 80 x 25; a smaller one gets the transcript, as a file does. A quiet run
+  // has no console at all.
+  ConsoleFacts facts;
+  facts.terminal = !quiet && isConsole(output);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (facts.terminal && GetConsoleScreenBufferInfo(output, &info)) {
+    facts.columns = info.srWindow.Right - info.srWindow.Left + 1;
+    facts.rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  }
+  parts.console = decideConsole(facts);
   // Pauses and the beep are for someone watching the screens.
   bool watched = parts.console.drawsScreens;
   if (watched) parts.drawing = std::make_unique<ConsoleOutput>(output);
@@ -129,12 +120,14 @@ HostCommandLine hostCommandLine(int, char**) {
   return {.arguments = {}, .whole = narrow(commandTailOf(GetCommandLineW()))};
 }
 
+// The one way a line of the program's text reaches standard output or error:
+// its bytes as the PC's glyphs, then the line end.
 bool writeStandardOutputLine(std::string_view line) {
-  return !writeLine(STD_OUTPUT_HANDLE, line);
+  return !writeUtf8(STD_OUTPUT_HANDLE, toUtf8(line) + '\n');
 }
 
 bool writeStandardErrorLine(std::string_view line) {
-  return !writeLine(STD_ERROR_HANDLE, line);
+  return !writeUtf8(STD_ERROR_HANDLE, toUtf8(line) + '\n');
 }
 
 }  // namespace jk

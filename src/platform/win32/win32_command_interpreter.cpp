@@ -137,11 +137,9 @@ HostError Win32CommandInterpreter::run(const std::string& program,
   };
   HANDLE waits[2] = {running.process.handle, wake_};
   DWORD count = wake_ != nullptr ? 2 : 1;
-  bool stopped = false;
   for (;;) {
     if (signal_ != 0) {
       running.stop();
-      stopped = true;
       break;
     }
     DWORD got = pipeOpen ? readAvailable(static_cast<DWORD>(buffer.size())) : 0;
@@ -150,9 +148,11 @@ HostError Win32CommandInterpreter::run(const std::string& program,
     if (woke == WAIT_FAILED) Sleep(kLookAgainMs);
   }
   // What the program wrote before it ended is in the pipe; a process it
-  // started may write on, and is not waited for.
+  // started may write on, and is not waited for. One that was stopped is not
+  // listened to any more.
   DWORD left = 0;
-  if (stopped || !PeekNamedPipe(readEnd.handle, nullptr, 0, nullptr, &left, nullptr)) left = 0;
+  if (running.ended || !PeekNamedPipe(readEnd.handle, nullptr, 0, nullptr, &left, nullptr))
+    left = 0;
   while (left > 0 && pipeOpen) {
     DWORD got = readAvailable(left);
     if (got == 0) break;

@@ -87,24 +87,6 @@ HostError identityOf(HANDLE handle, FileIdentity& identity, DWORD* attributes = 
   return hostOk();
 }
 
-// No open waits: what is read must be a file on a disk, what is written may
-// also be a character device (NUL, CON); a pipe or a directory is refused at
-// once. The handle is closed when refused.
-HostError refuseOtherKinds(HANDLE handle, bool deviceToo) {
-  DWORD type = GetFileType(handle);
-  bool fits = type == FILE_TYPE_DISK || (deviceToo && type == FILE_TYPE_CHAR);
-  if (fits && type == FILE_TYPE_DISK) {
-    BY_HANDLE_FILE_INFORMATION info;
-    fits = GetFileInformationByHandle(handle, &info) &&
-           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-  }
-  if (fits) return hostOk();
-  CloseHandle(handle);
-  return hostFailure(
-      HostErrorKind::AccessDenied,
-      deviceToo ? "neither a file on a disk nor a character device" : "not a file on a disk");
-}
-
 // A text Windows gives into a buffer: get(nullptr, 0) tells the room it
 // needs, get(buffer, room) writes it and tells its length; false when either
 // fails.
@@ -223,20 +205,17 @@ void removeLeftovers(const std::wstring& directory, const std::wstring& prefix) 
 // what killed runs left under that name is removed), never one that is there
 // already nor what a link of that name would lead to; share: whom it is
 // opened for meanwhile (never for deleting, so that no other run's sweep
-// takes it).
+// takes it). temporary: its name, which only a success makes a file's.
 HostError createNewFile(const std::wstring& directory, const std::wstring& namesake, DWORD access,
                         DWORD share, HANDLE& handle, std::wstring& temporary) {
   const std::wstring baseName = namesake.substr(directoryPart(namesake).size());
   const std::wstring prefix = L"." + baseName + widen(kReplacementSuffix);
   removeLeftovers(directory, prefix);
   for (int attempt = 0; attempt < kReplacementAttempts; ++attempt) {
-    std::wstring candidate = directory + prefix + L"-" + uniquePart();
-    handle = CreateFileW(candidate.c_str(), access, share, nullptr, CREATE_NEW,
+    temporary = directory + prefix + L"-" + uniquePart();
+    handle = CreateFileW(temporary.c_str(), access, share, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-      temporary = candidate;
-      return hostOk();
-    }
+    if (handle != INVALID_HANDLE_VALUE) return hostOk();
     DWORD code = GetLastError();
     // A directory that is gone, or one that holds no files.
     if (code == ERROR_FILE_NOT_FOUND) code = ERROR_PATH_NOT_FOUND;
@@ -290,15 +269,6 @@ HostError directoryFailure(DWORD code) {
 HostError seekTo(HANDLE file, DWORD from) {
   LARGE_INTEGER zero{};
   return lastHostErrorUnless(SetFilePointerEx(file, zero, nullptr, from));
-}
-
-// A read-only file is never written, even where the host would let this user
-// (wine run by root writes through the attribute).
-HostError refuseReadOnly(const std::wstring& path) {
-  DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-    return hostErrorFrom(ERROR_ACCESS_DENIED);
-  return hostOk();
 }
 
 // A directory search among ordinary files, as DOS deletes and renames: hidden
@@ -457,6 +427,41 @@ HostError copyThenDelete(HANDLE held, const FileIdentity& original, const std::w
   return gone;
 }
 
+// Reading, writing or appending (see OpenMode).
+HostError openPlain(const std::wstring& name, OpenMode mode, HANDLE& handle) {
+  bool reading = mode == OpenMode::kRead;
+  // A read-only file is never written, even where the host would let this
+  // user (wine run by root writes through the attribute).
+  DWORD attributes = reading ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    return hostErrorFrom(ERROR_ACCESS_DENIED);
+  DWORD disposition = mode == OpenMode::kWrite ? CREATE_ALWAYS : OPEN_EXISTING;
+  if (HostError e = openFile(name, reading ? GENERIC_READ : GENERIC_WRITE, disposition, handle)) {
+    // A file looked for on a drive that does not exist is not found, as DOS
+    // reports it; Windows calls it a missing path.
+    if (reading && e.kind == HostErrorKind::PathNotFound && onMissingDrive(name))
+      return hostErrorFrom(ERROR_INVALID_DRIVE);
+    return e;
+  }
+  // No open waits: what is read must be a file on a disk, what is written may
+  // also be a character device (NUL, CON); a pipe or a directory is refused at
+  // once.
+  DWORD type = GetFileType(handle);
+  BY_HANDLE_FILE_INFORMATION info;
+  bool fits = type == FILE_TYPE_DISK ? GetFileInformationByHandle(handle, &info) &&
+                                           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0
+                                     : !reading && type == FILE_TYPE_CHAR;
+  HostError e;
+  if (!fits)
+    e = hostFailure(
+        HostErrorKind::AccessDenied,
+        reading ? "not a file on a disk" : "neither a file on a disk nor a character device");
+  else if (mode == OpenMode::kAppend && type == FILE_TYPE_DISK)
+    e = seekTo(handle, FILE_END);
+  if (e) CloseHandle(handle);
+  return e;
+}
+
 }  // namespace
 
 void Win32FileSystem::drop(Open& open) {
@@ -481,31 +486,11 @@ HostError Win32FileSystem::open(const std::string& path, OpenMode mode, FileHand
   if (HostError e = windowsPath(path, name)) return e;
   Open open;
   HostError e =
-      mode == OpenMode::kReplace ? openToReplace(name, open) : openPlain(name, mode, open);
+      mode == OpenMode::kReplace ? openToReplace(name, open) : openPlain(name, mode, open.handle);
   if (e) return e;
   handle = nextHandle_++;
   open_.emplace(handle, std::move(open));
   return hostOk();
-}
-
-HostError Win32FileSystem::openPlain(const std::wstring& name, OpenMode mode, Open& open) {
-  bool reading = mode == OpenMode::kRead;
-  if (HostError e = reading ? hostOk() : refuseReadOnly(name)) return e;
-  DWORD disposition = mode == OpenMode::kWrite ? CREATE_ALWAYS : OPEN_EXISTING;
-  if (HostError e =
-          openFile(name, reading ? GENERIC_READ : GENERIC_WRITE, disposition, open.handle)) {
-    // A file looked for on a drive that does not exist is not found, as DOS
-    // reports it; Windows calls it a missing path.
-    if (reading && e.kind == HostErrorKind::PathNotFound && onMissingDrive(name))
-      return hostErrorFrom(ERROR_INVALID_DRIVE);
-    return e;
-  }
-  if (HostError e = refuseOtherKinds(open.handle, !reading)) return e;
-  HostError e;
-  if (mode == OpenMode::kAppend && GetFileType(open.handle) == FILE_TYPE_DISK)
-    e = seekTo(open.handle, FILE_END);
-  if (e) CloseHandle(open.handle);
-  return e;
 }
 
 HostError Win32FileSystem::openToReplace(const std::wstring& name, Open& open) {

@@ -48,7 +48,6 @@ class Win32FileSystem : public FileSystem {
     DWORD attributes = 0;  // the target's, to pass on; 0 when it was not there
   };
 
-  static HostError openPlain(const std::wstring& name, OpenMode mode, Open& open);
   static HostError openToReplace(const std::wstring& name, Open& open);
   // Closed, and a replacement not yet named removed.
   static void drop(Open& open);
