@@ -60,10 +60,6 @@ float convertRadix(std::string_view field) {
   return static_cast<float>(static_cast<std::int16_t>(static_cast<std::uint16_t>(value)));
 }
 
-std::string_view withoutLeadingBlanks(std::string_view text) {
-  return text.substr(std::min(text.find_first_not_of(' '), text.size()));
-}
-
 }  // namespace
 
 // A single-precision value is held exactly as a double, so one set of forms
@@ -104,11 +100,12 @@ long magnitudeOf(std::string_view pattern) {
 }
 
 // The one numeric reader: the number pattern (sign, digits, point, E or D
-// exponent) at the start of the field, its value rounded once to Number, as
+// exponent) after the text's leading blanks, its value rounded once to Number, as
 // the C locale reads it whatever the host's locale; a value beyond the type's
 // range is held as its largest value, one below it as 0.
 template <typename Number>
-Number convertAs(std::string_view field) {
+Number valueAs(std::string_view input) {
+  const std::string_view field = input.substr(std::min(input.find_first_not_of(' '), input.size()));
   if (field.starts_with('&')) return convertRadix(field);
   // from_chars reads the pattern once every D or E is an "e" (the one that
   // magnitudeOf looks for); it takes no "+" in front, and where the pattern
@@ -133,20 +130,12 @@ Number convertAs(std::string_view field) {
 
 }  // namespace
 
-float convertNumber(std::string_view field) {
-  return convertAs<float>(field);
-}
-
-double convertNumberDouble(std::string_view field) {
-  return convertAs<double>(field);
-}
-
 float valueOfText(std::string_view text) {
-  return convertNumber(withoutLeadingBlanks(text));
+  return valueAs<float>(text);
 }
 
 double valueOfTextDouble(std::string_view text) {
-  return convertNumberDouble(withoutLeadingBlanks(text));
+  return valueAs<double>(text);
 }
 
 int centrePad(int width) {
