@@ -1,6 +1,5 @@
 #include "records/files.h"
 
-#include <array>
 #include <cmath>
 #include <new>
 #include <utility>

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <string>
 
 namespace jk {
 
@@ -60,31 +59,6 @@ float convertRadix(std::string_view field) {
   return static_cast<float>(static_cast<std::int16_t>(static_cast<std::uint16_t>(value)));
 }
 
-}  // namespace
-
-// A single-precision value is held exactly as a double, so one set of forms
-// serves both.
-std::string printForm(double n) {
-  return numberToText(n) += ' ';
-}
-
-// A "-0" has the sign blank.
-std::string numberToText(double n) {
-  return (n < 0 ? "-" : " ") + magnitudeText(n);
-}
-
-std::string writeForm(double n) {
-  return (n < 0 ? "-" : "") + magnitudeText(n);
-}
-
-std::string pictureForm(int positions, double n) {
-  std::string text = writeForm(std::round(n));  // halves away from zero
-  if (static_cast<int>(text.size()) > positions) return '%' + text + ' ';
-  return text.insert(0, static_cast<std::size_t>(positions) - text.size(), ' ');
-}
-
-namespace {
-
 // The decimal exponent of the leading digit of a number pattern, near enough
 // to tell a value too large for its type from one too small.
 long magnitudeOf(std::string_view pattern) {
@@ -129,6 +103,27 @@ Number valueAs(std::string_view input) {
 }
 
 }  // namespace
+
+// A single-precision value is held exactly as a double, so one set of forms
+// serves both.
+std::string printForm(double n) {
+  return numberToText(n) += ' ';
+}
+
+// A "-0" has the sign blank.
+std::string numberToText(double n) {
+  return (n < 0 ? "-" : " ") + magnitudeText(n);
+}
+
+std::string writeForm(double n) {
+  return (n < 0 ? "-" : "") + magnitudeText(n);
+}
+
+std::string pictureForm(int positions, double n) {
+  std::string text = writeForm(std::round(n));  // halves away from zero
+  if (static_cast<int>(text.size()) > positions) return '%' + text + ' ';
+  return text.insert(0, static_cast<std::size_t>(positions) - text.size(), ' ');
+}
 
 float valueOfText(std::string_view text) {
   return valueAs<float>(text);
