@@ -36,10 +36,9 @@ std::string magnitudeText(double v) {
     if (digits.size() <= whole) return digits.append(whole - digits.size(), '0');
     return digits.insert(whole, 1, '.');
   }
-  char expText[32];  // composed in one piece: the seven digits and the exponent are short
-  std::snprintf(expText, sizeof expText, "%c%s%sE%c%02d", digits[0], digits.size() > 1 ? "." : "",
-                digits.c_str() + 1, exponent < 0 ? '-' : '+', std::abs(exponent));
-  return expText;
+  // The exponent as the C library writes it: a sign and at least two digits.
+  if (digits.size() > 1) digits.insert(1, 1, '.');
+  return digits + 'E' + text.substr(e + 1);
 }
 
 // &H1F, &O17, &Q17, &17, &B101: a signed whole number of 16 bits.
