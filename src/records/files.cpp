@@ -1,6 +1,5 @@
 #include "records/files.h"
 
-#include <array>
 #include <cmath>
 #include <new>
 #include <utility>
@@ -30,7 +29,7 @@ Channel& openAs(ChannelState& state, int number, ChannelMode mode) {
   if (channel.mode == ChannelMode::Closed) {
     std::string reason = "file not open";
     if (!channel.failedReason.empty()) reason += " (" + channel.failedReason + ")";
-    fail(kChannelNotOpen, operation, channel.failedPath, reason);
+    fail(kChannelNotOpen, operation, channel.path, reason);
   }
   if (channel.mode != mode)
     fail(kWrongChannelMode, operation, channel.path,
@@ -125,7 +124,7 @@ bool openChannel(ChannelState& state, int number, const std::string& path, OpenM
   const char* operation = reading ? "opening" : "creating";
   if (channel.mode != ChannelMode::Closed)
     fail(kChannelInUse, operation, path, "file already open");
-  channel.failedPath = path;
+  channel.path = path;
   channel.failedReason = path.empty() ? "empty file name" : "";
   if (path.empty()) fail(kBadFileName, operation, path, "empty file name");
   FileHandle handle = -1;
@@ -137,7 +136,6 @@ bool openChannel(ChannelState& state, int number, const std::string& path, OpenM
   channel.mode = reading ? ChannelMode::Input : ChannelMode::Output;
   channel.handle = handle;
   channel.replacing = how == OpenMode::kReplace;
-  channel.path = path;
   if (!reading) return true;
   // The first 128 bytes are read at once (the look-ahead of a channel open for
   // writing is never used); a failure here fails the open.
@@ -258,11 +256,11 @@ void writeRecord(ChannelState& state, int channel, const std::vector<RecordField
 }
 
 float readNumericItem(ChannelState& state, int number) {
-  return convertNumber(readNumericField(state, number));
+  return valueOfText(readNumericField(state, number));
 }
 
 double readNumericItemDouble(ChannelState& state, int number) {
-  return convertNumberDouble(readNumericField(state, number));
+  return valueOfTextDouble(readNumericField(state, number));
 }
 
 std::string readTextItem(ChannelState& state, int number) {

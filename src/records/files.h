@@ -25,13 +25,12 @@ struct Channel {
   ChannelMode mode = ChannelMode::Closed;
   FileHandle handle = -1;
   bool replacing = false;  // opened to replace a file whole at close
-  std::string path;
+  std::string path;        // that of the last open, whether it failed or not
   std::array<char, kLookAhead> buffer{};
   std::size_t position = 0;
   std::size_t length = 0;
   bool endOfData = false;  // the physical end or a Ctrl-Z has been met
   // Why the last open on this channel failed, for the report of a later 52.
-  std::string failedPath;
   std::string failedReason;
 };
 

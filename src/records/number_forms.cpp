@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <string>
 
 namespace jk {
 
@@ -37,10 +36,9 @@ std::string magnitudeText(double v) {
     if (digits.size() <= whole) return digits.append(whole - digits.size(), '0');
     return digits.insert(whole, 1, '.');
   }
-  char expText[32];  // composed in one piece: the seven digits and the exponent are short
-  std::snprintf(expText, sizeof expText, "%c%s%sE%c%02d", digits[0], digits.size() > 1 ? "." : "",
-                digits.c_str() + 1, exponent < 0 ? '-' : '+', std::abs(exponent));
-  return expText;
+  // The exponent as the C library writes it: a sign and at least two digits.
+  if (digits.size() > 1) digits.insert(1, 1, '.');
+  return digits + 'E' + text.substr(e + 1);
 }
 
 // &H1F, &O17, &Q17, &17, &B101: a signed whole number of 16 bits.
@@ -60,8 +58,47 @@ float convertRadix(std::string_view field) {
   return static_cast<float>(static_cast<std::int16_t>(static_cast<std::uint16_t>(value)));
 }
 
-std::string_view withoutLeadingBlanks(std::string_view text) {
-  return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+// The decimal exponent of the leading digit of a number pattern, near enough
+// to tell a value too large for its type from one too small.
+long magnitudeOf(std::string_view pattern) {
+  const std::string_view mantissa = pattern.substr(0, pattern.find('e'));
+  const auto point = static_cast<long>(std::min(mantissa.find('.'), mantissa.size()));
+  const auto leading = static_cast<long>(mantissa.find_first_of("123456789"));
+  long exponent = 0;
+  if (mantissa.size() < pattern.size()) {
+    const char* digits = pattern.data() + mantissa.size() + 1;
+    std::from_chars(digits + (*digits == '+' ? 1 : 0), pattern.data() + pattern.size(), exponent);
+  }
+  return (leading < point ? point - leading - 1 : point - leading) + exponent;
+}
+
+// The one numeric reader: the number pattern (sign, digits, point, E or D
+// exponent) after the text's leading blanks, its value rounded once to Number, as
+// the C locale reads it whatever the host's locale; a value beyond the type's
+// range is held as its largest value, one below it as 0.
+template <typename Number>
+Number valueAs(std::string_view input) {
+  const std::string_view field = input.substr(std::min(input.find_first_not_of(' '), input.size()));
+  if (field.starts_with('&')) return convertRadix(field);
+  // from_chars reads the pattern once every D or E is an "e" (the one that
+  // magnitudeOf looks for); it takes no "+" in front, and where the pattern
+  // has no digit it would take an "inf" or a "nan".
+  std::string text(field);
+  std::ranges::replace_if(
+      text, [](char c) { return c == 'D' || c == 'd' || c == 'E'; }, 'e');
+  const std::size_t body = text.starts_with('+') || text.starts_with('-') ? 1 : 0;
+  if (body == text.size() ||
+      std::string_view(".0123456789").find(text[body]) == std::string_view::npos)
+    return 0;
+  const char* first = text.data() + (text.starts_with('+') ? 1 : 0);
+  Number value = 0;
+  auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    if (magnitudeOf(std::string_view(first, end)) < 0) return 0;
+    value = std::numeric_limits<Number>::max();
+    return *first == '-' ? -value : value;
+  }
+  return value == 0 ? 0 : value;  // "-0" reads as 0
 }
 
 }  // namespace
@@ -87,66 +124,12 @@ std::string pictureForm(int positions, double n) {
   return text.insert(0, static_cast<std::size_t>(positions) - text.size(), ' ');
 }
 
-namespace {
-
-// The decimal exponent of the leading digit of a number pattern, near enough
-// to tell a value too large for its type from one too small.
-long magnitudeOf(std::string_view pattern) {
-  const std::string_view mantissa = pattern.substr(0, pattern.find('e'));
-  const auto point = static_cast<long>(std::min(mantissa.find('.'), mantissa.size()));
-  const auto leading = static_cast<long>(mantissa.find_first_of("123456789"));
-  long exponent = 0;
-  if (mantissa.size() < pattern.size()) {
-    const char* digits = pattern.data() + mantissa.size() + 1;
-    std::from_chars(digits + (*digits == '+' ? 1 : 0), pattern.data() + pattern.size(), exponent);
-  }
-  return (leading < point ? point - leading - 1 : point - leading) + exponent;
-}
-
-// The one numeric reader: the number pattern (sign, digits, point, E or D
-// exponent) at the start of the field, its value rounded once to Number, as
-// the C locale reads it whatever the host's locale; a value beyond the type's
-// range is held as its largest value, one below it as 0.
-template <typename Number>
-Number convertAs(std::string_view field) {
-  if (field.starts_with('&')) return convertRadix(field);
-  // from_chars reads the pattern once every D or E is an "e" (the one that
-  // magnitudeOf looks for); it takes no "+" in front, and where the pattern
-  // has no digit it would take an "inf" or a "nan".
-  std::string text(field);
-  std::ranges::replace_if(
-      text, [](char c) { return c == 'D' || c == 'd' || c == 'E'; }, 'e');
-  const std::size_t body = text.starts_with('+') || text.starts_with('-') ? 1 : 0;
-  if (body == text.size() ||
-      std::string_view(".0123456789").find(text[body]) == std::string_view::npos)
-    return 0;
-  const char* first = text.data() + (text.starts_with('+') ? 1 : 0);
-  Number value = 0;
-  auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
-  if (error == std::errc::result_out_of_range) {
-    if (magnitudeOf(std::string_view(first, end)) < 0) return 0;
-    value = std::numeric_limits<Number>::max();
-    return *first == '-' ? -value : value;
-  }
-  return value == 0 ? 0 : value;  // "-0" reads as 0
-}
-
-}  // namespace
-
-float convertNumber(std::string_view field) {
-  return convertAs<float>(field);
-}
-
-double convertNumberDouble(std::string_view field) {
-  return convertAs<double>(field);
-}
-
 float valueOfText(std::string_view text) {
-  return convertNumber(withoutLeadingBlanks(text));
+  return valueAs<float>(text);
 }
 
 double valueOfTextDouble(std::string_view text) {
-  return convertNumberDouble(withoutLeadingBlanks(text));
+  return valueAs<double>(text);
 }
 
 int centrePad(int width) {

@@ -22,15 +22,13 @@ std::string writeForm(double n);
 // sign blank when it does not fit ("%1234 ").
 std::string pictureForm(int positions, double n);
 
-// The numeric conversion of an item's bytes: sign, digits, point, E or D
-// exponent; &H, &O, &Q, &B and & as 16-bit whole numbers. Never fails: what
-// does not fit the pattern ends it, and no digit gives 0.
-float convertNumber(std::string_view field);
-// The value of a text: leading blanks skipped, then as convertNumber.
+// The value of a text (an item's bytes, which never begin with a blank, or a
+// text): leading blanks skipped, then sign, digits, point, E or D exponent;
+// &H, &O, &Q, &B and & as 16-bit whole numbers. Never fails: what does not
+// fit the pattern ends it, and no digit gives 0.
 float valueOfText(std::string_view text);
-// The same conversions in double precision: every whole number of up to 15
+// The same conversion in double precision: every whole number of up to 15
 // digits comes out exactly as written (a move count of 16777217 stays so).
-double convertNumberDouble(std::string_view field);
 double valueOfTextDouble(std::string_view text);
 
 // Blanks that centre a text of this width on an 80-column line; a half goes to

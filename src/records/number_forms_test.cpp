@@ -97,11 +97,11 @@ TEST(NumberFormsTest, DoubleConversionKeepsEveryDigitOfAWholeNumber) {
       {"1E2", 100, 100},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(convertNumberDouble(c.field), c.asDouble) << c.field;
-    EXPECT_EQ(convertNumber(c.field), c.asSingle) << c.field;
+    EXPECT_EQ(valueOfTextDouble(c.field), c.asDouble) << c.field;
+    EXPECT_EQ(valueOfText(c.field), c.asSingle) << c.field;
   }
-  EXPECT_FALSE(std::signbit(convertNumberDouble("-0")));
-  EXPECT_EQ(convertNumberDouble("1E999"), convertNumberDouble("1E400"));  // held at the largest
+  EXPECT_FALSE(std::signbit(valueOfTextDouble("-0")));
+  EXPECT_EQ(valueOfTextDouble("1E999"), valueOfTextDouble("1E400"));  // held at the largest
   EXPECT_EQ(valueOfTextDouble(" 16777217"), 16777217);
   EXPECT_EQ(numberToText(valueOfTextDouble(numberToText(99999999999.0))), " 99999999999");
 }
@@ -134,17 +134,17 @@ TEST(NumberFormsTest, ConversionReadsWhatFitsThePattern) {
       {"&O17", 15}, {"&Q17", 15},        {"&17", 15},        {"&B101", 5},     {"&", 0},
       {"&H", 0},    {"&H7FFF", 32767},   {"&H8000", -32768}, {"2.9999999", 3},
   };
-  for (const Case& c : cases) EXPECT_EQ(convertNumber(c.field), c.value) << c.field;
-  EXPECT_FALSE(std::signbit(convertNumber("-0")));
-  EXPECT_EQ(convertNumber("1E99"), convertNumber("1E50"));  // held at the largest value
+  for (const Case& c : cases) EXPECT_EQ(valueOfText(c.field), c.value) << c.field;
+  EXPECT_FALSE(std::signbit(valueOfText("-0")));
+  EXPECT_EQ(valueOfText("1E99"), valueOfText("1E50"));  // held at the largest value
   // Beyond the range, by the size of the value rather than of the exponent.
-  EXPECT_EQ(convertNumber("1E40"), std::numeric_limits<float>::max());
-  EXPECT_EQ(convertNumber("-1E40"), -std::numeric_limits<float>::max());
-  EXPECT_EQ(convertNumber("123456E-80"), 0);
-  EXPECT_EQ(convertNumber("0.00001E+45"), std::numeric_limits<float>::max());
-  EXPECT_EQ(convertNumber("100000000000E-60"), 0);
-  EXPECT_EQ(convertNumberDouble("1E-400"), 0);
-  EXPECT_EQ(convertNumberDouble("-1E400"), -std::numeric_limits<double>::max());
+  EXPECT_EQ(valueOfText("1E40"), std::numeric_limits<float>::max());
+  EXPECT_EQ(valueOfText("-1E40"), -std::numeric_limits<float>::max());
+  EXPECT_EQ(valueOfText("123456E-80"), 0);
+  EXPECT_EQ(valueOfText("0.00001E+45"), std::numeric_limits<float>::max());
+  EXPECT_EQ(valueOfText("100000000000E-60"), 0);
+  EXPECT_EQ(valueOfTextDouble("1E-400"), 0);
+  EXPECT_EQ(valueOfTextDouble("-1E400"), -std::numeric_limits<double>::max());
 }
 
 TEST(NumberFormsTest, ValueOfTextSkipsLeadingBlanks) {

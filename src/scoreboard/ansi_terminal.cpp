@@ -15,10 +15,6 @@ constexpr int kTabWidth = 8;
 // A parameter larger than any screen distance means no more than that.
 constexpr int kParameterLimit = 9999;
 
-bool intermediate(unsigned char byte) {
-  return byte >= 0x20 && byte <= 0x2F;
-}
-
 bool blankRow(const TerminalRow& row) {
   return std::ranges::all_of(row, &TerminalCell::blank);
 }
@@ -31,7 +27,8 @@ bool AnsiTerminal::feed(std::string_view bytes) {
     if (byte == kCtrlZ) ended_ = true;
     if (ended_) return false;
     // A byte that breaks a sequence off (a control, an escape that begins
-    // the next one, or a byte of 128 or more) is taken as text again.
+    // the next one, or a byte of 127 or more) is taken as text again.
+    if (byte < 0x20 || byte > 0x7E) state_ = State::kText;
     switch (state_) {
       case State::kText:
         text(byte);
@@ -42,13 +39,10 @@ bool AnsiTerminal::feed(std::string_view bytes) {
           state_ = State::kSequence;
           parameters_.fill(std::nullopt);
           parameterIndex_ = 0;
-        } else if (intermediate(byte)) {
-          state_ = State::kEscapeIntermediate;
-        } else if (byte >= 0x30 && byte <= 0x7E) {
-          state_ = State::kText;  // a two-byte sequence: none means anything here
         } else {
-          state_ = State::kText;
-          text(byte);
+          // Intermediate bytes (0x20 to 0x2F) lead on to the final one; a
+          // two-byte sequence means nothing here.
+          state_ = byte < 0x30 ? State::kEscapeIntermediate : State::kText;
         }
         break;
       case State::kSequence:
@@ -60,14 +54,12 @@ bool AnsiTerminal::feed(std::string_view bytes) {
           }
         } else if (byte == ';') {
           ++parameterIndex_;
-        } else if ((byte >= 0x3A && byte <= 0x3F) || intermediate(byte)) {
-          state_ = State::kIgnoredSequence;  // ':' sub-parameters, '<', '=', '>', '?' modes
-        } else if (byte >= 0x40 && byte <= 0x7E) {
+        } else if (byte < 0x40) {
+          // Intermediate bytes, ':' sub-parameters, and '<', '=', '>', '?' modes.
+          state_ = State::kIgnoredSequence;
+        } else {
           if (state_ == State::kSequence) sequence(byte);
           state_ = State::kText;
-        } else {
-          state_ = State::kText;
-          text(byte);
         }
         break;
     }
@@ -190,24 +182,18 @@ void AnsiTerminal::sequence(unsigned char final) {
 void AnsiTerminal::selectGraphicRendition() {
   const std::size_t count = std::min(parameterIndex_ + 1, kMaxParameters);
   for (std::size_t i = 0; i < count; ++i) {
-    int value = parameter(i, 0);
+    const int value = parameter(i, 0);
     if (value == 0) {
       foreground_ = 7;
       background_ = 0;
       bold_ = blink_ = reverse_ = concealed_ = false;
-    } else if (value == 1) {
-      bold_ = true;
-    } else if (value == 5) {
-      blink_ = true;
-    } else if (value == 7) {
-      reverse_ = true;
-    } else if (value == 8) {
-      concealed_ = true;
-    } else if (value >= 30 && value <= 37) {
-      foreground_ = value - 30;
-    } else if (value >= 40 && value <= 47) {
-      background_ = value - 40;
     }
+    if (value == 1) bold_ = true;
+    if (value == 5) blink_ = true;
+    if (value == 7) reverse_ = true;
+    if (value == 8) concealed_ = true;
+    if (value >= 30 && value <= 37) foreground_ = value - 30;
+    if (value >= 40 && value <= 47) background_ = value - 40;
     // Anything else (a later terminal's 22, 39 or 38;5;n) changes nothing.
   }
 }

@@ -49,13 +49,12 @@ constexpr std::pair<char, const char*> kReferences[] = {
     {'<', "&lt;"}, {'>', "&gt;"}, {'&', "&amp;"}, {'"', "&quot;"}, {'\'', "&#39;"}};
 
 void appendHtml(std::string& out, unsigned char byte) {
-  for (const auto& [character, reference] : kReferences) {
-    if (byte == character) {
-      out += reference;
-      return;
-    }
-  }
-  appendUtf8(out, glyphOf(byte));
+  const auto* reference =
+      std::ranges::find(kReferences, static_cast<char>(byte), &std::pair<char, const char*>::first);
+  if (reference != std::end(kReferences))
+    out += reference->second;
+  else
+    appendUtf8(out, glyphOf(byte));
 }
 
 // Code page 437 text as UTF-8 HTML text: every byte its glyph, and the bytes

@@ -1,7 +1,6 @@
 #include "scoreboard/report.h"
 
 #include <algorithm>
-#include <string>
 
 #include "records/number_forms.h"
 

@@ -37,10 +37,8 @@ bool writeBulletin(ProgramState& state, Rendering rendering, const std::string& 
   const bool hallOfFame = openForReading(state, kHallOfFameChannel, kHallOfFameFile);
   if (hallOfFame) writeText(state, kBulletinChannel, hallOfFameHeading(state, rendering));
   closeChannel(state, kBulletinChannel);
-  if (hallOfFame)
-    closeChannel(state, kHallOfFameChannel);
-  else
-    noteBulletinWhole(state.summary.changes, path);
+  closeChannel(state, kHallOfFameChannel);  // nothing to close when there is none
+  if (!hallOfFame) noteBulletinWhole(state.summary.changes, path);
   return hallOfFame;
 }
 

@@ -20,7 +20,7 @@ namespace {
 // to case).
 bool sameDestination(ProgramState& state, const PathPlace& place, const std::string& other) {
   PathPlace second;
-  if (other.empty() || !locatePath(state, other, second)) return false;
+  if (!locatePath(state, other, second)) return false;
   if (place.exists && second.exists && place.file.sameFile(second.file)) return true;
   return place.directory.sameFile(second.directory) && sameName(place.name, second.name);
 }
@@ -61,31 +61,27 @@ void replaceWith(ProgramState& state, const std::string& path, const std::string
       {.kind = RunChange::Kind::kWebFileWritten, .file = path, .target = what});
 }
 
-void writeWebPage(ProgramState& state) {
-  refuseOutput(state, state.webPagePath, "");
-  AnsiTerminal bulletin;
-  show(state, kBulletinChannel, state.configuration.ansiBulletinPath, bulletin);
-  const PageFacts facts{.boardName = state.configuration.boardName,
-                        .date = state.platform.clock.dateText(),
-                        .time = state.platform.clock.timeText(),
-                        .games = state.games};
-  replaceWith(state, state.webPagePath, htmlPage(facts, bulletin), "the web page");
-}
-
-void writeStandings(ProgramState& state) {
-  refuseOutput(state, state.standingsPath, state.webPagePath);
-  const std::string stamp = state.platform.clock.stamp();
-  AnsiTerminal hallOfFame;
-  const bool found = show(state, kHallOfFameChannel, kHallOfFameFile, hallOfFame);
-  replaceWith(state, state.standingsPath,
-              standingsJson(state, stamp, found ? &hallOfFame : nullptr), "the standings");
-}
-
 }  // namespace
 
 void writeWebOutputs(ProgramState& state) {
-  if (!state.webPagePath.empty()) writeWebPage(state);
-  if (!state.standingsPath.empty()) writeStandings(state);
+  if (!state.webPagePath.empty()) {
+    refuseOutput(state, state.webPagePath, "");
+    AnsiTerminal bulletin;
+    show(state, kBulletinChannel, state.configuration.ansiBulletinPath, bulletin);
+    const PageFacts facts{.boardName = state.configuration.boardName,
+                          .date = state.platform.clock.dateText(),
+                          .time = state.platform.clock.timeText(),
+                          .games = state.games};
+    replaceWith(state, state.webPagePath, htmlPage(facts, bulletin), "the web page");
+  }
+  if (!state.standingsPath.empty()) {
+    refuseOutput(state, state.standingsPath, state.webPagePath);
+    const std::string stamp = state.platform.clock.stamp();
+    AnsiTerminal hallOfFame;
+    const bool found = show(state, kHallOfFameChannel, kHallOfFameFile, hallOfFame);
+    replaceWith(state, state.standingsPath,
+                standingsJson(state, stamp, found ? &hallOfFame : nullptr), "the standings");
+  }
 }
 
 }  // namespace jk
