@@ -120,8 +120,6 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
     stage = next;
   };
   IndexState index = IndexState::kUntouched;
-  // A rebuild after a signal that failed, told after the signal.
-  std::vector<RunTimeError> afterStop;
   try {
     try {
       try {
@@ -164,7 +162,7 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
         // A stopped run still leaves an Index that describes the Game files
         // (an Index step cut short threw its replacement away).
         if (index == IndexState::kOwed || index == IndexState::kWriting)
-          rebuildIndexAfterFailure(state, afterStop);
+          rebuildIndexAfterFailure(state, result.errors);
         throw;
       }
     } catch (const RunTimeError& error) {
@@ -172,10 +170,8 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
       // not run; after the renumbering the Index is rebuilt first (but not
       // again when its own step failed).
       result.stage = stage;
-      std::vector<RunTimeError> alsoFailed;
-      if (index == IndexState::kOwed) rebuildIndexAfterFailure(state, alsoFailed);
       result.errors.push_back(error);
-      result.errors.insert(result.errors.end(), alsoFailed.begin(), alsoFailed.end());
+      if (index == IndexState::kOwed) rebuildIndexAfterFailure(state, result.errors);
       int status = showErrorScreen(state, error);
       if (status != error.number) result.errors.push_back(RunTimeError{status, "", "", ""});
       result.exitStatus = status;
@@ -183,9 +179,9 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
     endProgram(state, result);
   } catch (const Interrupted& stop) {
     // Stopped between two operations: what is open is left to the platform,
-    // which throws a replacement away; the log still gets what was done.
-    if (result.errors.empty()) result.stage = stage;
-    result.errors.insert(result.errors.end(), afterStop.begin(), afterStop.end());
+    // which throws a replacement away; the log still gets what was done (a
+    // rebuild of the Index that failed after the signal among the errors).
+    result.stage = stage;
     result.signal = stop.signal;
     result.exitStatus = 128 + stop.signal;
     collect(state, result);
