@@ -30,18 +30,11 @@ int showErrorScreen(ProgramState& state, const RunTimeError& error) {
     state.programCounter = kErrorScreenStep;
     state.platform.speaker.beep();
     state.platform.screen.clear();  // in the colour the failing stage left
-    state.platform.screen.locate(1, 1);
-    state.platform.screen.print("Oops!  Error " + printForm(static_cast<float>(error.number)) +
-                                "Occurred!");
-    state.platform.screen.endLine();
-    state.platform.screen.locate(2, 1);
-    state.platform.screen.print("Please Fix! Sysrun message: (if any)");
-    state.platform.screen.endLine();
-    if (*errorHint(error.number) != '\0') {
-      state.platform.screen.locate(3, 1);
-      state.platform.screen.print(errorHint(error.number));
-      state.platform.screen.endLine();
-    }
+    printAt(state.platform.screen, 1, 1,
+            "Oops!  Error " + printForm(static_cast<float>(error.number)) + "Occurred!");
+    printAt(state.platform.screen, 2, 1, "Please Fix! Sysrun message: (if any)");
+    if (*errorHint(error.number) != '\0')
+      printAt(state.platform.screen, 3, 1, errorHint(error.number));
     state.platform.clock.pause(kErrorPauseTicks);
     state.programCounter = kTitleAfterErrorStep;
     showTitleScreen(state);
