@@ -75,14 +75,6 @@ class MemoryReserve {
   char* volatile block_;
 };
 
-// Where the door's Index stands against the Game files.
-enum class IndexState {
-  kUntouched,  // the Game files have their old numbers (or the renumbering stopped half-way)
-  kOwed,       // renumbered: the old Index no longer describes them
-  kWriting,    // the Index step is writing the new one
-  kWritten,
-};
-
 // The Game files were renumbered, so the door's Index must describe the new
 // numbers before the run ends, on an error, on memory running out or on a
 // signal. A signal does not stop this rebuild; a failure here leaves the old
@@ -119,7 +111,6 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
     state.programCounter = counter;
     stage = next;
   };
-  IndexState index = IndexState::kUntouched;
   try {
     try {
       try {
@@ -145,13 +136,12 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
         }
         enter(kPurgeStep, RunStage::kPurge);
         purgeAndRenumber(state);
-        index = IndexState::kOwed;
+        // From here until the Index step is done, the Game files have their
+        // new numbers and the old Index no longer describes them.
         enter(kScoreboardsStep, RunStage::kScoreboard);
         writeScoreboards(state);
         enter(kIndexStep, RunStage::kIndex);
-        index = IndexState::kWriting;
         rebuildIndex(state);
-        index = IndexState::kWritten;
         enter(kTitleStep, RunStage::kTitle);
         showTitleScreen(state);
       } catch (const std::bad_alloc&) {
@@ -161,7 +151,7 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
       } catch (const Interrupted&) {
         // A stopped run still leaves an Index that describes the Game files
         // (an Index step cut short threw its replacement away).
-        if (index == IndexState::kOwed || index == IndexState::kWriting)
+        if (stage == RunStage::kScoreboard || stage == RunStage::kIndex)
           rebuildIndexAfterFailure(state, result.errors);
         throw;
       }
@@ -171,7 +161,7 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
       // again when its own step failed).
       result.stage = stage;
       result.errors.push_back(error);
-      if (index == IndexState::kOwed) rebuildIndexAfterFailure(state, result.errors);
+      if (stage == RunStage::kScoreboard) rebuildIndexAfterFailure(state, result.errors);
       int status = showErrorScreen(state, error);
       if (status != error.number) result.errors.push_back(RunTimeError{status, "", "", ""});
       result.exitStatus = status;
