@@ -62,28 +62,23 @@ bool archiveGame(ProgramState& state, const GameFile& game, std::string& stamp,
   // gone, names both.
   if (found) raiseHostError(found, "archiving", fileName + " to " + state.archiveDirectory);
   if (!copy.empty()) {
-    if (!deleteFile(state, game.nameOnDisk, game.identity)) return false;
     archivedAs = inDirectory(state.archiveDirectory, copy);
-    return true;
+    return deleteFile(state, game.nameOnDisk, game.identity);
   }
 
   if (stamp.empty()) stamp = state.platform.clock.stamp();
   HostError e;
-  std::string target;
   for (int attempt = 0; attempt < kArchiveAttempts; ++attempt) {
     const std::string taken = attempt == 0 ? "" : "-" + std::to_string(attempt);
-    target = inDirectory(state.archiveDirectory, stamp + taken + "-" + fileName);
-    e = moveFile(state, game.nameOnDisk, game.identity, target);
-    if (!e) {
-      archivedAs = target;
-      return true;
-    }
+    archivedAs = inDirectory(state.archiveDirectory, stamp + taken + "-" + fileName);
+    e = moveFile(state, game.nameOnDisk, game.identity, archivedAs);
+    if (!e) return true;
     if (e.kind != HostErrorKind::FileAlreadyExists) break;
   }
   // Only the game's own absence is "gone": the archive's failures are the
   // move's (76 for a directory that is gone or holds no files).
   if (e.kind == HostErrorKind::FileNotFound) return false;
-  raiseHostError(e, "archiving", fileName + " to " + target);
+  raiseHostError(e, "archiving", fileName + " to " + archivedAs);
 }
 
 }  // namespace jk
