@@ -82,7 +82,6 @@ class MemoryReserve {
 void rebuildIndexAfterFailure(ProgramState& state, std::vector<RunTimeError>& alsoFailed) {
   InterruptionDeferred deferred;
   closeAllChannels(state);
-  state.programCounter = kIndexStep;
   try {
     if (state.platform.screen.column() != 1) state.platform.screen.endLine();
     rebuildIndex(state);
@@ -106,15 +105,11 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
   RunResult result;
   result.dryRun = options.dryRun;
   result.door = options.directory.empty() ? "." : options.directory;
+  // The stage in progress, from changing to the door's directory (-C) on.
   RunStage stage = RunStage::kDirectory;
-  auto enter = [&state, &stage](int counter, RunStage next) {
-    state.programCounter = counter;
-    stage = next;
-  };
   try {
     try {
       try {
-        enter(kStartUpStep, RunStage::kDirectory);
         // -C: the door's directory, before anything is looked for in it.
         if (!options.directory.empty()) changeDirectory(state, options.directory);
         // The door's directory as the host names it, for the log.
@@ -122,27 +117,27 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
         if (locatePath(state, kDoorProbe, door) && !door.directoryName.empty())
           result.door = door.directoryName;
         // Two runs at once would each delete under names the other renumbered.
-        enter(kStartUpStep, RunStage::kLock);
+        stage = RunStage::kLock;
         lockDoorDirectory(state, state.platform.clock, options.lockWaitSeconds);
-        enter(kConfigurationStep, RunStage::kConfiguration);
+        stage = RunStage::kConfiguration;
         loadConfiguration(state, state.configuration, options.commandTail);
-        enter(kCreditsStep, RunStage::kCredits);
+        stage = RunStage::kCredits;
         showCredits(state);
-        enter(kScanStep, RunStage::kScan);
+        stage = RunStage::kScan;
         if (!scanDatabase(state)) {
           warnOfConfigurationElsewhere(state);
           endProgram(state, result);  // no games: nothing was touched
           return result;
         }
-        enter(kPurgeStep, RunStage::kPurge);
+        stage = RunStage::kPurge;
         purgeAndRenumber(state);
         // From here until the Index step is done, the Game files have their
         // new numbers and the old Index no longer describes them.
-        enter(kScoreboardsStep, RunStage::kScoreboard);
+        stage = RunStage::kScoreboard;
         writeScoreboards(state);
-        enter(kIndexStep, RunStage::kIndex);
+        stage = RunStage::kIndex;
         rebuildIndex(state);
-        enter(kTitleStep, RunStage::kTitle);
+        stage = RunStage::kTitle;
         showTitleScreen(state);
       } catch (const std::bad_alloc&) {
         // Memory ran out: error 7, with the reserve to handle it in.
