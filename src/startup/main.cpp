@@ -1,5 +1,5 @@
-#include <algorithm>
 #include <new>
+#include <ranges>
 #include <string>
 #include <string_view>
 
@@ -80,14 +80,13 @@ Environment:
 
 constexpr const char* kVersion = "jksysop " JKSYSOP_VERSION " (Jumpking Ver 3.0 sysop utility)";
 
-// Every line of a text of the program's own, such as the usage.
+// Every line of a text of the program's own, such as the usage (whose last
+// line end ends no further line).
 bool writeLines(std::string_view text) {
   bool whole = true;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = std::min(text.find('\n', at), text.size());
-    whole = jk::writeStandardOutputLine(text.substr(at, end - at)) && whole;
-    at = end + 1;
-  }
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  for (const auto line : std::views::split(text, '\n'))
+    whole = jk::writeStandardOutputLine(std::string_view(line.begin(), line.end())) && whole;
   return whole;
 }
 
