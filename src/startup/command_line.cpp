@@ -123,15 +123,14 @@ CommandLine parse(const std::vector<Word>& words) {
 
     if (word[1] == '-') {
       std::size_t equals = word.find('=');
-      std::string name = word.substr(2, equals == std::string::npos ? equals : equals - 2);
+      std::string name = word.substr(2, equals - 2);  // to the end without an '='
+
       const OptionEntry* entry = longOption(name, word, line.usageError);
       if (entry == nullptr) break;
       std::string spelt = std::string("--") + entry->longName;
       if (equals != std::string::npos && !entry->sets.takesArgument()) {
         line.usageError = "jksysop: option '" + spelt + "' doesn't allow an argument";
-        break;
-      }
-      if (equals != std::string::npos) {
+      } else if (equals != std::string::npos) {
         apply(line, entry->sets, spelt, word.substr(equals + 1));
       } else if (!entry->sets.takesArgument() || entry->sets.argumentOptional) {
         apply(line, entry->sets, spelt, "");
