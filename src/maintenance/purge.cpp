@@ -1,6 +1,5 @@
 #include "maintenance/purge.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>

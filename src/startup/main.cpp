@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/error_handler.h"
 #include "platform/host_platform.h"
 #include "platform/interruption.h"
 #include "records/run_time_error.h"
