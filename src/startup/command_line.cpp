@@ -145,9 +145,8 @@ CommandLine parse(const std::vector<Word>& words) {
     // A cluster of short options; one that takes an argument ends it and takes
     // the rest of the word, or else the next word.
     for (std::size_t j = 1; j < word.size() && !done(); ++j) {
-      const OptionEntry* entry = std::ranges::find_if(kOptions, [&](const OptionEntry& option) {
-        return option.shortName != 0 && option.shortName == word[j];
-      });
+      // A long-only option's 0 is never met: no argument holds a NUL.
+      const OptionEntry* entry = std::ranges::find(kOptions, word[j], &OptionEntry::shortName);
       if (entry == std::end(kOptions)) {
         line.usageError = std::string("jksysop: invalid option -- '") + word[j] + "'";
         break;
