@@ -154,12 +154,12 @@ int main(int argc, char** argv) {
 
   // Made now, while there is memory to make it.
   const std::string outOfMemoryLine = jk::errorReport(jk::outOfMemoryError());
-  int signal = 0;
   try {
     return maintain(line);
   } catch (const jk::Interrupted& interrupted) {
     // The platform is gone by now: open files put away, the terminal restored.
-    signal = interrupted.signal;
+    jk::writeStandardErrorLine("jksysop: " + jk::interruptedNotice(interrupted.signal));
+    return 128 + interrupted.signal;
   } catch (const std::bad_alloc&) {
     // Memory ran out outside the stages (which end on error 7 themselves),
     // or again while the error handler ended the run.
@@ -170,6 +170,4 @@ int main(int argc, char** argv) {
     }
     return jk::kOutOfMemory;
   }
-  jk::writeStandardErrorLine("jksysop: " + jk::interruptedNotice(signal));
-  return 128 + signal;
 }
