@@ -124,7 +124,6 @@ CommandLine parse(const std::vector<Word>& words) {
     if (word[1] == '-') {
       std::size_t equals = word.find('=');
       std::string name = word.substr(2, equals - 2);  // to the end without an '='
-
       const OptionEntry* entry = longOption(name, word, line.usageError);
       if (entry == nullptr) break;
       std::string spelt = std::string("--") + entry->longName;
@@ -149,21 +148,18 @@ CommandLine parse(const std::vector<Word>& words) {
       const OptionEntry* entry = std::ranges::find(kOptions, word[j], &OptionEntry::shortName);
       if (entry == std::end(kOptions)) {
         line.usageError = std::string("jksysop: invalid option -- '") + word[j] + "'";
+      } else if (!entry->sets.takesArgument()) {
+        apply(line, entry->sets, std::string("-") + entry->shortName, "");
+      } else {
+        const std::string spelt = std::string("-") + entry->shortName;
+        if (j + 1 < word.size())
+          apply(line, entry->sets, spelt, word.substr(j + 1));
+        else if (i + 1 < words.size())
+          apply(line, entry->sets, spelt, words[++i].text);
+        else
+          line.usageError = "jksysop: option requires an argument -- '" + spelt.substr(1) + "'";
         break;
       }
-      std::string spelt = std::string("-") + entry->shortName;
-      if (!entry->sets.takesArgument()) {
-        apply(line, entry->sets, spelt, "");
-        continue;
-      }
-      if (j + 1 < word.size())
-        apply(line, entry->sets, spelt, word.substr(j + 1));
-      else if (i + 1 < words.size())
-        apply(line, entry->sets, spelt, words[++i].text);
-      else
-        line.usageError =
-            std::string("jksysop: option requires an argument -- '") + entry->shortName + "'";
-      break;
     }
   }
   if (!done() && i < words.size()) line.run.commandTail = words[i].rest;
