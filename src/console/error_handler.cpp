@@ -11,13 +11,18 @@ namespace jk {
 
 namespace {
 
+// Where the error screen was, for the report of an error that strikes while
+// it is shown.
+constexpr int kErrorScreenStep = 11;
+constexpr int kTitleAfterErrorStep = 12;
+
 // An error while the handler is active is not handled again: one line, and
 // the program ends.
-int endAtOnce(ProgramState& state, const RunTimeError& error) {
+int endAtOnce(ProgramState& state, const RunTimeError& error, int programCounter) {
   state.platform.screen.endLine();
   state.platform.screen.setColour(kGrey);
   state.platform.screen.print("Error" + printForm(static_cast<float>(error.number)) +
-                              " at pgm-ctr:" + printForm(static_cast<float>(state.programCounter)));
+                              " at pgm-ctr:" + printForm(static_cast<float>(programCounter)));
   state.platform.screen.endLine();
   closeAllChannels(state);
   return error.number;
@@ -26,29 +31,22 @@ int endAtOnce(ProgramState& state, const RunTimeError& error) {
 }  // namespace
 
 int showErrorScreen(ProgramState& state, const RunTimeError& error) {
+  int programCounter = kErrorScreenStep;
   try {
-    state.programCounter = kErrorScreenStep;
     state.platform.speaker.beep();
     state.platform.screen.clear();  // in the colour the failing stage left
-    state.platform.screen.locate(1, 1);
-    state.platform.screen.print("Oops!  Error " + printForm(static_cast<float>(error.number)) +
-                                "Occurred!");
-    state.platform.screen.endLine();
-    state.platform.screen.locate(2, 1);
-    state.platform.screen.print("Please Fix! Sysrun message: (if any)");
-    state.platform.screen.endLine();
-    if (*errorHint(error.number) != '\0') {
-      state.platform.screen.locate(3, 1);
-      state.platform.screen.print(errorHint(error.number));
-      state.platform.screen.endLine();
-    }
+    printAt(state.platform.screen, 1, 1,
+            "Oops!  Error " + printForm(static_cast<float>(error.number)) + "Occurred!");
+    printAt(state.platform.screen, 2, 1, "Please Fix! Sysrun message: (if any)");
+    if (*errorHint(error.number) != '\0')
+      printAt(state.platform.screen, 3, 1, errorHint(error.number));
     state.platform.clock.pause(kErrorPauseTicks);
-    state.programCounter = kTitleAfterErrorStep;
+    programCounter = kTitleAfterErrorStep;
     showTitleScreen(state);
   } catch (const RunTimeError& nested) {
-    return endAtOnce(state, nested);
+    return endAtOnce(state, nested, programCounter);
   } catch (const std::bad_alloc&) {
-    return endAtOnce(state, RunTimeError{kOutOfMemory, "", "", ""});
+    return endAtOnce(state, RunTimeError{kOutOfMemory, "", "", ""}, programCounter);
   }
   return error.number;
 }

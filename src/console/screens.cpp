@@ -9,7 +9,6 @@
 #include "database/program_state.h"
 #include "platform/clock.h"
 #include "platform/code_page_437.h"
-#include "platform/screen_model.h"
 #include "records/number_forms.h"
 
 namespace jk {
@@ -50,16 +49,10 @@ constexpr std::array<SloganLine, 5> kSlogan{{
     {11, kYellow, "Tonight"},
 }};
 
-// The console's blanks: the count taken modulo 256 and then modulo the
-// screen's width.
-void printBlanks(Screen& screen, int count) {
-  int n = ((count % 256) + 256) % 256 % kScreenColumns;
-  screen.print(std::string(static_cast<std::size_t>(n), ' '));
-}
-
-// A line of the credits: blanks before it, then the text and the line end.
+// A line of the credits: blanks before it (never more than half the
+// screen's width), then the text and the line end.
 void printLine(Screen& screen, int blanks, std::string_view text) {
-  printBlanks(screen, blanks);
+  screen.print(std::string(static_cast<std::size_t>(blanks), ' '));
   screen.print(text);
   screen.endLine();
 }
@@ -70,16 +63,12 @@ void printCentredLines(Screen& screen, std::span<const std::string_view> lines) 
     printLine(screen, (80 - static_cast<int>(line.size())) / 2, line);
 }
 
-// Text drawn in glyphs as code page 437 bytes: ASCII as it is, every other
-// glyph as the byte shown by it.
+// Text drawn in glyphs as code page 437 bytes, each glyph as the byte shown
+// by it: from the blank on, so that ASCII is itself.
 std::string inCodePage437(std::string_view drawn) {
   std::string bytes;
   for (std::size_t at = 0; at < drawn.size(); ++at) {
-    if (static_cast<unsigned char>(drawn[at]) < 0x80) {
-      bytes += drawn[at];
-      continue;
-    }
-    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    for (int byte = ' '; byte <= 0xFF; ++byte) {
       const std::string glyph = toUtf8(std::string(1, static_cast<char>(byte)));
       if (drawn.substr(at).starts_with(glyph)) {
         bytes += static_cast<char>(byte);
@@ -92,6 +81,12 @@ std::string inCodePage437(std::string_view drawn) {
 }
 
 }  // namespace
+
+void printAt(Screen& screen, int row, int column, std::string_view text) {
+  screen.locate(row, column);
+  screen.print(text);
+  screen.endLine();
+}
 
 std::array<std::string, 10> advertisementFrame() {
   std::array<std::string, 10> frame;
@@ -125,12 +120,8 @@ void showTitleScreen(ProgramState& state) {
   Screen& screen = state.platform.screen;
   screen.clear();
   screen.setColour(kYellow);
-  screen.locate(2, 21);
-  screen.print("Jumpking Door Version 3.0 Sysop Utility");
-  screen.endLine();
-  screen.locate(3, 25);
-  screen.print("By Arlen Voss - Created 03/1991");
-  screen.endLine();
+  printAt(screen, 2, 21, "Jumpking Door Version 3.0 Sysop Utility");
+  printAt(screen, 3, 25, "By Arlen Voss - Created 03/1991");
   screen.setColour(kBrown);
   screen.locate(5, 1);
   for (const std::string& line : advertisementFrame()) {

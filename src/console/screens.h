@@ -2,10 +2,15 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace jk {
 
 struct ProgramState;
+class Screen;
+
+// The text from row and column on, and the line end.
+void printAt(Screen& screen, int row, int column, std::string_view text);
 
 // Clears the screen and shows the credits screen; leaves the cursor after
 // "Searching the Database  " on row 13 in colour 7.

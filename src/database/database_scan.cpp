@@ -1,5 +1,6 @@
 #include "database/database_scan.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -69,13 +70,6 @@ void refuseTwoSpellings(ProgramState& state, float maximumGames) {
   }
 }
 
-const GameFile* sameFileAs(const ProgramState& state, const FileIdentity& identity) {
-  if (!identity.known || identity.links < 2) return nullptr;
-  for (const GameFile& game : state.games)
-    if (game.identity.sameFile(identity)) return &game;
-  return nullptr;
-}
-
 }  // namespace
 
 bool scanDatabase(ProgramState& state) {
@@ -89,7 +83,12 @@ bool scanDatabase(ProgramState& state) {
     if (!openForReading(state, kDataChannel, fileName)) continue;  // no game under this number
     const FileIdentity identity = channelIdentity(state, kDataChannel);
     const std::string onDisk = channelNameOnDisk(state, kDataChannel);
-    if (const GameFile* earlier = sameFileAs(state, identity)) {
+    // Only a file with more names than one can be a game read under an
+    // earlier number.
+    const auto earlier = std::ranges::find_if(state.games, [&identity](const GameFile& game) {
+      return identity.links >= 2 && game.identity.sameFile(identity);
+    });
+    if (earlier != state.games.end()) {
       removeSecondName(state, fileName, onDisk, *earlier, identity);
       continue;
     }

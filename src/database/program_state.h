@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -16,21 +15,6 @@ namespace jk {
 constexpr const char* kVersionText = "Jumpking Ver 3.0";
 // The escape byte that begins the ANSI bulletin's colour sequences.
 constexpr const char* kEsc = "\x1b";
-
-// The steps of the run, for locating an error that strikes while the error
-// screen is shown.
-enum RunStep {
-  kStartUpStep = 2,
-  kConfigurationStep = 3,
-  kCreditsStep = 4,
-  kScanStep = 5,
-  kPurgeStep = 7,
-  kScoreboardsStep = 8,
-  kIndexStep = 9,
-  kTitleStep = 10,
-  kErrorScreenStep = 11,
-  kTitleAfterErrorStep = 12,
-};
 
 // A bulletin merge whose command interpreter ended with a non-zero status.
 struct FailedMerge {
@@ -84,9 +68,6 @@ struct ProgramState : ChannelState {
   // The run goes to an overlay that stands for the disk: what the console
   // says must not claim that anything was changed.
   bool dryRun = false;
-  // Locates the step in progress, for the report of an error that strikes
-  // while the error screen is shown.
-  int programCounter = 0;
 };
 
 }  // namespace jk

@@ -29,14 +29,13 @@ bool digits(std::string_view text) {
 // -N, then -fileName (in any case of its letters).
 bool isArchiveNameOf(std::string_view name, const std::string& fileName) {
   constexpr std::size_t kStamp = 15;  // YYYYMMDD-HHMMSS
-  if (name.size() < kStamp + 1 + fileName.size()) return false;
-  std::string_view end = name.substr(name.size() - fileName.size());
-  if (!sameName(end, fileName)) return false;
-  std::string_view stamp = name.substr(0, name.size() - fileName.size() - 1);
-  if (name[name.size() - fileName.size() - 1] != '-' || stamp.size() < kStamp ||
-      !digits(stamp.substr(0, 8)) || stamp[8] != '-' || !digits(stamp.substr(9, 6)))
+  if (name.size() < kStamp + 1 + fileName.size() ||
+      !sameName(name.substr(name.size() - fileName.size()), fileName))
     return false;
-  return stamp.size() == kStamp || (stamp[kStamp] == '-' && digits(stamp.substr(kStamp + 1)));
+  const std::string_view stamp = name.substr(0, name.size() - fileName.size() - 1);
+  return name[stamp.size()] == '-' && digits(stamp.substr(0, 8)) && stamp[8] == '-' &&
+         digits(stamp.substr(9, 6)) &&
+         (stamp.size() == kStamp || (stamp[kStamp] == '-' && digits(stamp.substr(kStamp + 1))));
 }
 
 }  // namespace
@@ -54,39 +53,32 @@ void checkArchiveDirectory(ProgramState& state) {
 bool archiveGame(ProgramState& state, const GameFile& game, std::string& stamp,
                  std::string& archivedAs) {
   const std::string& fileName = game.fileName;
-  const std::string& onDisk = game.nameOnDisk;
-  const FileIdentity& expected = game.identity;
   std::string copy;
   HostError found = findCopy(
-      state, onDisk, expected, state.archiveDirectory,
+      state, game.nameOnDisk, game.identity, state.archiveDirectory,
       [&fileName](const std::string& name) { return isArchiveNameOf(name, fileName); }, copy);
   if (found.kind == HostErrorKind::FileNotFound) return false;
   // A failure for the archive's side, or for the game's other than its being
   // gone, names both.
   if (found) raiseHostError(found, "archiving", fileName + " to " + state.archiveDirectory);
   if (!copy.empty()) {
-    if (!deleteFile(state, onDisk, expected)) return false;
     archivedAs = inDirectory(state.archiveDirectory, copy);
-    return true;
+    return deleteFile(state, game.nameOnDisk, game.identity);
   }
 
   if (stamp.empty()) stamp = state.platform.clock.stamp();
   HostError e;
-  std::string target;
   for (int attempt = 0; attempt < kArchiveAttempts; ++attempt) {
     const std::string taken = attempt == 0 ? "" : "-" + std::to_string(attempt);
-    target = inDirectory(state.archiveDirectory, stamp + taken + "-" + fileName);
-    e = moveFile(state, onDisk, expected, target);
-    if (!e) {
-      archivedAs = target;
-      return true;
-    }
+    archivedAs = inDirectory(state.archiveDirectory, stamp + taken + "-" + fileName);
+    e = moveFile(state, game.nameOnDisk, game.identity, archivedAs);
+    if (!e) return true;
     if (e.kind != HostErrorKind::FileAlreadyExists) break;
   }
   // Only the game's own absence is "gone": the archive's failures are the
   // move's (76 for a directory that is gone or holds no files).
   if (e.kind == HostErrorKind::FileNotFound) return false;
-  raiseHostError(e, "archiving", fileName + " to " + target);
+  raiseHostError(e, "archiving", fileName + " to " + archivedAs);
 }
 
 }  // namespace jk

@@ -19,7 +19,7 @@ void checkArchiveDirectory(ProgramState& state);
 // run stopped between copying a game to another volume and deleting it here
 // left it whole in both places: the copy found there (the very bytes) is the
 // archived game, and only the door's is deleted. stamp is the run's, taken
-// at the first game; archivedAs is where the game went.
+// at the first game; archivedAs is where the game went (after true).
 bool archiveGame(ProgramState& state, const GameFile& game, std::string& stamp,
                  std::string& archivedAs);
 

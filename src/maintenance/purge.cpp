@@ -1,6 +1,5 @@
 #include "maintenance/purge.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,26 +13,18 @@
 
 namespace jk {
 
-namespace {
-
-// With a minimum age, a finished game stays in play until its Game file is
-// that old, so that callers find the result on the bulletins for a while. A
-// file whose time the host could not tell stays too.
-void keepRecentlyFinished(ProgramState& state) {
-  if (state.minimumAgeDays <= 0) return;
-  constexpr std::int64_t kSecondsPerDay = 24 * 60 * 60;
-  const std::int64_t now = state.platform.clock.epochSeconds();
-  const std::int64_t minimumAge = state.minimumAgeDays * kSecondsPerDay;
-  for (GameFile& game : state.games)
-    if (!game.identity.known || now - game.identity.modifiedSeconds < minimumAge)
-      game.deleteFlag.clear();
-}
-
-}  // namespace
-
 void purgeAndRenumber(ProgramState& state) {
   if (!state.archiveDirectory.empty()) checkArchiveDirectory(state);
-  keepRecentlyFinished(state);
+  // With a minimum age, a finished game stays in play until its Game file is
+  // that old, so that callers find the result on the bulletins for a while. A
+  // file whose time the host could not tell stays too.
+  if (state.minimumAgeDays > 0) {
+    const std::int64_t now = state.platform.clock.epochSeconds();
+    const std::int64_t minimumAge = state.minimumAgeDays * std::int64_t{24 * 60 * 60};
+    for (GameFile& game : state.games)
+      if (!game.identity.known || now - game.identity.modifiedSeconds < minimumAge)
+        game.deleteFlag.clear();
+  }
   state.platform.screen.print("Time to Delete these finished games! ");
   state.platform.clock.pause(kOneSecondTicks);
   std::string stamp;

@@ -123,15 +123,13 @@ CommandLine parse(const std::vector<Word>& words) {
 
     if (word[1] == '-') {
       std::size_t equals = word.find('=');
-      std::string name = word.substr(2, equals == std::string::npos ? equals : equals - 2);
+      std::string name = word.substr(2, equals - 2);  // to the end without an '='
       const OptionEntry* entry = longOption(name, word, line.usageError);
       if (entry == nullptr) break;
       std::string spelt = std::string("--") + entry->longName;
       if (equals != std::string::npos && !entry->sets.takesArgument()) {
         line.usageError = "jksysop: option '" + spelt + "' doesn't allow an argument";
-        break;
-      }
-      if (equals != std::string::npos) {
+      } else if (equals != std::string::npos) {
         apply(line, entry->sets, spelt, word.substr(equals + 1));
       } else if (!entry->sets.takesArgument() || entry->sets.argumentOptional) {
         apply(line, entry->sets, spelt, "");
@@ -146,26 +144,22 @@ CommandLine parse(const std::vector<Word>& words) {
     // A cluster of short options; one that takes an argument ends it and takes
     // the rest of the word, or else the next word.
     for (std::size_t j = 1; j < word.size() && !done(); ++j) {
-      const OptionEntry* entry = std::ranges::find_if(kOptions, [&](const OptionEntry& option) {
-        return option.shortName != 0 && option.shortName == word[j];
-      });
+      // A long-only option's 0 is never met: no argument holds a NUL.
+      const OptionEntry* entry = std::ranges::find(kOptions, word[j], &OptionEntry::shortName);
       if (entry == std::end(kOptions)) {
         line.usageError = std::string("jksysop: invalid option -- '") + word[j] + "'";
+      } else if (!entry->sets.takesArgument()) {
+        apply(line, entry->sets, std::string("-") + entry->shortName, "");
+      } else {
+        const std::string spelt = std::string("-") + entry->shortName;
+        if (j + 1 < word.size())
+          apply(line, entry->sets, spelt, word.substr(j + 1));
+        else if (i + 1 < words.size())
+          apply(line, entry->sets, spelt, words[++i].text);
+        else
+          line.usageError = "jksysop: option requires an argument -- '" + spelt.substr(1) + "'";
         break;
       }
-      std::string spelt = std::string("-") + entry->shortName;
-      if (!entry->sets.takesArgument()) {
-        apply(line, entry->sets, spelt, "");
-        continue;
-      }
-      if (j + 1 < word.size())
-        apply(line, entry->sets, spelt, word.substr(j + 1));
-      else if (i + 1 < words.size())
-        apply(line, entry->sets, spelt, words[++i].text);
-      else
-        line.usageError =
-            std::string("jksysop: option requires an argument -- '") + entry->shortName + "'";
-      break;
     }
   }
   if (!done() && i < words.size()) line.run.commandTail = words[i].rest;

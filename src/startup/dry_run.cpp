@@ -54,17 +54,6 @@ class DryCommandInterpreter : public CommandInterpreter {
 
 constexpr std::size_t kBulletinLinesShown = 12;
 
-// A file's lines without their CR LF.
-std::vector<std::string> linesOf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t end = std::min(bytes.find("\r\n", at), bytes.size());
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
 // The change's line, then the file's lines as the overlay holds them after
 // the run (shown: how many); a web file is told by its size alone, its lines
 // being no bulletin's.
@@ -76,7 +65,13 @@ void planFile(std::vector<std::string>& plan, std::string line, OverlayFileSyste
   } else if (shown == 0) {
     plan.push_back(line + " (" + std::to_string(bytes.size()) + " bytes)");
   } else {
-    std::vector<std::string> lines = linesOf(bytes);
+    // The file's lines without their CR LF.
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < bytes.size();) {
+      const std::size_t end = std::min(bytes.find("\r\n", at), bytes.size());
+      lines.push_back(bytes.substr(at, end - at));
+      at = end + 2;
+    }
     plan.push_back(line + " (" + std::to_string(lines.size()) +
                    (lines.size() == 1 ? " line" : " lines") +
                    (lines.size() > shown ? "), beginning:" : "):"));

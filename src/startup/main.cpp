@@ -1,9 +1,8 @@
-#include <algorithm>
 #include <new>
+#include <ranges>
 #include <string>
 #include <string_view>
 
-#include "console/error_handler.h"
 #include "platform/host_platform.h"
 #include "platform/interruption.h"
 #include "records/run_time_error.h"
@@ -80,14 +79,13 @@ Environment:
 
 constexpr const char* kVersion = "jksysop " JKSYSOP_VERSION " (Jumpking Ver 3.0 sysop utility)";
 
-// Every line of a text of the program's own, such as the usage.
+// Every line of a text of the program's own, such as the usage (whose last
+// line end ends no further line).
 bool writeLines(std::string_view text) {
   bool whole = true;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = std::min(text.find('\n', at), text.size());
-    whole = jk::writeStandardOutputLine(text.substr(at, end - at)) && whole;
-    at = end + 1;
-  }
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  for (const auto line : std::views::split(text, '\n'))
+    whole = jk::writeStandardOutputLine(std::string_view(line.begin(), line.end())) && whole;
   return whole;
 }
 
@@ -156,12 +154,12 @@ int main(int argc, char** argv) {
 
   // Made now, while there is memory to make it.
   const std::string outOfMemoryLine = jk::errorReport(jk::outOfMemoryError());
-  int signal = 0;
   try {
     return maintain(line);
   } catch (const jk::Interrupted& interrupted) {
     // The platform is gone by now: open files put away, the terminal restored.
-    signal = interrupted.signal;
+    jk::writeStandardErrorLine("jksysop: " + jk::interruptedNotice(interrupted.signal));
+    return 128 + interrupted.signal;
   } catch (const std::bad_alloc&) {
     // Memory ran out outside the stages (which end on error 7 themselves),
     // or again while the error handler ended the run.
@@ -172,6 +170,4 @@ int main(int argc, char** argv) {
     }
     return jk::kOutOfMemory;
   }
-  jk::writeStandardErrorLine("jksysop: " + jk::interruptedNotice(signal));
-  return 128 + signal;
 }

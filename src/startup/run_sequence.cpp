@@ -75,14 +75,6 @@ class MemoryReserve {
   char* volatile block_;
 };
 
-// Where the door's Index stands against the Game files.
-enum class IndexState {
-  kUntouched,  // the Game files have their old numbers (or the renumbering stopped half-way)
-  kOwed,       // renumbered: the old Index no longer describes them
-  kWriting,    // the Index step is writing the new one
-  kWritten,
-};
-
 // The Game files were renumbered, so the door's Index must describe the new
 // numbers before the run ends, on an error, on memory running out or on a
 // signal. A signal does not stop this rebuild; a failure here leaves the old
@@ -90,7 +82,6 @@ enum class IndexState {
 void rebuildIndexAfterFailure(ProgramState& state, std::vector<RunTimeError>& alsoFailed) {
   InterruptionDeferred deferred;
   closeAllChannels(state);
-  state.programCounter = kIndexStep;
   try {
     if (state.platform.screen.column() != 1) state.platform.screen.endLine();
     rebuildIndex(state);
@@ -114,18 +105,11 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
   RunResult result;
   result.dryRun = options.dryRun;
   result.door = options.directory.empty() ? "." : options.directory;
+  // The stage in progress, from changing to the door's directory (-C) on.
   RunStage stage = RunStage::kDirectory;
-  auto enter = [&state, &stage](int counter, RunStage next) {
-    state.programCounter = counter;
-    stage = next;
-  };
-  IndexState index = IndexState::kUntouched;
-  // A rebuild after a signal that failed, told after the signal.
-  std::vector<RunTimeError> afterStop;
   try {
     try {
       try {
-        enter(kStartUpStep, RunStage::kDirectory);
         // -C: the door's directory, before anything is looked for in it.
         if (!options.directory.empty()) changeDirectory(state, options.directory);
         // The door's directory as the host names it, for the log.
@@ -133,28 +117,27 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
         if (locatePath(state, kDoorProbe, door) && !door.directoryName.empty())
           result.door = door.directoryName;
         // Two runs at once would each delete under names the other renumbered.
-        enter(kStartUpStep, RunStage::kLock);
+        stage = RunStage::kLock;
         lockDoorDirectory(state, state.platform.clock, options.lockWaitSeconds);
-        enter(kConfigurationStep, RunStage::kConfiguration);
+        stage = RunStage::kConfiguration;
         loadConfiguration(state, state.configuration, options.commandTail);
-        enter(kCreditsStep, RunStage::kCredits);
+        stage = RunStage::kCredits;
         showCredits(state);
-        enter(kScanStep, RunStage::kScan);
+        stage = RunStage::kScan;
         if (!scanDatabase(state)) {
           warnOfConfigurationElsewhere(state);
           endProgram(state, result);  // no games: nothing was touched
           return result;
         }
-        enter(kPurgeStep, RunStage::kPurge);
+        stage = RunStage::kPurge;
         purgeAndRenumber(state);
-        index = IndexState::kOwed;
-        enter(kScoreboardsStep, RunStage::kScoreboard);
+        // From here until the Index step is done, the Game files have their
+        // new numbers and the old Index no longer describes them.
+        stage = RunStage::kScoreboard;
         writeScoreboards(state);
-        enter(kIndexStep, RunStage::kIndex);
-        index = IndexState::kWriting;
+        stage = RunStage::kIndex;
         rebuildIndex(state);
-        index = IndexState::kWritten;
-        enter(kTitleStep, RunStage::kTitle);
+        stage = RunStage::kTitle;
         showTitleScreen(state);
       } catch (const std::bad_alloc&) {
         // Memory ran out: error 7, with the reserve to handle it in.
@@ -163,8 +146,8 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
       } catch (const Interrupted&) {
         // A stopped run still leaves an Index that describes the Game files
         // (an Index step cut short threw its replacement away).
-        if (index == IndexState::kOwed || index == IndexState::kWriting)
-          rebuildIndexAfterFailure(state, afterStop);
+        if (stage == RunStage::kScoreboard || stage == RunStage::kIndex)
+          rebuildIndexAfterFailure(state, result.errors);
         throw;
       }
     } catch (const RunTimeError& error) {
@@ -172,10 +155,8 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
       // not run; after the renumbering the Index is rebuilt first (but not
       // again when its own step failed).
       result.stage = stage;
-      std::vector<RunTimeError> alsoFailed;
-      if (index == IndexState::kOwed) rebuildIndexAfterFailure(state, alsoFailed);
       result.errors.push_back(error);
-      result.errors.insert(result.errors.end(), alsoFailed.begin(), alsoFailed.end());
+      if (stage == RunStage::kScoreboard) rebuildIndexAfterFailure(state, result.errors);
       int status = showErrorScreen(state, error);
       if (status != error.number) result.errors.push_back(RunTimeError{status, "", "", ""});
       result.exitStatus = status;
@@ -183,9 +164,9 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
     endProgram(state, result);
   } catch (const Interrupted& stop) {
     // Stopped between two operations: what is open is left to the platform,
-    // which throws a replacement away; the log still gets what was done.
-    if (result.errors.empty()) result.stage = stage;
-    result.errors.insert(result.errors.end(), afterStop.begin(), afterStop.end());
+    // which throws a replacement away; the log still gets what was done (a
+    // rebuild of the Index that failed after the signal among the errors).
+    result.stage = stage;
     result.signal = stop.signal;
     result.exitStatus = 128 + stop.signal;
     collect(state, result);

@@ -104,8 +104,6 @@ std::string stopDone(const RunResult& result) {
   if (result.dryRun) return "a dry run: nothing was changed";
   const RunChanges& changes = result.summary.changes;
   const bool indexWritten = countOf(changes, RunChange::Kind::kIndexWritten) > 0;
-  const bool renumbered = result.stage == RunStage::kScoreboard ||
-                          result.stage == RunStage::kIndex || result.stage == RunStage::kTitle;
   if (result.stage == RunStage::kTitle)
     return "the night's work was done before it: nothing is left to do";
   if (changes.empty()) return "nothing was changed: run jksysop again";
@@ -117,7 +115,7 @@ std::string stopDone(const RunResult& result) {
            "not all be written: run jksysop again to write them";
   // After the renumbering the stop path rebuilds the Index; without it, that
   // rebuild failed.
-  if (renumbered)
+  if (result.stage == RunStage::kScoreboard || result.stage == RunStage::kIndex)
     return "the Game files were renumbered but the Index could not be rebuilt for them: run "
            "jksysop again";
   return std::string("it stopped in the ") + stepName(result.stage) +
