@@ -1,5 +1,6 @@
+#include <algorithm>
+#include <cstddef>
 #include <new>
-#include <ranges>
 #include <string>
 #include <string_view>
 
@@ -79,13 +80,16 @@ Environment:
 
 constexpr const char* kVersion = "jksysop " JKSYSOP_VERSION " (Jumpking Ver 3.0 sysop utility)";
 
-// Every line of a text of the program's own, such as the usage (whose last
-// line end ends no further line).
+// Every line of a text of the program's own, such as the usage. A plain
+// find loop: the range split is not one every compiler the package meets
+// accepts for a string_view.
 bool writeLines(std::string_view text) {
   bool whole = true;
-  if (text.ends_with('\n')) text.remove_suffix(1);
-  for (const auto line : std::views::split(text, '\n'))
-    whole = jk::writeStandardOutputLine(std::string_view(line.begin(), line.end())) && whole;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = std::min(text.find('\n', at), text.size());
+    whole = jk::writeStandardOutputLine(text.substr(at, end - at)) && whole;
+    at = end + 1;
+  }
   return whole;
 }
 
