@@ -242,10 +242,10 @@ int renameWithoutReplacing(const std::string& from, const std::string& to) {
   return 0;
 }
 
-// A failure to make a name in a target's directory: the name taken, or the
-// directory gone or one that holds no files (/proc), which is the target's
-// path not found; never a source gone.
-HostError newNameFailure(int err) {
+// A failure where what is missing is a directory: making a name in a target's
+// directory (gone, or one that holds no files, such as /proc, is the target's
+// path not found; never a source gone), or entering one.
+HostError directoryFailure(int err) {
   if (err == ENOENT || err == ENOTDIR) return hostErrorOf(HostErrorKind::PathNotFound, err);
   return hostErrorOf(err);
 }
@@ -322,12 +322,6 @@ bool sameBytes(int a, int b, off_t size, int& err) {
   return ::pread(a, &extra, 1, at) == 0 && ::pread(b, &extra, 1, at) == 0;
 }
 
-// What a file system cannot record (an owner on one without owners, a mode on
-// FAT) is not the copy's fault.
-bool mayNotBeSet(int err) {
-  return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS;
-}
-
 // Puts the directory's names on the disk; 0, or the errno of a flush that
 // failed (one that cannot be opened is left as it is).
 int flushDirectory(const std::string& directory) {
@@ -345,9 +339,6 @@ std::string PosixFileSystem::Place::existingPath() const {
 std::string PosixFileSystem::Place::spelledPath() const {
   return joined(directory, name);
 }
-
-PosixFileSystem::PosixFileSystem(const Environment& environment)
-    : PosixFileSystem(environment, ::geteuid() == 0) {}
 
 PosixFileSystem::PosixFileSystem(const Environment& environment, bool superuser)
     : environment_(environment), superuser_(superuser) {}
@@ -494,8 +485,9 @@ PosixFileSystem::Listing* PosixFileSystem::listingOf(const std::string& director
   return &listing;
 }
 
-HostError PosixFileSystem::openExisting(const std::string& path, int flags, bool writing,
-                                        bool truncate, FileHandle& handle) {
+HostError PosixFileSystem::openExisting(const std::string& path, int flags, FileHandle& handle) {
+  const bool writing = (flags & O_WRONLY) != 0;
+  const bool truncate = writing && (flags & O_APPEND) == 0;
   // As the superuser the directories on the way are judged first and the name
   // is opened without following a link, so that only a link there costs a
   // judgement of its own; a write judges the whole path before it looks.
@@ -548,19 +540,18 @@ HostError PosixFileSystem::openExisting(const std::string& path, int flags, bool
   Open open;
   open.name = namePartOf(path);
   // Truncated or written, the file is no longer as it was opened.
-  open.opened = st;
-  open.openedKnown = !writing;
+  if (!writing) open.opened = st;
   open_[fd] = std::move(open);
   handle = std::exchange(owned.fd, -1);
   return hostOk();
 }
 
-HostError PosixFileSystem::openMatching(const std::string& path, int flags, bool writing,
-                                        bool create, bool truncate, FileHandle& handle) {
+HostError PosixFileSystem::openMatching(const std::string& path, int flags, FileHandle& handle) {
+  const bool create = (flags & O_WRONLY) != 0 && (flags & O_APPEND) == 0;
   std::string hostPath;
   std::size_t fixed = 0;
   if (auto e = hostPathOf(path, hostPath, fixed)) return e;
-  HostError e = openExisting(hostPath, flags, writing, truncate, handle);
+  HostError e = openExisting(hostPath, flags, handle);
   if (e.kind != HostErrorKind::FileNotFound && e.kind != HostErrorKind::PathNotFound) return e;
   // Only a name spelt otherwise can still be there.
   Place place;
@@ -568,13 +559,13 @@ HostError PosixFileSystem::openMatching(const std::string& path, int flags, bool
   if (place.name.empty()) return missing(place.spelledPath(), ENOENT);
   if (e.kind == HostErrorKind::PathNotFound && place.spelledPath() != hostPath) {
     // The directory is spelt otherwise: the name as spelled comes first there.
-    HostError v = openExisting(place.spelledPath(), flags, writing, truncate, handle);
+    HostError v = openExisting(place.spelledPath(), flags, handle);
     if (v.kind != HostErrorKind::FileNotFound) return v;
   }
   for (const std::string& variant :
        variantsOf(place.directory, place.name, create ? Look::kCreate : Look::kOpen)) {
     place.existing = variant;
-    HostError v = openExisting(place.existingPath(), flags, writing, truncate, handle);
+    HostError v = openExisting(place.existingPath(), flags, handle);
     if (v.kind != HostErrorKind::FileNotFound) return v;
     listAsGone(place.directory, variant);  // gone since the listing was read
   }
@@ -586,9 +577,9 @@ HostError PosixFileSystem::openMatching(const std::string& path, int flags, bool
   // Created exclusively, so it is known to be new; a name made meanwhile (or a
   // dangling link) is opened as it is.
   const std::string created = place.spelledPath();
-  HostError c = openExisting(created, flags | O_CREAT | O_EXCL, writing, truncate, handle);
+  HostError c = openExisting(created, flags | O_CREAT | O_EXCL, handle);
   if (c.kind == HostErrorKind::FileAlreadyExists) {
-    c = openExisting(created, flags | O_CREAT, writing, truncate, handle);
+    c = openExisting(created, flags | O_CREAT, handle);
   } else if (!c && superuser_) {
     if (int err = giveToDirectoryOwner(handle, place.directory)) {
       discard(handle);
@@ -609,10 +600,9 @@ HostError PosixFileSystem::openMatching(const std::string& path, int flags, bool
 }
 
 HostError PosixFileSystem::open(const std::string& path, OpenMode mode, FileHandle& handle) {
-  if (mode == OpenMode::kRead) return openMatching(path, O_RDONLY, false, false, false, handle);
-  if (mode == OpenMode::kWrite) return openMatching(path, O_WRONLY, true, true, true, handle);
-  if (mode == OpenMode::kAppend)
-    return openMatching(path, O_WRONLY | O_APPEND, true, false, false, handle);
+  if (mode == OpenMode::kRead) return openMatching(path, O_RDONLY, handle);
+  if (mode == OpenMode::kWrite) return openMatching(path, O_WRONLY, handle);
+  if (mode == OpenMode::kAppend) return openMatching(path, O_WRONLY | O_APPEND, handle);
   return openToReplace(path, handle);
 }
 
@@ -702,7 +692,7 @@ HostError PosixFileSystem::createNewFile(const std::string& directory, const std
     made.temporary = pattern;
     return ::mkostemp(made.temporary.data(), O_CLOEXEC);
   });
-  if (fd < 0) return newNameFailure(errno);
+  if (fd < 0) return directoryFailure(errno);
   // Held until the file has its name, against a sweep by another run; a file
   // system without locks does without it.
   (void)::flock(fd, LOCK_EX | LOCK_NB);
@@ -732,13 +722,12 @@ HostError PosixFileSystem::nameNewFile(NewFile& made, const std::string& target,
   if (check)
     if (auto e = check()) return fail(e);
   if (::close(std::exchange(made.fd, -1)) != 0 && errno != EINTR) return fail(hostErrorOf(errno));
-  int err = 0;
-  if (replacing && ::rename(made.temporary.c_str(), target.c_str()) != 0) err = errno;
-  if (!replacing) err = renameWithoutReplacing(made.temporary, target);
-  if (err != 0) return fail(newNameFailure(err));
+  int err = replacing ? (::rename(made.temporary.c_str(), target.c_str()) == 0 ? 0 : errno)
+                      : renameWithoutReplacing(made.temporary, target);
+  if (err != 0) return fail(directoryFailure(err));
   made.temporary.clear();
-  made.named = true;
   made.lock.reset();
+  if (replacing) listAsMade(directoryPartOf(target), namePartOf(target));
   step("named");
   // The name is on the disk before anything that counts on it happens.
   err = flushDirectory(made.directory);
@@ -815,8 +804,8 @@ HostError PosixFileSystem::read(FileHandle handle, char* buffer, std::size_t siz
     open.readTotal += open.readEnd;
     // A read that left room in the buffer and took the file to its size at
     // the open has met the end: no second read is needed to be told so.
-    open.atEnd = n == 0 || (open.openedKnown && open.readEnd < open.readAhead.size() &&
-                            open.readTotal >= static_cast<std::size_t>(open.opened.st_size));
+    open.atEnd = n == 0 || (open.opened && open.readEnd < open.readAhead.size() &&
+                            open.readTotal >= static_cast<std::size_t>(open.opened->st_size));
   }
   got = std::min(size, open.readEnd - open.readAt);
   std::memcpy(buffer, open.readAhead.data() + open.readAt, got);
@@ -853,9 +842,7 @@ HostError PosixFileSystem::close(FileHandle handle) {
     return hostErrorOf(err);
   }
   step("written");
-  HostError named = nameNewFile(made, open.target, true, {});
-  if (made.named) listAsMade(directoryPartOf(open.target), namePartOf(open.target));
-  return named;
+  return nameNewFile(made, open.target, true, {});
 }
 
 void PosixFileSystem::discard(FileHandle handle) {
@@ -877,11 +864,7 @@ HostError PosixFileSystem::changeDirectory(const std::string& hostPath) {
   Judged judged;
   if (superuser_)
     if (auto e = judgePath(hostPath, &judged)) return e;
-  if (::chdir(hostPath.c_str()) != 0) {
-    int err = errno;
-    return hostErrorOf(
-        err == ENOENT || err == ENOTDIR ? HostErrorKind::PathNotFound : errorKindOf(err), err);
-  }
+  if (::chdir(hostPath.c_str()) != 0) return directoryFailure(errno);
   struct stat here;
   if (superuser_ && judged.finalLink &&
       (::stat(".", &here) != 0 || !judged.reached || !sameFile(here, judged.file)))
@@ -912,8 +895,8 @@ HostError PosixFileSystem::identify(FileHandle handle, FileIdentity& identity) {
   // What was read is the file as it was opened; a change since shows as one.
   auto it = open_.find(handle);
   struct stat st;
-  if (it != open_.end() && it->second.openedKnown)
-    st = it->second.opened;
+  if (it != open_.end() && it->second.opened)
+    st = *it->second.opened;
   else if (::fstat(handle, &st) != 0)
     return hostErrorOf(errno);
   identity = identityOf(st);
@@ -1076,11 +1059,16 @@ HostError PosixFileSystem::copyThenDelete(const std::string& source, const struc
   // The game's as a move within one file system keeps it: the owner first,
   // since a change of owner may clear the set-id bits, then the mode, and the
   // times last, as every write moved them on.
-  if (::fchown(copy.fd, original.st_uid, original.st_gid) != 0 && !mayNotBeSet(errno))
-    return fail(errno);
-  if (::fchmod(copy.fd, original.st_mode & 07777) != 0 && !mayNotBeSet(errno)) return fail(errno);
+  // What a file system cannot record (an owner on one without owners, a mode
+  // on FAT) is not the copy's fault.
+  const auto kept = [](int result) {
+    return result == 0 || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP ||
+           errno == ENOSYS;
+  };
   const timespec times[2] = {original.st_atim, original.st_mtim};
-  if (::futimens(copy.fd, times) != 0 && !mayNotBeSet(errno)) return fail(errno);
+  if (!kept(::fchown(copy.fd, original.st_uid, original.st_gid)) ||
+      !kept(::fchmod(copy.fd, original.st_mode & 07777)) || !kept(::futimens(copy.fd, times)))
+    return fail(errno);
 
   // Whole: the game's size and bytes, the game itself not written meanwhile.
   const auto check = [&]() -> HostError {
@@ -1178,7 +1166,7 @@ HostError PosixFileSystem::moveLinkAcross(const std::string& source, const struc
   if (target.empty()) return hostErrorOf(errno == 0 ? EINVAL : errno);
   // A link is whole the moment it is made, and never replaces a name; a
   // failure here is the archive's, as a copy's would be.
-  if (::symlink(target.c_str(), destination.c_str()) != 0) return newNameFailure(errno);
+  if (::symlink(target.c_str(), destination.c_str()) != 0) return directoryFailure(errno);
   step("named");
   // It keeps its owner and time where the process may set them; a link left
   // the mover's is still one the superuser's rule trusts.

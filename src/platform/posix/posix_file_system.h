@@ -20,13 +20,11 @@ namespace jk {
 // path is matched without regard to ASCII case, the exact spelling first.
 class PosixFileSystem : public FileSystem {
  public:
-  explicit PosixFileSystem(const Environment& environment);
   // superuser: the run has the powers of root, so a symbolic link planted by
   // another account must not steer its writes (told apart for the tests).
-  PosixFileSystem(const Environment& environment, bool superuser);
+  // Not copied: it holds the door directory's lock.
+  explicit PosixFileSystem(const Environment& environment, bool superuser = ::geteuid() == 0);
   ~PosixFileSystem() override;
-  PosixFileSystem(const PosixFileSystem&) = delete;
-  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
   HostError open(const std::string& path, OpenMode mode, FileHandle& handle) override;
   HostError read(FileHandle handle, char* buffer, std::size_t size, std::size_t& got) override;
@@ -89,7 +87,6 @@ class PosixFileSystem : public FileSystem {
     Descriptor lock;
     std::string temporary;  // empty once the file has its name
     std::string directory;  // "." for the current one
-    bool named = false;
   };
 
   struct Open {
@@ -107,8 +104,7 @@ class PosixFileSystem : public FileSystem {
     std::string name;
     // The file as it was opened, for reading: its identity, and its size,
     // which tells a read that took the rest of it.
-    struct stat opened {};
-    bool openedKnown = false;
+    std::optional<struct stat> opened;
     std::size_t readTotal = 0;
     bool atEnd = false;
   };
@@ -153,8 +149,9 @@ class PosixFileSystem : public FileSystem {
   HostError createNewFile(const std::string& directory, const std::string& baseName, uid_t owner,
                           NewFile& made);
   // Flushes the file, lets check look at it, closes it and gives it the name
-  // target (replacing what is there, or 58 when it is taken), then flushes the
-  // directory. On a failure the temporary file is removed.
+  // target (replacing what is there, and listed as made, or 58 when it is
+  // taken), then flushes the directory. On a failure the temporary file is
+  // removed.
   HostError nameNewFile(NewFile& made, const std::string& target, bool replacing,
                         const std::function<HostError()>& check);
   void dropNewFile(NewFile& made);
@@ -195,13 +192,13 @@ class PosixFileSystem : public FileSystem {
   // The listing of directory ("." for the current one), read when there is
   // none yet; null (errno set) when it cannot be read.
   Listing* listingOf(const std::string& directory);
-  // truncate: a regular file is cut to length 0 once it is known to be one.
-  HostError openExisting(const std::string& path, int flags, bool writing, bool truncate,
-                         FileHandle& handle);
+  // Opened to write, not to append (the flags' O_WRONLY without O_APPEND), a
+  // regular file is cut to length 0 once it is known to be one.
+  HostError openExisting(const std::string& path, int flags, FileHandle& handle);
   // Opens the file that path names: as spelled, else the first name that
-  // differs from it only in case; one that is missing is created if asked.
-  HostError openMatching(const std::string& path, int flags, bool writing, bool create,
-                         bool truncate, FileHandle& handle);
+  // differs from it only in case; one that is missing is created when it is
+  // opened to write, not to append.
+  HostError openMatching(const std::string& path, int flags, FileHandle& handle);
 
   const Environment& environment_;
   std::map<FileHandle, Open> open_;
