@@ -157,18 +157,13 @@ HostError judgePath(const std::string& path, int& linksLeft, Judged* end) {
   // The path as walked so far; a link in it has been judged, so the kernel
   // may follow it from here on.
   std::string at = isAbsolute(path) ? "/" : "";
-  if (names.empty() && end) {
-    end->finalLink = false;
-    end->reached = ::stat(holderOf(at).c_str(), &end->file) == 0;
-  }
+  if (end) *end = Judged{};
+  if (names.empty() && end) end->reached = ::stat(holderOf(at).c_str(), &end->file) == 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const bool last = i + 1 == names.size();
     std::string next = joined(at, names[i]);
     struct stat st;
-    if (::lstat(next.c_str(), &st) != 0) {
-      if (end) end->reached = false;
-      return hostOk();
-    }
+    if (::lstat(next.c_str(), &st) != 0) return hostOk();
     if (S_ISLNK(st.st_mode)) {
       Judged target;
       if (auto e = judgeLink(at, next, st, linksLeft, last ? &target : nullptr)) return e;
@@ -275,10 +270,8 @@ FileIdentity identityOf(const struct stat& st) {
 // A failure to give source a name elsewhere: the source's own when it is gone
 // (53), the target's otherwise, whose directory is then the one missing (76).
 HostError moveFailure(const std::string& source, int err) {
-  struct stat st;
-  if ((err == ENOENT || err == ENOTDIR) && ::lstat(source.c_str(), &st) == 0)
-    return hostErrorOf(HostErrorKind::PathNotFound, err);
-  return hostErrorOf(err);
+  const bool sourceThere = (err == ENOENT || err == ENOTDIR) && present(source);
+  return sourceThere ? directoryFailure(err) : hostErrorOf(err);
 }
 
 int openToRead(const std::string& path) {
@@ -826,10 +819,9 @@ HostError PosixFileSystem::write(FileHandle handle, std::string_view bytes) {
 }
 
 HostError PosixFileSystem::close(FileHandle handle) {
-  auto it = open_.find(handle);
-  if (it == open_.end()) return hostErrorOf(EBADF);
-  Open open = std::move(it->second);
-  open_.erase(it);
+  auto node = open_.extract(handle);
+  if (node.empty()) return hostErrorOf(EBADF);
+  Open& open = node.mapped();
   // Linux closes the descriptor even when close reports EINTR.
   if (!open.replacement)
     return ::close(handle) != 0 && errno != EINTR ? hostErrorOf(errno) : hostOk();
@@ -846,12 +838,10 @@ HostError PosixFileSystem::close(FileHandle handle) {
 }
 
 void PosixFileSystem::discard(FileHandle handle) {
-  auto it = open_.find(handle);
-  if (it == open_.end()) return;
-  Open open = std::move(it->second);
-  open_.erase(it);
-  if (open.replacement)
-    dropNewFile(*open.replacement);
+  auto node = open_.extract(handle);
+  if (node.empty()) return;
+  if (node.mapped().replacement)
+    dropNewFile(*node.mapped().replacement);
   else
     ::close(handle);
 }
@@ -886,8 +876,7 @@ HostError PosixFileSystem::lockDirectory() {
     if (err == ENOLCK || err == EINVAL || err == EOPNOTSUPP || err == EBADF) return hostOk();
     return hostErrorOf(err);
   }
-  lock_.reset();
-  lock_.fd = std::exchange(directory.fd, -1);
+  std::swap(lock_.fd, directory.fd);
   return hostOk();
 }
 
