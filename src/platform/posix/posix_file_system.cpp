@@ -267,13 +267,6 @@ FileIdentity identityOf(const struct stat& st) {
           .links = static_cast<std::uint32_t>(st.st_nlink)};
 }
 
-// A failure to give source a name elsewhere: the source's own when it is gone
-// (53), the target's otherwise, whose directory is then the one missing (76).
-HostError moveFailure(const std::string& source, int err) {
-  const bool sourceThere = (err == ENOENT || err == ENOTDIR) && present(source);
-  return sourceThere ? directoryFailure(err) : hostErrorOf(err);
-}
-
 int openToRead(const std::string& path) {
   return retryOnEintr(
       [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK); });
@@ -341,13 +334,12 @@ PosixFileSystem::~PosixFileSystem() {
 }
 
 HostError PosixFileSystem::hostPathOf(const std::string& dosPath, std::string& hostPath,
-                                      std::size_t& fixedPrefix) const {
+                                      std::size_t* fixedPrefix) const {
   if (dosPath.empty()) return hostFailure(HostErrorKind::BadFileName, "empty file name");
   if (dosPath.find('\0') != std::string::npos)
     return hostFailure(HostErrorKind::BadFileName, "NUL byte in file name");
   std::string path = dosPath;
   std::replace(path.begin(), path.end(), '\\', '/');
-  fixedPrefix = 0;
   const char letter = static_cast<char>(path[0] & ~0x20);
   if (path.size() >= 2 && path[1] == ':' && letter >= 'A' && letter <= 'Z') {
     std::string setting = std::string("JKSYSOP_DRIVE_") + letter;
@@ -358,7 +350,7 @@ HostError PosixFileSystem::hostPathOf(const std::string& dosPath, std::string& h
           std::string("drive ") + letter + ": has no host directory (" + setting + " is not set)");
     std::string base = *root;
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    fixedPrefix = base.size();
+    if (fixedPrefix) *fixedPrefix = base.size();
     // The drive's current directory is its root, and nothing climbs above it.
     path = path.size() == 2 ? base : joined(base, normalisedBelowRoot(path.substr(2)));
   }
@@ -371,7 +363,7 @@ HostError PosixFileSystem::locate(const std::string& dosPath, Place& place, bool
                                   bool directoryOnly) {
   std::string path;
   std::size_t fixed = 0;
-  if (auto e = hostPathOf(dosPath, path, fixed)) return e;
+  if (auto e = hostPathOf(dosPath, path, &fixed)) return e;
   return locateHostPath(path, fixed, place, nameKnownMissing, directoryOnly);
 }
 
@@ -542,8 +534,7 @@ HostError PosixFileSystem::openExisting(const std::string& path, int flags, File
 HostError PosixFileSystem::openMatching(const std::string& path, int flags, FileHandle& handle) {
   const bool create = (flags & O_WRONLY) != 0 && (flags & O_APPEND) == 0;
   std::string hostPath;
-  std::size_t fixed = 0;
-  if (auto e = hostPathOf(path, hostPath, fixed)) return e;
+  if (auto e = hostPathOf(path, hostPath)) return e;
   HostError e = openExisting(hostPath, flags, handle);
   if (e.kind != HostErrorKind::FileNotFound && e.kind != HostErrorKind::PathNotFound) return e;
   // Only a name spelt otherwise can still be there.
@@ -617,8 +608,7 @@ HostError PosixFileSystem::followFinalLinks(Place& place) {
 }
 
 HostError PosixFileSystem::spelledPath(const std::string& dosPath, std::string& hostPath) {
-  std::size_t fixed = 0;
-  if (auto e = hostPathOf(dosPath, hostPath, fixed)) return e;
+  if (auto e = hostPathOf(dosPath, hostPath)) return e;
   if (superuser_)
     if (auto e = judgePath(directoryPartOf(hostPath), nullptr)) return e;
   return hostOk();
@@ -1015,7 +1005,10 @@ HostError PosixFileSystem::moveFile(const std::string& path, const FileIdentity&
                                      : copyThenDelete(source, st, destination, to.directory))
       return e;
   } else if (err != 0) {
-    return moveFailure(source, err);
+    // The source's own failure when it is gone (53), the target's otherwise,
+    // whose directory is then the one missing (76).
+    const bool sourceThere = (err == ENOENT || err == ENOTDIR) && present(source);
+    return sourceThere ? directoryFailure(err) : hostErrorOf(err);
   }
   renamed(source, to);
   return hostOk();

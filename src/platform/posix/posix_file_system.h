@@ -109,8 +109,10 @@ class PosixFileSystem : public FileSystem {
     bool atEnd = false;
   };
 
+  // The host path of a DOS path; fixedPrefix, when asked for, is told how
+  // much of it is the drive's own directory.
   HostError hostPathOf(const std::string& dosPath, std::string& hostPath,
-                       std::size_t& fixedPrefix) const;
+                       std::size_t* fixedPrefix = nullptr) const;
   // nameKnownMissing: the name as spelled was just found missing, so only its
   // case variants are looked for.
   // directoryOnly: only the directory is looked for, not the final name.
