@@ -316,7 +316,108 @@ int flushDirectory(const std::string& directory) {
   return ::fsync(dir.fd) == 0 ? 0 : errno;
 }
 
+// How far a listing is trusted when it holds no spelling of a name.
+enum class Look {
+  kListing,  // as it is: a no-replace rename guards the name as spelled
+  kOpen,     // read afresh for a name it answered as missing before
+  kCreate,   // read afresh: a file made beside another's spelling would hide it
+};
+
 }  // namespace
+
+// The names of each directory by their case-folded form, each set in byte
+// order: read on the first name not found as spelled, then kept current with
+// this run's own creates, deletes and renames. Other programs are kept from
+// harm by the no-replace rename and the identity checks, not by these
+// listings.
+struct PosixFileSystem::Listings {
+  struct Listing {
+    std::map<std::string, std::set<std::string>> byFolded;
+    // Folded names it answered as missing to an open.
+    std::set<std::string> missed;
+  };
+  // By the directory's path as used ("." for the current one).
+  std::map<std::string, Listing> byDirectory;
+
+  // The listing of directory ("." for the current one), read when there is
+  // none yet; null (errno set) when it cannot be read.
+  Listing* listingOf(const std::string& directory) {
+    auto it = byDirectory.find(directory);
+    if (it != byDirectory.end()) return &it->second;
+    DIR* d = ::opendir(directory.c_str());
+    if (!d) return nullptr;
+    Listing& listing = byDirectory[directory];
+    while (dirent* entry = ::readdir(d)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") listing.byFolded[foldedName(name)].insert(std::move(name));
+    }
+    ::closedir(d);
+    return &listing;
+  }
+
+  // The case variants of name in directory, in byte order (exact one
+  // included), from its listing, read when there is none yet.
+  std::vector<std::string> variantsOf(const std::string& directory, const std::string& name,
+                                      Look look) {
+    const std::string key = holderOf(directory);
+    const std::string folds = foldedName(name);
+    const bool fresh = byDirectory.count(key) == 0;
+    Listing* listing = listingOf(key);
+    if (!listing) return {};
+    auto found = listing->byFolded.find(folds);
+    const bool again =
+        look == Look::kCreate || (look == Look::kOpen && listing->missed.count(folds));
+    if (found == listing->byFolded.end() && again && !fresh) {
+      // Another program (a caller starting a game) may have made the name
+      // since the listing was read.
+      byDirectory.erase(key);
+      if (!(listing = listingOf(key))) return {};
+      found = listing->byFolded.find(folds);
+    }
+    if (found == listing->byFolded.end()) {
+      if (look != Look::kListing) listing->missed.insert(folds);
+      return {};
+    }
+    return {found->second.begin(), found->second.end()};
+  }
+
+  // The entry of directory that name matches: name itself when it exists,
+  // else the first case variant in byte order; empty when none.
+  std::string findName(const std::string& directory, const std::string& name,
+                       bool exactKnownMissing = false, Look look = Look::kListing) {
+    if (!exactKnownMissing && present(joined(directory, name))) return name;
+    for (const std::string& variant : variantsOf(directory, name, look)) {
+      if (present(joined(directory, variant))) return variant;
+      listAsGone(directory, variant);
+    }
+    return {};
+  }
+
+  // This run's own changes to a directory.
+  void listAsMade(const std::string& directory, const std::string& name) {
+    auto it = byDirectory.find(holderOf(directory));
+    if (it == byDirectory.end()) return;
+    it->second.byFolded[foldedName(name)].insert(name);
+    it->second.missed.erase(foldedName(name));
+  }
+
+  void listAsGone(const std::string& directory, const std::string& name) {
+    auto it = byDirectory.find(holderOf(directory));
+    if (it == byDirectory.end()) return;
+    auto f = it->second.byFolded.find(foldedName(name));
+    if (f == it->second.byFolded.end()) return;
+    f->second.erase(name);
+    if (!f->second.empty()) return;
+    it->second.byFolded.erase(f);
+    // Gone: as good as answered missing.
+    it->second.missed.insert(foldedName(name));
+  }
+
+  void renamed(const std::string& from, const Place& to) {
+    listAsGone(directoryPartOf(from), namePartOf(from));
+    listAsMade(to.directory, to.name);
+  }
+};
 
 std::string PosixFileSystem::Place::existingPath() const {
   return joined(directory, existing);
@@ -327,7 +428,7 @@ std::string PosixFileSystem::Place::spelledPath() const {
 }
 
 PosixFileSystem::PosixFileSystem(const Environment& environment, bool superuser)
-    : environment_(environment), superuser_(superuser) {}
+    : environment_(environment), listings_(std::make_unique<Listings>()), superuser_(superuser) {}
 
 PosixFileSystem::~PosixFileSystem() {
   while (!open_.empty()) discard(open_.begin()->first);
@@ -385,7 +486,7 @@ HostError PosixFileSystem::locateHostPath(const std::string& path, std::size_t f
     if (auto e = judgePath(directory, linksLeft, nullptr)) return e;
   for (const std::string& component : namesIn(directoryPart.substr(directory.size()))) {
     const bool dots = component == "." || component == "..";
-    std::string found = dots ? component : findName(holderOf(directory), component);
+    std::string found = dots ? component : listings_->findName(holderOf(directory), component);
     if (found.empty()) return hostErrorOf(HostErrorKind::PathNotFound, ENOENT);
     std::string next = joined(directory, found);
     struct stat st;
@@ -395,79 +496,8 @@ HostError PosixFileSystem::locateHostPath(const std::string& path, std::size_t f
   }
   place.directory = directory;
   if (!place.name.empty() && !directoryOnly)
-    place.existing = findName(holderOf(directory), place.name, nameKnownMissing);
+    place.existing = listings_->findName(holderOf(directory), place.name, nameKnownMissing);
   return hostOk();
-}
-
-std::string PosixFileSystem::findName(const std::string& directory, const std::string& name,
-                                      bool exactKnownMissing, Look look) {
-  if (!exactKnownMissing && present(joined(directory, name))) return name;
-  for (const std::string& variant : variantsOf(directory, name, look)) {
-    if (present(joined(directory, variant))) return variant;
-    listAsGone(directory, variant);
-  }
-  return {};
-}
-
-std::vector<std::string> PosixFileSystem::variantsOf(const std::string& directory,
-                                                     const std::string& name, Look look) {
-  const std::string key = holderOf(directory);
-  const std::string folds = foldedName(name);
-  const bool fresh = listings_.count(key) == 0;
-  Listing* listing = listingOf(key);
-  if (!listing) return {};
-  auto found = listing->byFolded.find(folds);
-  const bool again = look == Look::kCreate || (look == Look::kOpen && listing->missed.count(folds));
-  if (found == listing->byFolded.end() && again && !fresh) {
-    // Another program (a caller starting a game) may have made the name since
-    // the listing was read.
-    listings_.erase(key);
-    if (!(listing = listingOf(key))) return {};
-    found = listing->byFolded.find(folds);
-  }
-  if (found == listing->byFolded.end()) {
-    if (look != Look::kListing) listing->missed.insert(folds);
-    return {};
-  }
-  return {found->second.begin(), found->second.end()};
-}
-
-void PosixFileSystem::listAsMade(const std::string& directory, const std::string& name) {
-  auto it = listings_.find(holderOf(directory));
-  if (it == listings_.end()) return;
-  it->second.byFolded[foldedName(name)].insert(name);
-  it->second.missed.erase(foldedName(name));
-}
-
-void PosixFileSystem::renamed(const std::string& from, const Place& to) {
-  listAsGone(directoryPartOf(from), namePartOf(from));
-  listAsMade(to.directory, to.name);
-}
-
-void PosixFileSystem::listAsGone(const std::string& directory, const std::string& name) {
-  auto it = listings_.find(holderOf(directory));
-  if (it == listings_.end()) return;
-  auto f = it->second.byFolded.find(foldedName(name));
-  if (f == it->second.byFolded.end()) return;
-  f->second.erase(name);
-  if (!f->second.empty()) return;
-  it->second.byFolded.erase(f);
-  // Gone: as good as answered missing.
-  it->second.missed.insert(foldedName(name));
-}
-
-PosixFileSystem::Listing* PosixFileSystem::listingOf(const std::string& directory) {
-  auto it = listings_.find(directory);
-  if (it != listings_.end()) return &it->second;
-  DIR* d = ::opendir(directory.c_str());
-  if (!d) return nullptr;
-  Listing& listing = listings_[directory];
-  while (dirent* entry = ::readdir(d)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") listing.byFolded[foldedName(name)].insert(std::move(name));
-  }
-  ::closedir(d);
-  return &listing;
 }
 
 HostError PosixFileSystem::openExisting(const std::string& path, int flags, FileHandle& handle) {
@@ -547,15 +577,15 @@ HostError PosixFileSystem::openMatching(const std::string& path, int flags, File
     if (v.kind != HostErrorKind::FileNotFound) return v;
   }
   for (const std::string& variant :
-       variantsOf(place.directory, place.name, create ? Look::kCreate : Look::kOpen)) {
+       listings_->variantsOf(place.directory, place.name, create ? Look::kCreate : Look::kOpen)) {
     place.existing = variant;
     HostError v = openExisting(place.existingPath(), flags, handle);
     if (v.kind != HostErrorKind::FileNotFound) return v;
-    listAsGone(place.directory, variant);  // gone since the listing was read
+    listings_->listAsGone(place.directory, variant);  // gone since the listing was read
   }
   if (!create) {
     // A directory whose listing was read is there: the name alone is missing.
-    if (listings_.count(holderOf(place.directory)) != 0) return hostErrorOf(ENOENT);
+    if (listings_->byDirectory.count(holderOf(place.directory)) != 0) return hostErrorOf(ENOENT);
     return missing(place.spelledPath(), ENOENT);
   }
   // Created exclusively, so it is known to be new; a name made meanwhile (or a
@@ -579,7 +609,7 @@ HostError PosixFileSystem::openMatching(const std::string& path, int flags, File
                          "symbolic link into a directory that does not exist");
     return c;
   }
-  listAsMade(place.directory, place.name);
+  listings_->listAsMade(place.directory, place.name);
   return hostOk();
 }
 
@@ -710,7 +740,7 @@ HostError PosixFileSystem::nameNewFile(NewFile& made, const std::string& target,
   if (err != 0) return fail(directoryFailure(err));
   made.temporary.clear();
   made.lock.reset();
-  if (replacing) listAsMade(directoryPartOf(target), namePartOf(target));
+  if (replacing) listings_->listAsMade(directoryPartOf(target), namePartOf(target));
   step("named");
   // The name is on the disk before anything that counts on it happens.
   err = flushDirectory(made.directory);
@@ -726,7 +756,7 @@ HostError PosixFileSystem::openToReplace(const std::string& path, FileHandle& ha
   if (place.name.empty()) return isDirectory();
   // A new file beside another program's spelling would hide it.
   if (place.existing.empty())
-    place.existing = findName(place.directory, place.name, true, Look::kCreate);
+    place.existing = listings_->findName(place.directory, place.name, true, Look::kCreate);
   std::string targetName = place.existing.empty() ? place.name : place.existing;
   std::string target = joined(place.directory, targetName);
   struct stat st;
@@ -850,7 +880,7 @@ HostError PosixFileSystem::changeDirectory(const std::string& hostPath) {
       (::stat(".", &here) != 0 || !judged.reached || !sameFile(here, judged.file)))
     return hostFailure(HostErrorKind::PermissionDenied,
                        "symbolic link changed while it was followed");
-  listings_.clear();
+  listings_->byDirectory.clear();
   return hostOk();
 }
 
@@ -910,7 +940,8 @@ HostError PosixFileSystem::locatePath(const std::string& path, PathPlace& result
 std::vector<std::string> PosixFileSystem::spellingsOf(const std::string& path) {
   Place place;
   if (locate(path, place, true, true) || place.name.empty()) return {};
-  std::vector<std::string> listed = variantsOf(place.directory, place.name, Look::kListing);
+  std::vector<std::string> listed =
+      listings_->variantsOf(place.directory, place.name, Look::kListing);
   if (listed.size() < 2) return listed;
   // The listing may be older than the run's last look: only names still there.
   std::erase_if(listed,
@@ -949,7 +980,7 @@ HostError PosixFileSystem::deleteFile(const std::string& path, const FileIdentit
   struct stat st;
   if (auto e = findFileEntry(path, expected, true, victim, st)) return e;
   if (::unlink(victim.c_str()) != 0) return missing(victim, errno);
-  listAsGone(directoryPartOf(victim), namePartOf(victim));
+  listings_->listAsGone(directoryPartOf(victim), namePartOf(victim));
   return hostOk();
 }
 
@@ -971,7 +1002,7 @@ HostError PosixFileSystem::renameFile(const std::string& oldPath, const std::str
     if (auto e = findEntry(oldPath, source, fromStat)) return e;
     // Taken in any case of its letters, unless only by the file being renamed
     // (a new spelling of the same name).
-    for (const std::string& name : variantsOf(to.directory, to.name, Look::kListing)) {
+    for (const std::string& name : listings_->variantsOf(to.directory, to.name, Look::kListing)) {
       struct stat st;
       if (::lstat(joined(to.directory, name).c_str(), &st) == 0 && !sameFile(st, fromStat))
         return hostErrorOf(EEXIST);
@@ -983,7 +1014,7 @@ HostError PosixFileSystem::renameFile(const std::string& oldPath, const std::str
     err = renameWithoutReplacing(source, destination);
   }
   if (err != 0) return missing(source, err);
-  renamed(source, to);
+  listings_->renamed(source, to);
   return hostOk();
 }
 
@@ -1010,7 +1041,7 @@ HostError PosixFileSystem::moveFile(const std::string& path, const FileIdentity&
     const bool sourceThere = (err == ENOENT || err == ENOTDIR) && present(source);
     return sourceThere ? directoryFailure(err) : hostErrorOf(err);
   }
-  renamed(source, to);
+  listings_->renamed(source, to);
   return hostOk();
 }
 
@@ -1111,7 +1142,7 @@ HostError PosixFileSystem::findCopy(const std::string& path, const FileIdentity&
   struct stat directoryStat;
   if (::stat(holder.c_str(), &directoryStat) != 0 || !S_ISDIR(directoryStat.st_mode))
     return hostErrorOf(HostErrorKind::PathNotFound, ENOENT);
-  const Listing* listing = listingOf(holder);
+  const auto* listing = listings_->listingOf(holder);
   if (!listing) return hostErrorOf(errno);
   // Taken out of the listing before the caller's test, which may look at
   // other paths.

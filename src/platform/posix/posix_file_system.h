@@ -67,16 +67,9 @@ class PosixFileSystem : public FileSystem {
     std::string spelledPath() const;
   };
 
-  // The names of one directory by their case-folded form, each set in byte
-  // order: read on the first name not found as spelled, then kept current
-  // with this run's own creates, deletes and renames. Other programs are
-  // kept from harm by the no-replace rename and the identity checks, not by
-  // this listing.
-  struct Listing {
-    std::map<std::string, std::set<std::string>> byFolded;
-    // Folded names it answered as missing to an open.
-    std::set<std::string> missed;
-  };
+  // The names of the directories this run looks in, by their case-folded
+  // form (kept with the code that reads them).
+  struct Listings;
 
   // A file the program makes, open under its temporary name in its target's
   // directory, held with an exclusive lock that tells a later run it is in
@@ -173,27 +166,6 @@ class PosixFileSystem : public FileSystem {
   // temporary names: plain files with one name, belonging to this account or
   // to owner (the account the file was made for), that no live run holds.
   void removeLeftovers(const std::string& directory, const std::string& baseName, uid_t owner);
-  // The entry of directory that name matches: name itself when it exists,
-  // else the first case variant in byte order; empty when none.
-  // How far a listing is trusted when it holds no spelling of a name.
-  enum class Look {
-    kListing,  // as it is: a no-replace rename guards the name as spelled
-    kOpen,     // read afresh for a name it answered as missing before
-    kCreate,   // read afresh: a file made beside another's spelling would hide it
-  };
-  std::string findName(const std::string& directory, const std::string& name,
-                       bool exactKnownMissing = false, Look look = Look::kListing);
-  // The case variants of name in directory, in byte order (exact one
-  // included), from its listing, read when there is none yet.
-  std::vector<std::string> variantsOf(const std::string& directory, const std::string& name,
-                                      Look look);
-  // This run's own changes to a directory, kept in its listing.
-  void listAsMade(const std::string& directory, const std::string& name);
-  void listAsGone(const std::string& directory, const std::string& name);
-  void renamed(const std::string& from, const Place& to);
-  // The listing of directory ("." for the current one), read when there is
-  // none yet; null (errno set) when it cannot be read.
-  Listing* listingOf(const std::string& directory);
   // Opened to write, not to append (the flags' O_WRONLY without O_APPEND), a
   // regular file is cut to length 0 once it is known to be one.
   HostError openExisting(const std::string& path, int flags, FileHandle& handle);
@@ -204,8 +176,7 @@ class PosixFileSystem : public FileSystem {
 
   const Environment& environment_;
   std::map<FileHandle, Open> open_;
-  // By the directory's path as used ("." for the current one).
-  std::map<std::string, Listing> listings_;
+  std::unique_ptr<Listings> listings_;
   bool superuser_ = false;
   Descriptor lock_;  // the door directory, held for this run
   std::function<void(const std::string&)> steps_;
