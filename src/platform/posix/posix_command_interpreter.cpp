@@ -130,8 +130,7 @@ HostError PosixCommandInterpreter::run(const std::string& program,
     // SIGPIPE and SIGXFSZ) and the run's own signal mask.
     sigset_t defaults;
     sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGXFSZ);
+    for (int signal : {SIGPIPE, SIGXFSZ}) sigaddset(&defaults, signal);
     err = posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
   }
   if (err == 0) err = posix_spawnattr_setsigmask(&setup.attributes, &held.before);
