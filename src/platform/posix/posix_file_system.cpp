@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -477,8 +476,7 @@ HostError PosixFileSystem::locateHostPath(const std::string& path, std::size_t f
   // The drive's own directory is taken as it is; each component after it is
   // found case-insensitively.
   std::string directory = directoryPart.substr(0, fixed);
-  if (directory.empty() && !directoryPart.empty() && directoryPart[0] == '/')
-    directory.assign(1, '/');
+  if (directory.empty() && isAbsolute(directoryPart)) directory = "/";
   // As the superuser, each directory is judged before anything is looked for
   // in it.
   int linksLeft = kLinksFollowed;
