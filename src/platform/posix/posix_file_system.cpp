@@ -693,8 +693,7 @@ void PosixFileSystem::removeLeftovers(const std::string& directory, const std::s
 
 HostError PosixFileSystem::createNewFile(const std::string& directory, const std::string& baseName,
                                          uid_t owner, NewFile& made) {
-  const std::string holder = holderOf(directory);
-  removeLeftovers(holder, baseName, owner);
+  removeLeftovers(holderOf(directory), baseName, owner);
   // A name no one else can have planted: created exclusively, so never
   // through a link.
   const std::string pattern =
@@ -709,7 +708,6 @@ HostError PosixFileSystem::createNewFile(const std::string& directory, const std
   (void)::flock(fd, LOCK_EX | LOCK_NB);
   made.lock.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   made.fd = fd;
-  made.directory = holder;
   step("created");
   return hostOk();
 }
@@ -741,7 +739,7 @@ HostError PosixFileSystem::nameNewFile(NewFile& made, const std::string& target,
   if (replacing) listings_->listAsMade(directoryPartOf(target), namePartOf(target));
   step("named");
   // The name is on the disk before anything that counts on it happens.
-  err = flushDirectory(made.directory);
+  err = flushDirectory(parentOf(target));
   return err == 0 || err == EINVAL || err == EROFS ? hostOk() : hostErrorOf(err);
 }
 
@@ -783,7 +781,7 @@ HostError PosixFileSystem::openToReplace(const std::string& path, FileHandle& ha
     if (::fchown(made->fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) err = errno;
     if (err == 0 && ::fchmod(made->fd, st.st_mode & 07777) != 0) err = errno;
   } else {
-    if (superuser_) err = giveToDirectoryOwner(made->fd, made->directory);
+    if (superuser_) err = giveToDirectoryOwner(made->fd, place.directory);
     const mode_t mask = ::umask(0);
     ::umask(mask);
     if (err == 0 && ::fchmod(made->fd, 0666 & ~mask) != 0) err = errno;

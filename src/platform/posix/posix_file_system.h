@@ -79,7 +79,6 @@ class PosixFileSystem : public FileSystem {
     // the close of the first until the file has its name.
     Descriptor lock;
     std::string temporary;  // empty once the file has its name
-    std::string directory;  // "." for the current one
   };
 
   struct Open {
