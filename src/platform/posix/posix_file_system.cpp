@@ -21,6 +21,9 @@ constexpr std::size_t kReadAhead = 4096;
 // As many links as the kernel itself follows in one path.
 constexpr int kLinksFollowed = 40;
 constexpr std::size_t kUniquePart = 6;
+// A move across file systems refused because the original changed meanwhile.
+constexpr const char* kCopiedChanged = "changed while it was copied";
+constexpr const char* kMovedChanged = "changed while it was moved";
 
 std::string joined(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
@@ -1046,8 +1049,6 @@ HostError PosixFileSystem::copyThenDelete(const std::string& source, const struc
                                           const std::string& directory) {
   Descriptor in;
   if (auto e = openUnchanged(source, original, in)) return e;
-  constexpr const char* kChanged = "changed while it was copied";
-
   // Readable by this account alone until it is the game's own.
   NewFile copy;
   if (auto e = createNewFile(directory, namePartOf(source), original.st_uid, copy)) return e;
@@ -1085,7 +1086,7 @@ HostError PosixFileSystem::copyThenDelete(const std::string& source, const struc
     struct stat now;
     if (::fstat(copy.fd, &made) != 0 || ::fstat(in.fd, &now) != 0) return hostErrorOf(errno);
     if (!identityOf(now).unchanged(identityOf(original)))
-      return hostFailure(HostErrorKind::FileNotFound, kChanged);
+      return hostFailure(HostErrorKind::FileNotFound, kCopiedChanged);
     if (copied != original.st_size || made.st_size != original.st_size)
       return hostFailure(HostErrorKind::DeviceIoError, "the copy is not the size of the file");
     int readErr = 0;
@@ -1098,23 +1099,25 @@ HostError PosixFileSystem::copyThenDelete(const std::string& source, const struc
   };
   if (auto e = nameNewFile(copy, destination, false, check)) return e;
 
-  // The original goes only if it is still the file that was copied.
-  const auto same = [&](const struct stat& now) {
-    return identityOf(now).unchanged(identityOf(original));
-  };
-  return removeOriginal(source, destination, same, kChanged);
+  return removeOriginal(source, destination, original);
 }
 
 HostError PosixFileSystem::removeOriginal(const std::string& source, const std::string& destination,
-                                          const std::function<bool(const struct stat&)>& same,
-                                          const char* changed) {
+                                          const struct stat& original) {
+  // A link is still the one that was moved while it is the same entry; a file
+  // while it is unchanged.
+  const bool link = S_ISLNK(original.st_mode);
+  const auto same = [&](const struct stat& now) {
+    return link ? sameFile(now, original) : identityOf(now).unchanged(identityOf(original));
+  };
   struct stat now;
   int err = ::lstat(source.c_str(), &now) != 0 || !same(now) ? ENOENT : 0;
   if (err == 0 && ::unlink(source.c_str()) != 0) err = errno;
   if (err != 0) {
     ::unlink(destination.c_str());
     flushDirectory(parentOf(destination));
-    return err == ENOENT ? hostFailure(HostErrorKind::FileNotFound, changed) : hostErrorOf(err);
+    if (err != ENOENT) return hostErrorOf(err);
+    return hostFailure(HostErrorKind::FileNotFound, link ? kMovedChanged : kCopiedChanged);
   }
   step("deleted");
   flushDirectory(parentOf(source));
@@ -1183,11 +1186,9 @@ HostError PosixFileSystem::moveLinkAcross(const std::string& source, const struc
   const struct timespec times[2] = {link.st_atim, link.st_mtim};
   [[maybe_unused]] int timed =
       ::utimensat(AT_FDCWD, destination.c_str(), times, AT_SYMLINK_NOFOLLOW);
-  // The new link is on the disk before the original goes, and the original
-  // goes only if it is still the link that was copied.
+  // The new link is on the disk before the original goes.
   flushDirectory(parentOf(destination));
-  const auto same = [&](const struct stat& now) { return sameFile(now, link); };
-  return removeOriginal(source, destination, same, "changed while it was moved");
+  return removeOriginal(source, destination, link);
 }
 
 }  // namespace jk

@@ -156,11 +156,11 @@ class PosixFileSystem : public FileSystem {
   HostError copyThenDelete(const std::string& source, const struct stat& original,
                            const std::string& destination, const std::string& directory);
   // The last step of a move across file systems, once the new name is on the
-  // disk: the original removed if it is still what was moved (same), else the
-  // new name removed again and the move refused as changed (53).
+  // disk: the original removed if it is still what was moved (original, its
+  // lstat), else the new name removed again and the move refused as changed
+  // (53).
   HostError removeOriginal(const std::string& source, const std::string& destination,
-                           const std::function<bool(const struct stat&)>& same,
-                           const char* changed);
+                           const struct stat& original);
   // Removes what runs killed half-way left in directory under baseName's
   // temporary names: plain files with one name, belonging to this account or
   // to owner (the account the file was made for), that no live run holds.
