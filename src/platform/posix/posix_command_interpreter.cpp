@@ -163,13 +163,7 @@ HostError PosixCommandInterpreter::run(const std::string& program,
     return std::size_t{0};
   };
 
-  bool stopped = false;
-  while (!child.reap(WNOHANG)) {
-    if (signal_ != 0) {
-      child.stop();
-      stopped = true;
-      break;
-    }
+  while (!child.reap(WNOHANG) && signal_ == 0) {
     pollfd watch{pipeOpen ? readEnd.fd : -1, POLLIN, 0};
     int ready = ::ppoll(&watch, 1, nullptr, &held.sleeping);
     if (ready > 0 && pipeOpen) {
@@ -180,6 +174,9 @@ HostError PosixCommandInterpreter::run(const std::string& program,
       ::nanosleep(&shortly, nullptr);
     }
   }
+  // A signal noted during the wait ends the program and its group.
+  const bool stopped = !child.ended;
+  child.stop();
   // What the program wrote before it ended is in the pipe; a process it
   // left behind may write on, and is not waited for.
   int waiting = 0;
