@@ -30,17 +30,41 @@ HostError startFailure(int err) {
   return hostFailure(kind, std::strerror(err));
 }
 
-// Frees what posix_spawn needs, on every way out.
-struct SpawnSetup {
+// Starts program with no input and its output and errors into output, in a
+// process group of its own (which a stopped run ends as a whole), with the
+// signals' usual meaning back (the run ignores SIGPIPE and SIGXFSZ) and mask,
+// the run's own, as its signal mask; 0, or the error.
+int spawn(const std::string& program, const std::vector<std::string>& arguments, int output,
+          const sigset_t& mask, pid_t& pid) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int signal : {SIGPIPE, SIGXFSZ}) sigaddset(&defaults, signal);
   posix_spawn_file_actions_t actions;
+  if (int err = posix_spawn_file_actions_init(&actions)) return err;
   posix_spawnattr_t attributes;
-  bool actionsReady = false;
-  bool attributesReady = false;
-  ~SpawnSetup() {
-    if (actionsReady) posix_spawn_file_actions_destroy(&actions);
-    if (attributesReady) posix_spawnattr_destroy(&attributes);
+  int err = posix_spawnattr_init(&attributes);
+  if (err != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return err;
   }
-};
+  err = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (err == 0) err = posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+  if (err == 0) err = posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
+  if (err == 0) err = posix_spawnattr_setsigdefault(&attributes, &defaults);
+  if (err == 0) err = posix_spawnattr_setsigmask(&attributes, &mask);
+  if (err == 0) err = posix_spawnattr_setpgroup(&attributes, 0);
+  if (err == 0)
+    err = posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+  if (err == 0)
+    err = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  return err;
+}
 
 extern "C" void onChildEnded(int) {}
 
@@ -116,42 +140,10 @@ HostError PosixCommandInterpreter::run(const std::string& program,
   Descriptor readEnd(pipeEnds[0]);
   Descriptor writeEnd(pipeEnds[1]);
 
-  SpawnSetup setup;
-  int err = posix_spawn_file_actions_init(&setup.actions);
-  setup.actionsReady = err == 0;
-  if (err == 0)
-    err = posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  if (err == 0) err = posix_spawn_file_actions_adddup2(&setup.actions, writeEnd.fd, STDOUT_FILENO);
-  if (err == 0) err = posix_spawn_file_actions_adddup2(&setup.actions, writeEnd.fd, STDERR_FILENO);
-  if (err == 0) err = posix_spawnattr_init(&setup.attributes);
-  if (err == 0) {
-    setup.attributesReady = true;
-    // The program gets the signals' usual meaning back (the run ignores
-    // SIGPIPE and SIGXFSZ) and the run's own signal mask.
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGXFSZ);
-    err = posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
-  }
-  if (err == 0) err = posix_spawnattr_setsigmask(&setup.attributes, &held.before);
-  // A group of its own, which a stopped run ends as a whole.
-  if (err == 0) err = posix_spawnattr_setpgroup(&setup.attributes, 0);
-  if (err == 0)
-    err = posix_spawnattr_setflags(
-        &setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
-
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
   Child child;
-  if (err == 0) {
-    pid_t pid = -1;
-    err =
-        posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
-    if (err == 0) child.pid = pid;
-  }
+  pid_t pid = -1;
+  const int err = spawn(program, arguments, writeEnd.fd, held.before, pid);
+  if (err == 0) child.pid = pid;
   writeEnd.reset();
   if (err != 0) return startFailure(err);
 
@@ -171,13 +163,7 @@ HostError PosixCommandInterpreter::run(const std::string& program,
     return std::size_t{0};
   };
 
-  bool stopped = false;
-  while (!child.reap(WNOHANG)) {
-    if (signal_ != 0) {
-      child.stop();
-      stopped = true;
-      break;
-    }
+  while (!child.reap(WNOHANG) && signal_ == 0) {
     pollfd watch{pipeOpen ? readEnd.fd : -1, POLLIN, 0};
     int ready = ::ppoll(&watch, 1, nullptr, &held.sleeping);
     if (ready > 0 && pipeOpen) {
@@ -188,6 +174,9 @@ HostError PosixCommandInterpreter::run(const std::string& program,
       ::nanosleep(&shortly, nullptr);
     }
   }
+  // A signal noted during the wait ends the program and its group.
+  const bool stopped = !child.ended;
+  child.stop();
   // What the program wrote before it ended is in the pipe; a process it
   // left behind may write on, and is not waited for.
   int waiting = 0;

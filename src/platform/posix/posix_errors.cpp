@@ -1,8 +1,5 @@
 #include "platform/posix/posix_errors.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <utility>
 

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <set>
 #include <utility>
 
 namespace jk {
@@ -22,6 +22,9 @@ constexpr std::size_t kReadAhead = 4096;
 // As many links as the kernel itself follows in one path.
 constexpr int kLinksFollowed = 40;
 constexpr std::size_t kUniquePart = 6;
+// A move across file systems refused because the original changed meanwhile.
+constexpr const char* kCopiedChanged = "changed while it was copied";
+constexpr const char* kMovedChanged = "changed while it was moved";
 
 std::string joined(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
@@ -157,18 +160,13 @@ HostError judgePath(const std::string& path, int& linksLeft, Judged* end) {
   // The path as walked so far; a link in it has been judged, so the kernel
   // may follow it from here on.
   std::string at = isAbsolute(path) ? "/" : "";
-  if (names.empty() && end) {
-    end->finalLink = false;
-    end->reached = ::stat(holderOf(at).c_str(), &end->file) == 0;
-  }
+  if (end) *end = Judged{};
+  if (names.empty() && end) end->reached = ::stat(holderOf(at).c_str(), &end->file) == 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const bool last = i + 1 == names.size();
     std::string next = joined(at, names[i]);
     struct stat st;
-    if (::lstat(next.c_str(), &st) != 0) {
-      if (end) end->reached = false;
-      return hostOk();
-    }
+    if (::lstat(next.c_str(), &st) != 0) return hostOk();
     if (S_ISLNK(st.st_mode)) {
       Judged target;
       if (auto e = judgeLink(at, next, st, linksLeft, last ? &target : nullptr)) return e;
@@ -242,10 +240,10 @@ int renameWithoutReplacing(const std::string& from, const std::string& to) {
   return 0;
 }
 
-// A failure to make a name in a target's directory: the name taken, or the
-// directory gone or one that holds no files (/proc), which is the target's
-// path not found; never a source gone.
-HostError newNameFailure(int err) {
+// A failure where what is missing is a directory: making a name in a target's
+// directory (gone, or one that holds no files, such as /proc, is the target's
+// path not found; never a source gone), or entering one.
+HostError directoryFailure(int err) {
   if (err == ENOENT || err == ENOTDIR) return hostErrorOf(HostErrorKind::PathNotFound, err);
   return hostErrorOf(err);
 }
@@ -270,15 +268,6 @@ FileIdentity identityOf(const struct stat& st) {
           .modified = seconds * 1000000000 + st.st_mtim.tv_nsec,
           .modifiedSeconds = seconds,
           .links = static_cast<std::uint32_t>(st.st_nlink)};
-}
-
-// A failure to give source a name elsewhere: the source's own when it is gone
-// (53), the target's otherwise, whose directory is then the one missing (76).
-HostError moveFailure(const std::string& source, int err) {
-  struct stat st;
-  if ((err == ENOENT || err == ENOTDIR) && ::lstat(source.c_str(), &st) == 0)
-    return hostErrorOf(HostErrorKind::PathNotFound, err);
-  return hostErrorOf(err);
 }
 
 int openToRead(const std::string& path) {
@@ -322,12 +311,6 @@ bool sameBytes(int a, int b, off_t size, int& err) {
   return ::pread(a, &extra, 1, at) == 0 && ::pread(b, &extra, 1, at) == 0;
 }
 
-// What a file system cannot record (an owner on one without owners, a mode on
-// FAT) is not the copy's fault.
-bool mayNotBeSet(int err) {
-  return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS;
-}
-
 // Puts the directory's names on the disk; 0, or the errno of a flush that
 // failed (one that cannot be opened is left as it is).
 int flushDirectory(const std::string& directory) {
@@ -336,7 +319,108 @@ int flushDirectory(const std::string& directory) {
   return ::fsync(dir.fd) == 0 ? 0 : errno;
 }
 
+// How far a listing is trusted when it holds no spelling of a name.
+enum class Look {
+  kListing,  // as it is: a no-replace rename guards the name as spelled
+  kOpen,     // read afresh for a name it answered as missing before
+  kCreate,   // read afresh: a file made beside another's spelling would hide it
+};
+
 }  // namespace
+
+// The names of each directory by their case-folded form, each set in byte
+// order: read on the first name not found as spelled, then kept current with
+// this run's own creates, deletes and renames. Other programs are kept from
+// harm by the no-replace rename and the identity checks, not by these
+// listings.
+struct PosixFileSystem::Listings {
+  struct Listing {
+    std::map<std::string, std::set<std::string>> byFolded;
+    // Folded names it answered as missing to an open.
+    std::set<std::string> missed;
+  };
+  // By the directory's path as used ("." for the current one).
+  std::map<std::string, Listing> byDirectory;
+
+  // The listing of directory ("." for the current one), read when there is
+  // none yet; null (errno set) when it cannot be read.
+  Listing* listingOf(const std::string& directory) {
+    auto it = byDirectory.find(directory);
+    if (it != byDirectory.end()) return &it->second;
+    DIR* d = ::opendir(directory.c_str());
+    if (!d) return nullptr;
+    Listing& listing = byDirectory[directory];
+    while (dirent* entry = ::readdir(d)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") listing.byFolded[foldedName(name)].insert(std::move(name));
+    }
+    ::closedir(d);
+    return &listing;
+  }
+
+  // The case variants of name in directory, in byte order (exact one
+  // included), from its listing, read when there is none yet.
+  std::vector<std::string> variantsOf(const std::string& directory, const std::string& name,
+                                      Look look) {
+    const std::string key = holderOf(directory);
+    const std::string folds = foldedName(name);
+    const bool fresh = byDirectory.count(key) == 0;
+    Listing* listing = listingOf(key);
+    if (!listing) return {};
+    auto found = listing->byFolded.find(folds);
+    const bool again =
+        look == Look::kCreate || (look == Look::kOpen && listing->missed.count(folds));
+    if (found == listing->byFolded.end() && again && !fresh) {
+      // Another program (a caller starting a game) may have made the name
+      // since the listing was read.
+      byDirectory.erase(key);
+      if (!(listing = listingOf(key))) return {};
+      found = listing->byFolded.find(folds);
+    }
+    if (found == listing->byFolded.end()) {
+      if (look != Look::kListing) listing->missed.insert(folds);
+      return {};
+    }
+    return {found->second.begin(), found->second.end()};
+  }
+
+  // The entry of directory that name matches: name itself when it exists,
+  // else the first case variant in byte order; empty when none.
+  std::string findName(const std::string& directory, const std::string& name,
+                       bool exactKnownMissing = false, Look look = Look::kListing) {
+    if (!exactKnownMissing && present(joined(directory, name))) return name;
+    for (const std::string& variant : variantsOf(directory, name, look)) {
+      if (present(joined(directory, variant))) return variant;
+      listAsGone(directory, variant);
+    }
+    return {};
+  }
+
+  // This run's own changes to a directory.
+  void listAsMade(const std::string& directory, const std::string& name) {
+    auto it = byDirectory.find(holderOf(directory));
+    if (it == byDirectory.end()) return;
+    it->second.byFolded[foldedName(name)].insert(name);
+    it->second.missed.erase(foldedName(name));
+  }
+
+  void listAsGone(const std::string& directory, const std::string& name) {
+    auto it = byDirectory.find(holderOf(directory));
+    if (it == byDirectory.end()) return;
+    auto f = it->second.byFolded.find(foldedName(name));
+    if (f == it->second.byFolded.end()) return;
+    f->second.erase(name);
+    if (!f->second.empty()) return;
+    it->second.byFolded.erase(f);
+    // Gone: as good as answered missing.
+    it->second.missed.insert(foldedName(name));
+  }
+
+  void renamed(const std::string& from, const Place& to) {
+    listAsGone(directoryPartOf(from), namePartOf(from));
+    listAsMade(to.directory, to.name);
+  }
+};
 
 std::string PosixFileSystem::Place::existingPath() const {
   return joined(directory, existing);
@@ -346,24 +430,20 @@ std::string PosixFileSystem::Place::spelledPath() const {
   return joined(directory, name);
 }
 
-PosixFileSystem::PosixFileSystem(const Environment& environment)
-    : PosixFileSystem(environment, ::geteuid() == 0) {}
-
 PosixFileSystem::PosixFileSystem(const Environment& environment, bool superuser)
-    : environment_(environment), superuser_(superuser) {}
+    : environment_(environment), listings_(std::make_unique<Listings>()), superuser_(superuser) {}
 
 PosixFileSystem::~PosixFileSystem() {
   while (!open_.empty()) discard(open_.begin()->first);
 }
 
 HostError PosixFileSystem::hostPathOf(const std::string& dosPath, std::string& hostPath,
-                                      std::size_t& fixedPrefix) const {
+                                      std::size_t* fixedPrefix) const {
   if (dosPath.empty()) return hostFailure(HostErrorKind::BadFileName, "empty file name");
   if (dosPath.find('\0') != std::string::npos)
     return hostFailure(HostErrorKind::BadFileName, "NUL byte in file name");
   std::string path = dosPath;
   std::replace(path.begin(), path.end(), '\\', '/');
-  fixedPrefix = 0;
   const char letter = static_cast<char>(path[0] & ~0x20);
   if (path.size() >= 2 && path[1] == ':' && letter >= 'A' && letter <= 'Z') {
     std::string setting = std::string("JKSYSOP_DRIVE_") + letter;
@@ -374,7 +454,7 @@ HostError PosixFileSystem::hostPathOf(const std::string& dosPath, std::string& h
           std::string("drive ") + letter + ": has no host directory (" + setting + " is not set)");
     std::string base = *root;
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    fixedPrefix = base.size();
+    if (fixedPrefix) *fixedPrefix = base.size();
     // The drive's current directory is its root, and nothing climbs above it.
     path = path.size() == 2 ? base : joined(base, normalisedBelowRoot(path.substr(2)));
   }
@@ -387,7 +467,7 @@ HostError PosixFileSystem::locate(const std::string& dosPath, Place& place, bool
                                   bool directoryOnly) {
   std::string path;
   std::size_t fixed = 0;
-  if (auto e = hostPathOf(dosPath, path, fixed)) return e;
+  if (auto e = hostPathOf(dosPath, path, &fixed)) return e;
   return locateHostPath(path, fixed, place, nameKnownMissing, directoryOnly);
 }
 
@@ -400,8 +480,7 @@ HostError PosixFileSystem::locateHostPath(const std::string& path, std::size_t f
   // The drive's own directory is taken as it is; each component after it is
   // found case-insensitively.
   std::string directory = directoryPart.substr(0, fixed);
-  if (directory.empty() && !directoryPart.empty() && directoryPart[0] == '/')
-    directory.assign(1, '/');
+  if (directory.empty() && isAbsolute(directoryPart)) directory = "/";
   // As the superuser, each directory is judged before anything is looked for
   // in it.
   int linksLeft = kLinksFollowed;
@@ -409,7 +488,7 @@ HostError PosixFileSystem::locateHostPath(const std::string& path, std::size_t f
     if (auto e = judgePath(directory, linksLeft, nullptr)) return e;
   for (const std::string& component : namesIn(directoryPart.substr(directory.size()))) {
     const bool dots = component == "." || component == "..";
-    std::string found = dots ? component : findName(holderOf(directory), component);
+    std::string found = dots ? component : listings_->findName(holderOf(directory), component);
     if (found.empty()) return hostErrorOf(HostErrorKind::PathNotFound, ENOENT);
     std::string next = joined(directory, found);
     struct stat st;
@@ -419,83 +498,13 @@ HostError PosixFileSystem::locateHostPath(const std::string& path, std::size_t f
   }
   place.directory = directory;
   if (!place.name.empty() && !directoryOnly)
-    place.existing = findName(holderOf(directory), place.name, nameKnownMissing);
+    place.existing = listings_->findName(holderOf(directory), place.name, nameKnownMissing);
   return hostOk();
 }
 
-std::string PosixFileSystem::findName(const std::string& directory, const std::string& name,
-                                      bool exactKnownMissing, Look look) {
-  if (!exactKnownMissing && present(joined(directory, name))) return name;
-  for (const std::string& variant : variantsOf(directory, name, look)) {
-    if (present(joined(directory, variant))) return variant;
-    listAsGone(directory, variant);
-  }
-  return {};
-}
-
-std::vector<std::string> PosixFileSystem::variantsOf(const std::string& directory,
-                                                     const std::string& name, Look look) {
-  const std::string key = holderOf(directory);
-  const std::string folds = foldedName(name);
-  const bool fresh = listings_.count(key) == 0;
-  Listing* listing = listingOf(key);
-  if (!listing) return {};
-  auto found = listing->byFolded.find(folds);
-  const bool again = look == Look::kCreate || (look == Look::kOpen && listing->missed.count(folds));
-  if (found == listing->byFolded.end() && again && !fresh) {
-    // Another program (a caller starting a game) may have made the name since
-    // the listing was read.
-    listings_.erase(key);
-    if (!(listing = listingOf(key))) return {};
-    found = listing->byFolded.find(folds);
-  }
-  if (found == listing->byFolded.end()) {
-    if (look != Look::kListing) listing->missed.insert(folds);
-    return {};
-  }
-  return {found->second.begin(), found->second.end()};
-}
-
-void PosixFileSystem::listAsMade(const std::string& directory, const std::string& name) {
-  auto it = listings_.find(holderOf(directory));
-  if (it == listings_.end()) return;
-  it->second.byFolded[foldedName(name)].insert(name);
-  it->second.missed.erase(foldedName(name));
-}
-
-void PosixFileSystem::renamed(const std::string& from, const Place& to) {
-  listAsGone(directoryPartOf(from), namePartOf(from));
-  listAsMade(to.directory, to.name);
-}
-
-void PosixFileSystem::listAsGone(const std::string& directory, const std::string& name) {
-  auto it = listings_.find(holderOf(directory));
-  if (it == listings_.end()) return;
-  auto f = it->second.byFolded.find(foldedName(name));
-  if (f == it->second.byFolded.end()) return;
-  f->second.erase(name);
-  if (!f->second.empty()) return;
-  it->second.byFolded.erase(f);
-  // Gone: as good as answered missing.
-  it->second.missed.insert(foldedName(name));
-}
-
-PosixFileSystem::Listing* PosixFileSystem::listingOf(const std::string& directory) {
-  auto it = listings_.find(directory);
-  if (it != listings_.end()) return &it->second;
-  DIR* d = ::opendir(directory.c_str());
-  if (!d) return nullptr;
-  Listing& listing = listings_[directory];
-  while (dirent* entry = ::readdir(d)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") listing.byFolded[foldedName(name)].insert(std::move(name));
-  }
-  ::closedir(d);
-  return &listing;
-}
-
-HostError PosixFileSystem::openExisting(const std::string& path, int flags, bool writing,
-                                        bool truncate, FileHandle& handle) {
+HostError PosixFileSystem::openExisting(const std::string& path, int flags, FileHandle& handle) {
+  const bool writing = (flags & O_WRONLY) != 0;
+  const bool truncate = writing && (flags & O_APPEND) == 0;
   // As the superuser the directories on the way are judged first and the name
   // is opened without following a link, so that only a link there costs a
   // judgement of its own; a write judges the whole path before it looks.
@@ -548,19 +557,17 @@ HostError PosixFileSystem::openExisting(const std::string& path, int flags, bool
   Open open;
   open.name = namePartOf(path);
   // Truncated or written, the file is no longer as it was opened.
-  open.opened = st;
-  open.openedKnown = !writing;
+  if (!writing) open.opened = st;
   open_[fd] = std::move(open);
   handle = std::exchange(owned.fd, -1);
   return hostOk();
 }
 
-HostError PosixFileSystem::openMatching(const std::string& path, int flags, bool writing,
-                                        bool create, bool truncate, FileHandle& handle) {
+HostError PosixFileSystem::openMatching(const std::string& path, int flags, FileHandle& handle) {
+  const bool create = (flags & O_WRONLY) != 0 && (flags & O_APPEND) == 0;
   std::string hostPath;
-  std::size_t fixed = 0;
-  if (auto e = hostPathOf(path, hostPath, fixed)) return e;
-  HostError e = openExisting(hostPath, flags, writing, truncate, handle);
+  if (auto e = hostPathOf(path, hostPath)) return e;
+  HostError e = openExisting(hostPath, flags, handle);
   if (e.kind != HostErrorKind::FileNotFound && e.kind != HostErrorKind::PathNotFound) return e;
   // Only a name spelt otherwise can still be there.
   Place place;
@@ -568,27 +575,27 @@ HostError PosixFileSystem::openMatching(const std::string& path, int flags, bool
   if (place.name.empty()) return missing(place.spelledPath(), ENOENT);
   if (e.kind == HostErrorKind::PathNotFound && place.spelledPath() != hostPath) {
     // The directory is spelt otherwise: the name as spelled comes first there.
-    HostError v = openExisting(place.spelledPath(), flags, writing, truncate, handle);
+    HostError v = openExisting(place.spelledPath(), flags, handle);
     if (v.kind != HostErrorKind::FileNotFound) return v;
   }
   for (const std::string& variant :
-       variantsOf(place.directory, place.name, create ? Look::kCreate : Look::kOpen)) {
+       listings_->variantsOf(place.directory, place.name, create ? Look::kCreate : Look::kOpen)) {
     place.existing = variant;
-    HostError v = openExisting(place.existingPath(), flags, writing, truncate, handle);
+    HostError v = openExisting(place.existingPath(), flags, handle);
     if (v.kind != HostErrorKind::FileNotFound) return v;
-    listAsGone(place.directory, variant);  // gone since the listing was read
+    listings_->listAsGone(place.directory, variant);  // gone since the listing was read
   }
   if (!create) {
     // A directory whose listing was read is there: the name alone is missing.
-    if (listings_.count(holderOf(place.directory)) != 0) return hostErrorOf(ENOENT);
+    if (listings_->byDirectory.count(holderOf(place.directory)) != 0) return hostErrorOf(ENOENT);
     return missing(place.spelledPath(), ENOENT);
   }
   // Created exclusively, so it is known to be new; a name made meanwhile (or a
   // dangling link) is opened as it is.
   const std::string created = place.spelledPath();
-  HostError c = openExisting(created, flags | O_CREAT | O_EXCL, writing, truncate, handle);
+  HostError c = openExisting(created, flags | O_CREAT | O_EXCL, handle);
   if (c.kind == HostErrorKind::FileAlreadyExists) {
-    c = openExisting(created, flags | O_CREAT, writing, truncate, handle);
+    c = openExisting(created, flags | O_CREAT, handle);
   } else if (!c && superuser_) {
     if (int err = giveToDirectoryOwner(handle, place.directory)) {
       discard(handle);
@@ -604,15 +611,14 @@ HostError PosixFileSystem::openMatching(const std::string& path, int flags, bool
                          "symbolic link into a directory that does not exist");
     return c;
   }
-  listAsMade(place.directory, place.name);
+  listings_->listAsMade(place.directory, place.name);
   return hostOk();
 }
 
 HostError PosixFileSystem::open(const std::string& path, OpenMode mode, FileHandle& handle) {
-  if (mode == OpenMode::kRead) return openMatching(path, O_RDONLY, false, false, false, handle);
-  if (mode == OpenMode::kWrite) return openMatching(path, O_WRONLY, true, true, true, handle);
-  if (mode == OpenMode::kAppend)
-    return openMatching(path, O_WRONLY | O_APPEND, true, false, false, handle);
+  if (mode == OpenMode::kRead) return openMatching(path, O_RDONLY, handle);
+  if (mode == OpenMode::kWrite) return openMatching(path, O_WRONLY, handle);
+  if (mode == OpenMode::kAppend) return openMatching(path, O_WRONLY | O_APPEND, handle);
   return openToReplace(path, handle);
 }
 
@@ -634,8 +640,7 @@ HostError PosixFileSystem::followFinalLinks(Place& place) {
 }
 
 HostError PosixFileSystem::spelledPath(const std::string& dosPath, std::string& hostPath) {
-  std::size_t fixed = 0;
-  if (auto e = hostPathOf(dosPath, hostPath, fixed)) return e;
+  if (auto e = hostPathOf(dosPath, hostPath)) return e;
   if (superuser_)
     if (auto e = judgePath(directoryPartOf(hostPath), nullptr)) return e;
   return hostOk();
@@ -692,8 +697,7 @@ void PosixFileSystem::removeLeftovers(const std::string& directory, const std::s
 
 HostError PosixFileSystem::createNewFile(const std::string& directory, const std::string& baseName,
                                          uid_t owner, NewFile& made) {
-  const std::string holder = holderOf(directory);
-  removeLeftovers(holder, baseName, owner);
+  removeLeftovers(holderOf(directory), baseName, owner);
   // A name no one else can have planted: created exclusively, so never
   // through a link.
   const std::string pattern =
@@ -702,13 +706,12 @@ HostError PosixFileSystem::createNewFile(const std::string& directory, const std
     made.temporary = pattern;
     return ::mkostemp(made.temporary.data(), O_CLOEXEC);
   });
-  if (fd < 0) return newNameFailure(errno);
+  if (fd < 0) return directoryFailure(errno);
   // Held until the file has its name, against a sweep by another run; a file
   // system without locks does without it.
   (void)::flock(fd, LOCK_EX | LOCK_NB);
   made.lock.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   made.fd = fd;
-  made.directory = holder;
   step("created");
   return hostOk();
 }
@@ -732,16 +735,15 @@ HostError PosixFileSystem::nameNewFile(NewFile& made, const std::string& target,
   if (check)
     if (auto e = check()) return fail(e);
   if (::close(std::exchange(made.fd, -1)) != 0 && errno != EINTR) return fail(hostErrorOf(errno));
-  int err = 0;
-  if (replacing && ::rename(made.temporary.c_str(), target.c_str()) != 0) err = errno;
-  if (!replacing) err = renameWithoutReplacing(made.temporary, target);
-  if (err != 0) return fail(newNameFailure(err));
+  int err = replacing ? (::rename(made.temporary.c_str(), target.c_str()) == 0 ? 0 : errno)
+                      : renameWithoutReplacing(made.temporary, target);
+  if (err != 0) return fail(directoryFailure(err));
   made.temporary.clear();
-  made.named = true;
   made.lock.reset();
+  if (replacing) listings_->listAsMade(directoryPartOf(target), namePartOf(target));
   step("named");
   // The name is on the disk before anything that counts on it happens.
-  err = flushDirectory(made.directory);
+  err = flushDirectory(parentOf(target));
   return err == 0 || err == EINVAL || err == EROFS ? hostOk() : hostErrorOf(err);
 }
 
@@ -754,7 +756,7 @@ HostError PosixFileSystem::openToReplace(const std::string& path, FileHandle& ha
   if (place.name.empty()) return isDirectory();
   // A new file beside another program's spelling would hide it.
   if (place.existing.empty())
-    place.existing = findName(place.directory, place.name, true, Look::kCreate);
+    place.existing = listings_->findName(place.directory, place.name, true, Look::kCreate);
   std::string targetName = place.existing.empty() ? place.name : place.existing;
   std::string target = joined(place.directory, targetName);
   struct stat st;
@@ -783,7 +785,7 @@ HostError PosixFileSystem::openToReplace(const std::string& path, FileHandle& ha
     if (::fchown(made->fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) err = errno;
     if (err == 0 && ::fchmod(made->fd, st.st_mode & 07777) != 0) err = errno;
   } else {
-    if (superuser_) err = giveToDirectoryOwner(made->fd, made->directory);
+    if (superuser_) err = giveToDirectoryOwner(made->fd, place.directory);
     const mode_t mask = ::umask(0);
     ::umask(mask);
     if (err == 0 && ::fchmod(made->fd, 0666 & ~mask) != 0) err = errno;
@@ -815,8 +817,8 @@ HostError PosixFileSystem::read(FileHandle handle, char* buffer, std::size_t siz
     open.readTotal += open.readEnd;
     // A read that left room in the buffer and took the file to its size at
     // the open has met the end: no second read is needed to be told so.
-    open.atEnd = n == 0 || (open.openedKnown && open.readEnd < open.readAhead.size() &&
-                            open.readTotal >= static_cast<std::size_t>(open.opened.st_size));
+    open.atEnd = n == 0 || (open.opened && open.readEnd < open.readAhead.size() &&
+                            open.readTotal >= static_cast<std::size_t>(open.opened->st_size));
   }
   got = std::min(size, open.readEnd - open.readAt);
   std::memcpy(buffer, open.readAhead.data() + open.readAt, got);
@@ -837,10 +839,9 @@ HostError PosixFileSystem::write(FileHandle handle, std::string_view bytes) {
 }
 
 HostError PosixFileSystem::close(FileHandle handle) {
-  auto it = open_.find(handle);
-  if (it == open_.end()) return hostErrorOf(EBADF);
-  Open open = std::move(it->second);
-  open_.erase(it);
+  auto node = open_.extract(handle);
+  if (node.empty()) return hostErrorOf(EBADF);
+  Open& open = node.mapped();
   // Linux closes the descriptor even when close reports EINTR.
   if (!open.replacement)
     return ::close(handle) != 0 && errno != EINTR ? hostErrorOf(errno) : hostOk();
@@ -853,18 +854,14 @@ HostError PosixFileSystem::close(FileHandle handle) {
     return hostErrorOf(err);
   }
   step("written");
-  HostError named = nameNewFile(made, open.target, true, {});
-  if (made.named) listAsMade(directoryPartOf(open.target), namePartOf(open.target));
-  return named;
+  return nameNewFile(made, open.target, true, {});
 }
 
 void PosixFileSystem::discard(FileHandle handle) {
-  auto it = open_.find(handle);
-  if (it == open_.end()) return;
-  Open open = std::move(it->second);
-  open_.erase(it);
-  if (open.replacement)
-    dropNewFile(*open.replacement);
+  auto node = open_.extract(handle);
+  if (node.empty()) return;
+  if (node.mapped().replacement)
+    dropNewFile(*node.mapped().replacement);
   else
     ::close(handle);
 }
@@ -877,17 +874,13 @@ HostError PosixFileSystem::changeDirectory(const std::string& hostPath) {
   Judged judged;
   if (superuser_)
     if (auto e = judgePath(hostPath, &judged)) return e;
-  if (::chdir(hostPath.c_str()) != 0) {
-    int err = errno;
-    return hostErrorOf(
-        err == ENOENT || err == ENOTDIR ? HostErrorKind::PathNotFound : errorKindOf(err), err);
-  }
+  if (::chdir(hostPath.c_str()) != 0) return directoryFailure(errno);
   struct stat here;
   if (superuser_ && judged.finalLink &&
       (::stat(".", &here) != 0 || !judged.reached || !sameFile(here, judged.file)))
     return hostFailure(HostErrorKind::PermissionDenied,
                        "symbolic link changed while it was followed");
-  listings_.clear();
+  listings_->byDirectory.clear();
   return hostOk();
 }
 
@@ -903,8 +896,7 @@ HostError PosixFileSystem::lockDirectory() {
     if (err == ENOLCK || err == EINVAL || err == EOPNOTSUPP || err == EBADF) return hostOk();
     return hostErrorOf(err);
   }
-  lock_.reset();
-  lock_.fd = std::exchange(directory.fd, -1);
+  std::swap(lock_.fd, directory.fd);
   return hostOk();
 }
 
@@ -912,8 +904,8 @@ HostError PosixFileSystem::identify(FileHandle handle, FileIdentity& identity) {
   // What was read is the file as it was opened; a change since shows as one.
   auto it = open_.find(handle);
   struct stat st;
-  if (it != open_.end() && it->second.openedKnown)
-    st = it->second.opened;
+  if (it != open_.end() && it->second.opened)
+    st = *it->second.opened;
   else if (::fstat(handle, &st) != 0)
     return hostErrorOf(errno);
   identity = identityOf(st);
@@ -948,7 +940,8 @@ HostError PosixFileSystem::locatePath(const std::string& path, PathPlace& result
 std::vector<std::string> PosixFileSystem::spellingsOf(const std::string& path) {
   Place place;
   if (locate(path, place, true, true) || place.name.empty()) return {};
-  std::vector<std::string> listed = variantsOf(place.directory, place.name, Look::kListing);
+  std::vector<std::string> listed =
+      listings_->variantsOf(place.directory, place.name, Look::kListing);
   if (listed.size() < 2) return listed;
   // The listing may be older than the run's last look: only names still there.
   std::erase_if(listed,
@@ -987,7 +980,7 @@ HostError PosixFileSystem::deleteFile(const std::string& path, const FileIdentit
   struct stat st;
   if (auto e = findFileEntry(path, expected, true, victim, st)) return e;
   if (::unlink(victim.c_str()) != 0) return missing(victim, errno);
-  listAsGone(directoryPartOf(victim), namePartOf(victim));
+  listings_->listAsGone(directoryPartOf(victim), namePartOf(victim));
   return hostOk();
 }
 
@@ -1009,7 +1002,7 @@ HostError PosixFileSystem::renameFile(const std::string& oldPath, const std::str
     if (auto e = findEntry(oldPath, source, fromStat)) return e;
     // Taken in any case of its letters, unless only by the file being renamed
     // (a new spelling of the same name).
-    for (const std::string& name : variantsOf(to.directory, to.name, Look::kListing)) {
+    for (const std::string& name : listings_->variantsOf(to.directory, to.name, Look::kListing)) {
       struct stat st;
       if (::lstat(joined(to.directory, name).c_str(), &st) == 0 && !sameFile(st, fromStat))
         return hostErrorOf(EEXIST);
@@ -1021,7 +1014,7 @@ HostError PosixFileSystem::renameFile(const std::string& oldPath, const std::str
     err = renameWithoutReplacing(source, destination);
   }
   if (err != 0) return missing(source, err);
-  renamed(source, to);
+  listings_->renamed(source, to);
   return hostOk();
 }
 
@@ -1043,9 +1036,12 @@ HostError PosixFileSystem::moveFile(const std::string& path, const FileIdentity&
                                      : copyThenDelete(source, st, destination, to.directory))
       return e;
   } else if (err != 0) {
-    return moveFailure(source, err);
+    // The source's own failure when it is gone (53), the target's otherwise,
+    // whose directory is then the one missing (76).
+    const bool sourceThere = (err == ENOENT || err == ENOTDIR) && present(source);
+    return sourceThere ? directoryFailure(err) : hostErrorOf(err);
   }
-  renamed(source, to);
+  listings_->renamed(source, to);
   return hostOk();
 }
 
@@ -1054,8 +1050,6 @@ HostError PosixFileSystem::copyThenDelete(const std::string& source, const struc
                                           const std::string& directory) {
   Descriptor in;
   if (auto e = openUnchanged(source, original, in)) return e;
-  constexpr const char* kChanged = "changed while it was copied";
-
   // Readable by this account alone until it is the game's own.
   NewFile copy;
   if (auto e = createNewFile(directory, namePartOf(source), original.st_uid, copy)) return e;
@@ -1076,11 +1070,16 @@ HostError PosixFileSystem::copyThenDelete(const std::string& source, const struc
   // The game's as a move within one file system keeps it: the owner first,
   // since a change of owner may clear the set-id bits, then the mode, and the
   // times last, as every write moved them on.
-  if (::fchown(copy.fd, original.st_uid, original.st_gid) != 0 && !mayNotBeSet(errno))
-    return fail(errno);
-  if (::fchmod(copy.fd, original.st_mode & 07777) != 0 && !mayNotBeSet(errno)) return fail(errno);
+  // What a file system cannot record (an owner on one without owners, a mode
+  // on FAT) is not the copy's fault.
+  const auto kept = [](int result) {
+    return result == 0 || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP ||
+           errno == ENOSYS;
+  };
   const timespec times[2] = {original.st_atim, original.st_mtim};
-  if (::futimens(copy.fd, times) != 0 && !mayNotBeSet(errno)) return fail(errno);
+  if (!kept(::fchown(copy.fd, original.st_uid, original.st_gid)) ||
+      !kept(::fchmod(copy.fd, original.st_mode & 07777)) || !kept(::futimens(copy.fd, times)))
+    return fail(errno);
 
   // Whole: the game's size and bytes, the game itself not written meanwhile.
   const auto check = [&]() -> HostError {
@@ -1088,7 +1087,7 @@ HostError PosixFileSystem::copyThenDelete(const std::string& source, const struc
     struct stat now;
     if (::fstat(copy.fd, &made) != 0 || ::fstat(in.fd, &now) != 0) return hostErrorOf(errno);
     if (!identityOf(now).unchanged(identityOf(original)))
-      return hostFailure(HostErrorKind::FileNotFound, kChanged);
+      return hostFailure(HostErrorKind::FileNotFound, kCopiedChanged);
     if (copied != original.st_size || made.st_size != original.st_size)
       return hostFailure(HostErrorKind::DeviceIoError, "the copy is not the size of the file");
     int readErr = 0;
@@ -1101,23 +1100,25 @@ HostError PosixFileSystem::copyThenDelete(const std::string& source, const struc
   };
   if (auto e = nameNewFile(copy, destination, false, check)) return e;
 
-  // The original goes only if it is still the file that was copied.
-  const auto same = [&](const struct stat& now) {
-    return identityOf(now).unchanged(identityOf(original));
-  };
-  return removeOriginal(source, destination, same, kChanged);
+  return removeOriginal(source, destination, original);
 }
 
 HostError PosixFileSystem::removeOriginal(const std::string& source, const std::string& destination,
-                                          const std::function<bool(const struct stat&)>& same,
-                                          const char* changed) {
+                                          const struct stat& original) {
+  // A link is still the one that was moved while it is the same entry; a file
+  // while it is unchanged.
+  const bool link = S_ISLNK(original.st_mode);
+  const auto same = [&](const struct stat& now) {
+    return link ? sameFile(now, original) : identityOf(now).unchanged(identityOf(original));
+  };
   struct stat now;
   int err = ::lstat(source.c_str(), &now) != 0 || !same(now) ? ENOENT : 0;
   if (err == 0 && ::unlink(source.c_str()) != 0) err = errno;
   if (err != 0) {
     ::unlink(destination.c_str());
     flushDirectory(parentOf(destination));
-    return err == ENOENT ? hostFailure(HostErrorKind::FileNotFound, changed) : hostErrorOf(err);
+    if (err != ENOENT) return hostErrorOf(err);
+    return hostFailure(HostErrorKind::FileNotFound, link ? kMovedChanged : kCopiedChanged);
   }
   step("deleted");
   flushDirectory(parentOf(source));
@@ -1141,7 +1142,7 @@ HostError PosixFileSystem::findCopy(const std::string& path, const FileIdentity&
   struct stat directoryStat;
   if (::stat(holder.c_str(), &directoryStat) != 0 || !S_ISDIR(directoryStat.st_mode))
     return hostErrorOf(HostErrorKind::PathNotFound, ENOENT);
-  const Listing* listing = listingOf(holder);
+  const auto* listing = listings_->listingOf(holder);
   if (!listing) return hostErrorOf(errno);
   // Taken out of the listing before the caller's test, which may look at
   // other paths.
@@ -1178,7 +1179,7 @@ HostError PosixFileSystem::moveLinkAcross(const std::string& source, const struc
   if (target.empty()) return hostErrorOf(errno == 0 ? EINVAL : errno);
   // A link is whole the moment it is made, and never replaces a name; a
   // failure here is the archive's, as a copy's would be.
-  if (::symlink(target.c_str(), destination.c_str()) != 0) return newNameFailure(errno);
+  if (::symlink(target.c_str(), destination.c_str()) != 0) return directoryFailure(errno);
   step("named");
   // It keeps its owner and time where the process may set them; a link left
   // the mover's is still one the superuser's rule trusts.
@@ -1186,11 +1187,9 @@ HostError PosixFileSystem::moveLinkAcross(const std::string& source, const struc
   const struct timespec times[2] = {link.st_atim, link.st_mtim};
   [[maybe_unused]] int timed =
       ::utimensat(AT_FDCWD, destination.c_str(), times, AT_SYMLINK_NOFOLLOW);
-  // The new link is on the disk before the original goes, and the original
-  // goes only if it is still the link that was copied.
+  // The new link is on the disk before the original goes.
   flushDirectory(parentOf(destination));
-  const auto same = [&](const struct stat& now) { return sameFile(now, link); };
-  return removeOriginal(source, destination, same, "changed while it was moved");
+  return removeOriginal(source, destination, link);
 }
 
 }  // namespace jk

@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -20,13 +19,11 @@ namespace jk {
 // path is matched without regard to ASCII case, the exact spelling first.
 class PosixFileSystem : public FileSystem {
  public:
-  explicit PosixFileSystem(const Environment& environment);
   // superuser: the run has the powers of root, so a symbolic link planted by
   // another account must not steer its writes (told apart for the tests).
-  PosixFileSystem(const Environment& environment, bool superuser);
+  // Not copied: it holds the door directory's lock.
+  explicit PosixFileSystem(const Environment& environment, bool superuser = ::geteuid() == 0);
   ~PosixFileSystem() override;
-  PosixFileSystem(const PosixFileSystem&) = delete;
-  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
   HostError open(const std::string& path, OpenMode mode, FileHandle& handle) override;
   HostError read(FileHandle handle, char* buffer, std::size_t size, std::size_t& got) override;
@@ -69,16 +66,9 @@ class PosixFileSystem : public FileSystem {
     std::string spelledPath() const;
   };
 
-  // The names of one directory by their case-folded form, each set in byte
-  // order: read on the first name not found as spelled, then kept current
-  // with this run's own creates, deletes and renames. Other programs are
-  // kept from harm by the no-replace rename and the identity checks, not by
-  // this listing.
-  struct Listing {
-    std::map<std::string, std::set<std::string>> byFolded;
-    // Folded names it answered as missing to an open.
-    std::set<std::string> missed;
-  };
+  // The names of the directories this run looks in, by their case-folded
+  // form (kept with the code that reads them).
+  struct Listings;
 
   // A file the program makes, open under its temporary name in its target's
   // directory, held with an exclusive lock that tells a later run it is in
@@ -88,8 +78,6 @@ class PosixFileSystem : public FileSystem {
     // the close of the first until the file has its name.
     Descriptor lock;
     std::string temporary;  // empty once the file has its name
-    std::string directory;  // "." for the current one
-    bool named = false;
   };
 
   struct Open {
@@ -107,14 +95,15 @@ class PosixFileSystem : public FileSystem {
     std::string name;
     // The file as it was opened, for reading: its identity, and its size,
     // which tells a read that took the rest of it.
-    struct stat opened {};
-    bool openedKnown = false;
+    std::optional<struct stat> opened;
     std::size_t readTotal = 0;
     bool atEnd = false;
   };
 
+  // The host path of a DOS path; fixedPrefix, when asked for, is told how
+  // much of it is the drive's own directory.
   HostError hostPathOf(const std::string& dosPath, std::string& hostPath,
-                       std::size_t& fixedPrefix) const;
+                       std::size_t* fixedPrefix = nullptr) const;
   // nameKnownMissing: the name as spelled was just found missing, so only its
   // case variants are looked for.
   // directoryOnly: only the directory is looked for, not the final name.
@@ -153,8 +142,9 @@ class PosixFileSystem : public FileSystem {
   HostError createNewFile(const std::string& directory, const std::string& baseName, uid_t owner,
                           NewFile& made);
   // Flushes the file, lets check look at it, closes it and gives it the name
-  // target (replacing what is there, or 58 when it is taken), then flushes the
-  // directory. On a failure the temporary file is removed.
+  // target (replacing what is there, and listed as made, or 58 when it is
+  // taken), then flushes the directory. On a failure the temporary file is
+  // removed.
   HostError nameNewFile(NewFile& made, const std::string& target, bool replacing,
                         const std::function<HostError()>& check);
   void dropNewFile(NewFile& made);
@@ -165,48 +155,26 @@ class PosixFileSystem : public FileSystem {
   HostError copyThenDelete(const std::string& source, const struct stat& original,
                            const std::string& destination, const std::string& directory);
   // The last step of a move across file systems, once the new name is on the
-  // disk: the original removed if it is still what was moved (same), else the
-  // new name removed again and the move refused as changed (53).
+  // disk: the original removed if it is still what was moved (original, its
+  // lstat), else the new name removed again and the move refused as changed
+  // (53).
   HostError removeOriginal(const std::string& source, const std::string& destination,
-                           const std::function<bool(const struct stat&)>& same,
-                           const char* changed);
+                           const struct stat& original);
   // Removes what runs killed half-way left in directory under baseName's
   // temporary names: plain files with one name, belonging to this account or
   // to owner (the account the file was made for), that no live run holds.
   void removeLeftovers(const std::string& directory, const std::string& baseName, uid_t owner);
-  // The entry of directory that name matches: name itself when it exists,
-  // else the first case variant in byte order; empty when none.
-  // How far a listing is trusted when it holds no spelling of a name.
-  enum class Look {
-    kListing,  // as it is: a no-replace rename guards the name as spelled
-    kOpen,     // read afresh for a name it answered as missing before
-    kCreate,   // read afresh: a file made beside another's spelling would hide it
-  };
-  std::string findName(const std::string& directory, const std::string& name,
-                       bool exactKnownMissing = false, Look look = Look::kListing);
-  // The case variants of name in directory, in byte order (exact one
-  // included), from its listing, read when there is none yet.
-  std::vector<std::string> variantsOf(const std::string& directory, const std::string& name,
-                                      Look look);
-  // This run's own changes to a directory, kept in its listing.
-  void listAsMade(const std::string& directory, const std::string& name);
-  void listAsGone(const std::string& directory, const std::string& name);
-  void renamed(const std::string& from, const Place& to);
-  // The listing of directory ("." for the current one), read when there is
-  // none yet; null (errno set) when it cannot be read.
-  Listing* listingOf(const std::string& directory);
-  // truncate: a regular file is cut to length 0 once it is known to be one.
-  HostError openExisting(const std::string& path, int flags, bool writing, bool truncate,
-                         FileHandle& handle);
+  // Opened to write, not to append (the flags' O_WRONLY without O_APPEND), a
+  // regular file is cut to length 0 once it is known to be one.
+  HostError openExisting(const std::string& path, int flags, FileHandle& handle);
   // Opens the file that path names: as spelled, else the first name that
-  // differs from it only in case; one that is missing is created if asked.
-  HostError openMatching(const std::string& path, int flags, bool writing, bool create,
-                         bool truncate, FileHandle& handle);
+  // differs from it only in case; one that is missing is created when it is
+  // opened to write, not to append.
+  HostError openMatching(const std::string& path, int flags, FileHandle& handle);
 
   const Environment& environment_;
   std::map<FileHandle, Open> open_;
-  // By the directory's path as used ("." for the current one).
-  std::map<std::string, Listing> listings_;
+  std::unique_ptr<Listings> listings_;
   bool superuser_ = false;
   Descriptor lock_;  // the door directory, held for this run
   std::function<void(const std::string&)> steps_;
