@@ -69,7 +69,7 @@ bool archiveGame(ProgramState& state, const GameFile& game, std::string& stamp,
   if (stamp.empty()) stamp = state.platform.clock.stamp();
   HostError e;
   for (int attempt = 0; attempt < kArchiveAttempts; ++attempt) {
-    const std::string taken = attempt == 0 ? "" : "-" + std::to_string(attempt);
+    const std::string taken = attempt == 0 ? "" : std::string("-").append(std::to_string(attempt));
     archivedAs = inDirectory(state.archiveDirectory, stamp + taken + "-" + fileName);
     e = moveFile(state, game.nameOnDisk, game.identity, archivedAs);
     if (!e) return true;

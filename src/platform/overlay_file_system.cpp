@@ -35,7 +35,7 @@ OverlayFileSystem::~OverlayFileSystem() {
 HostError OverlayFileSystem::where(const std::string& path, Where& w) {
   if (auto e = inner_.locatePath(path, w.place)) return e;
   if (w.place.directory.known) {
-    w.key.first = "v" + std::to_string(w.place.directory.volume) + ':' +
+    w.key.first = std::string("v").append(std::to_string(w.place.directory.volume)) + ':' +
                   std::to_string(w.place.directory.file);
     w.lowerExists = w.place.exists;
   } else {

@@ -111,11 +111,11 @@ std::string printForm(double n) {
 
 // A "-0" has the sign blank.
 std::string numberToText(double n) {
-  return (n < 0 ? "-" : " ") + magnitudeText(n);
+  return std::string(n < 0 ? "-" : " ").append(magnitudeText(n));
 }
 
 std::string writeForm(double n) {
-  return (n < 0 ? "-" : "") + magnitudeText(n);
+  return std::string(n < 0 ? "-" : "").append(magnitudeText(n));
 }
 
 std::string pictureForm(int positions, double n) {

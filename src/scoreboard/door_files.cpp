@@ -27,7 +27,7 @@ bool linksToDoorFile(ProgramState& state, const FileIdentity& bulletin) {
 bool isDoorFileName(std::string_view name) {
   const std::string n = foldedName(name);
   const std::string replacement =
-      foldedName("." + std::string(kIndexFile) + std::string(kReplacementSuffix));
+      foldedName(std::string(".") + kIndexFile + std::string(kReplacementSuffix));
   return n == foldedName(kIndexFile) || n == foldedName(kHallOfFameFile) ||
          n.starts_with(replacement) ||
          // JUMPKING.001 to JUMPKING.999.

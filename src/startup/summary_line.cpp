@@ -94,7 +94,7 @@ std::string summaryLine(const RunResult& result, const std::string& dateTime) {
   if (result.errors.size() > 1) {
     std::string numbers;
     for (std::size_t i = 1; i < result.errors.size(); ++i)
-      numbers += (i == 1 ? "" : ",") + std::to_string(result.errors[i].number);
+      numbers.append(i == 1 ? "" : ",").append(std::to_string(result.errors[i].number));
     add(line, "later_errors", numbers);
   }
   return line;
