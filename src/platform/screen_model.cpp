@@ -99,8 +99,11 @@ std::string ScreenModel::rowGlyphs(int row) const {
   return jk::rowGlyphs(rows_[row - 1]);
 }
 
+// Allocates nothing: a stopped run's terminal restore asks it when memory may
+// be gone.
 bool ScreenModel::blankRow(int row) const {
-  return rowText(row).find_first_not_of(' ') == std::string::npos;
+  return std::ranges::all_of(rows_[row - 1],
+                             [](const ScreenCell& cell) { return cell.character == ' '; });
 }
 
 int ScreenModel::lastFilledRow() const {

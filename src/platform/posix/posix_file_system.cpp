@@ -706,7 +706,12 @@ HostError PosixFileSystem::createNewFile(const std::string& directory, const std
     made.temporary = pattern;
     return ::mkostemp(made.temporary.data(), O_CLOEXEC);
   });
-  if (fd < 0) return directoryFailure(errno);
+  if (fd < 0) {
+    // The name tried may be another's file: never ours to remove.
+    const int err = errno;
+    made.temporary.clear();
+    return directoryFailure(err);
+  }
   // Held until the file has its name, against a sweep by another run; a file
   // system without locks does without it.
   (void)::flock(fd, LOCK_EX | LOCK_NB);

@@ -205,7 +205,8 @@ void removeLeftovers(const std::wstring& directory, const std::wstring& prefix) 
 // what killed runs left under that name is removed), never one that is there
 // already nor what a link of that name would lead to; share: whom it is
 // opened for meanwhile (never for deleting, so that no other run's sweep
-// takes it). temporary: its name, which only a success makes a file's.
+// takes it). temporary: its name, empty on a failure, so that no caller can
+// take a name someone else holds for its own.
 HostError createNewFile(const std::wstring& directory, const std::wstring& namesake, DWORD access,
                         DWORD share, HANDLE& handle, std::wstring& temporary) {
   const std::wstring baseName = namesake.substr(directoryPart(namesake).size());
@@ -217,6 +218,7 @@ HostError createNewFile(const std::wstring& directory, const std::wstring& names
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) return hostOk();
     DWORD code = GetLastError();
+    temporary.clear();
     // A directory that is gone, or one that holds no files.
     if (code == ERROR_FILE_NOT_FOUND) code = ERROR_PATH_NOT_FOUND;
     if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return hostErrorFrom(code);
