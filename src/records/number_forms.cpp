@@ -36,9 +36,12 @@ std::string magnitudeText(double v) {
     if (digits.size() <= whole) return digits.append(whole - digits.size(), '0');
     return digits.insert(whole, 1, '.');
   }
-  // The exponent as the C library writes it: a sign and at least two digits.
+  // A sign and at least two digits, written here: a C library may give three.
   if (digits.size() > 1) digits.insert(1, 1, '.');
-  return digits + 'E' + text.substr(e + 1);
+  char exponentText[16];
+  std::snprintf(exponentText, sizeof exponentText, "E%c%02d", exponent < 0 ? '-' : '+',
+                std::abs(exponent));
+  return digits + exponentText;
 }
 
 // &H1F, &O17, &Q17, &17, &B101: a signed whole number of 16 bits.
