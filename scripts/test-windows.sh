@@ -42,4 +42,8 @@ echo "== unit and end-to-end tests under wine"
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
 trap '"$(dirname "$wine")/wineserver" -k >/dev/null 2>&1 || true' EXIT
 "$wine" wineboot -i >/dev/null 2>&1 || true
-ctest --test-dir "$build" --no-tests=error --output-on-failure -j"$jobs"
+# The end-to-end runs first, four at once, and the unit tests after them: one
+# wineserver serves every process, and under the unit tests' load the
+# emulator now and then fails to start cmd.exe or the program itself.
+ctest --test-dir "$build" --no-tests=error --output-on-failure -j4 -L e2e
+ctest --test-dir "$build" --no-tests=error --output-on-failure -j"$jobs" -LE e2e

@@ -116,6 +116,7 @@ run_in() {
   shift
   (cd "$dir" && jksysop "$@" </dev/null >"$dir.out" 2>"$dir.err")
   STATUS=$?
+  LAST_RUN=$dir
 }
 
 # start_in_tmux [-s COLUMNSxROWS] [-t TERM] [-e] DIR [ARGS...]: starts jksysop
@@ -220,8 +221,12 @@ make_read_only() {
   fi
 }
 
+# A wrong status shows what the last run_in run wrote on standard error.
 expect_status() {
-  [ "$STATUS" -eq "$1" ] || fail "exit status $STATUS, expected $1 ($2)"
+  [ "$STATUS" -eq "$1" ] && return
+  fail "exit status $STATUS, expected $1 ($2)"
+  [ -n "${LAST_RUN:-}" ] && [ -f "$LAST_RUN.err" ] && head -n 5 "$LAST_RUN.err" >&2
+  return 0
 }
 
 # expect_tree DIR EXPECTED: the two trees hold the same names and bytes.

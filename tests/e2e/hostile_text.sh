@@ -120,13 +120,14 @@ for entry in "${cases[@]}"; do
   if on_windows; then
     exe=$("$WINE" winepath -w "$JKSYSOP" 2>/dev/null | tr -d '\r')
     # Under a loaded wineserver the emulator's cmd.exe now and then starts
-    # nothing at all; the run always says something on standard error here
-    # (the warning, or error 64), so a silent one is tried once more.
-    for _ in 1 2; do
+    # nothing at all, or says it could not; the program always says
+    # something of its own on standard error here (the warning, or error
+    # 64), so a run without it is tried again.
+    for _ in 1 2 3; do
       (cd "$dir" && "$WINE" cmd /c set 'ComSpec=C:\no\such\SHELL.EXE&&' "$exe" -q </dev/null \
         >"$dir.out" 2>"$dir.err")
       STATUS=$?
-      [ -s "$dir.err" ] && break
+      grep -aq '^jksysop: ' "$dir.err" && break
     done
   else
     COMSPEC="$SCRATCH/no/such/SHELL$(printf "$bytes" | tr -d '\0')" run_in "$dir" -q
