@@ -26,6 +26,9 @@ struct GameFile {
   std::string nameOnDisk{};
 };
 
+// The second player's name of a game still waiting for one.
+constexpr const char* kNoOpponent = "**";
+
 // The door's Index file, in the current directory.
 constexpr const char* kIndexFile = "JUMPKING.NDX";
 // A game number needs a three-digit file name, so nothing above it is ever

@@ -15,8 +15,6 @@ constexpr const char* kPalette[16] = {
     "#555555", "#FF5555", "#55FF55", "#FFFF55", "#5555FF", "#FF55FF", "#55FFFF", "#FFFFFF",
 };
 
-constexpr const char* kNoOpponent = "**";
-
 // The picture is one block of rows; each row is a line of runs of cells that
 // share their colours, each run exactly as many character widths wide as it
 // has cells (w1 to w80), so that the columns hold in any monospaced font,

@@ -81,7 +81,7 @@ std::string reportHeading(ProgramState& state, Rendering rendering) {
 std::string gameRow(Rendering rendering, float gameNumber, const GameFile& row) {
   // A game that waits for an opponent says so in the opponent's column.
   const std::string playerTwo =
-      row.playerTwoName == "**" ? "Needs an opponent !" : row.playerTwoName;
+      row.playerTwoName == kNoOpponent ? "Needs an opponent !" : row.playerTwoName;
   BulletinLines out{rendering};
   out << kBrightWhite << pictureForm(3, gameNumber) << " ";
   out << kBrightGreen << row.playerOneName << pad(kPlayerField - length(row.playerOneName));
