@@ -7,13 +7,9 @@
 
 #include "platform/code_page_437.h"
 #include "platform/interruption.h"
-#include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_command_interpreter.h"
-#include "platform/win32/win32_environment.h"
-#include "platform/win32/win32_errors.h"
 #include "platform/win32/win32_file_system.h"
-#include "platform/win32/win32_screen.h"
-#include "platform/win32/win32_text.h"
+#include "platform/win32/win32_services.h"
 
 namespace jk {
 

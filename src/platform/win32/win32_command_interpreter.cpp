@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/win32/win32_errors.h"
-#include "platform/win32/win32_text.h"
+#include "platform/win32/win32_services.h"
 
 namespace jk {
 

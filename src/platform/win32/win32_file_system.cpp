@@ -6,9 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win32/win32_clock.h"
-#include "platform/win32/win32_errors.h"
-#include "platform/win32/win32_text.h"
+#include "platform/win32/win32_services.h"
 
 namespace jk {
 

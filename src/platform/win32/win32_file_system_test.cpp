@@ -11,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/win32_clock.h"
-#include "platform/win32/win32_errors.h"
+#include "platform/win32/win32_services.h"
 #include "platform/win32/win32_test_directory.h"
-#include "platform/win32/win32_text.h"
 #include "records/run_time_error.h"
 
 namespace jk {
@@ -216,7 +214,7 @@ TEST_F(Win32FileSystemTest, WindowsErrorCodesMapOntoOneTable) {
       {ERROR_INVALID_NAME, 64},     {ERROR_CRC, 72},
       {ERROR_NOT_SUPPORTED, 51},
   };
-  for (auto [code, number] : table) EXPECT_EQ(errorNumberOf(errorKindOf(code)), number) << code;
+  for (auto [code, number] : table) EXPECT_EQ(errorNumberOf(hostErrorFrom(code)), number) << code;
 }
 
 TEST_F(Win32FileSystemTest, ReplacementTakesThePlaceOfTheOldFileOnlyWhenClosed) {

@@ -9,11 +9,8 @@
 #include <vector>
 
 #include "platform/code_page_437.h"
-#include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_command_interpreter.h"
-#include "platform/win32/win32_environment.h"
-#include "platform/win32/win32_screen.h"
-#include "platform/win32/win32_text.h"
+#include "platform/win32/win32_services.h"
 #include "records/run_time_error.h"
 
 namespace jk {

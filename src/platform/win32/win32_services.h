@@ -1,0 +1,119 @@
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/host_error.h"
+#include "platform/screen_model.h"
+#include "platform/speaker.h"
+
+// The Win32 host's small services: the program's text and Windows' error
+// codes in the program's terms, the clock, the speaker, the environment and
+// the console's screen.
+namespace jk {
+
+// The program's bytes are code page 437, as on the PC; Windows speaks UTF-16.
+// ASCII (control bytes included) maps to itself, so a control byte in a name
+// still reaches Windows and is refused there as a bad name.
+std::wstring widen(std::string_view bytes);
+// UTF-8 (the glyphs the program shows) as UTF-16, for a console.
+std::wstring widenUtf8(std::string_view text);
+// UTF-16 back to code page 437; a character the PC cannot show becomes '?'.
+std::string narrow(std::wstring_view text);
+
+// The text after the program name of a Windows command line, leading blanks
+// dropped, as DOS handed a program its command tail.
+std::wstring commandTailOf(std::wstring_view commandLine);
+
+// The run-time error number for a Windows error code (GetLastError), with
+// Windows' own words as the reason.
+HostError hostErrorFrom(DWORD code);
+// The same for the last error of the calling thread.
+HostError lastHostError();
+// Success when done, else the last error: for a call that tells only whether
+// it worked.
+HostError lastHostErrorUnless(bool done);
+
+// DOS date and time from the local clock, and pauses. Pauses are skipped when
+// nobody watches the screen (standard output is not a console).
+class Win32Clock : public LocalTimeClock {
+ public:
+  // watched: on a console that shows the screens. wake: an event that ends
+  // a pause at once (set when the run is interrupted), or none.
+  explicit Win32Clock(bool watched, HANDLE wake = nullptr) : watched_(watched), wake_(wake) {}
+
+  void pause(int ticks) override;
+  void sleep(int ticks) override;
+  std::int64_t epochSeconds() override;
+
+ private:
+  std::tm localTime() override;
+
+  bool watched_;
+  HANDLE wake_;
+};
+
+// A Windows file time (100 ns units since 1601, UTC) in seconds since 1970,
+// as the Clock's epochSeconds.
+std::int64_t epochSecondsOf(const FILETIME& time);
+
+// The PC speaker's beep as a tone of its own thread, not waited for by the
+// error screen; only someone at a console hears it. The speaker outlives its
+// last tone: the run ends only after the tone has.
+class Win32Speaker : public Speaker {
+ public:
+  explicit Win32Speaker(bool console) : console_(console) {}
+
+  void beep() override;
+  // Whether a tone was started (for tests).
+  bool sounded() const { return sounded_; }
+
+ private:
+  bool console_;
+  bool sounded_ = false;
+  std::jthread tone_;  // joined when the speaker goes
+};
+
+// The process environment, its values as the program's bytes.
+class Win32Environment : public Environment {
+ public:
+  std::optional<std::string> get(const std::string& name) const override;
+};
+
+// The PC text screen on a Windows console: the screen model is mirrored cell
+// by cell into the console window, each cell in its PC colour (the console's
+// attributes are the PC's). Output that is not a console gets the transcript.
+class ConsoleOutput : public ScreenOutput {
+ public:
+  // output: standard output, a console.
+  explicit ConsoleOutput(HANDLE output);
+
+  void changed(int row, int column) override;
+  void clearing(const ScreenModel& model) override;
+  // After each operation: changed cells to the console, then its cursor.
+  void show(const ScreenModel& model) override;
+  // A run that stopped early (interrupted) leaves the console's cursor below
+  // what was drawn, for the prompt.
+  void end(const ScreenModel& model, bool finished) override;
+
+ private:
+  struct Dirty {
+    int first = kScreenColumns + 1;  // no cell changed
+    int last = 0;
+  };
+
+  HANDLE output_;
+  // Where row 1, column 1 of the screen is in the console's buffer.
+  COORD origin_{0, 0};
+  std::array<Dirty, kScreenRows> dirty_{};
+};
+
+}  // namespace jk
