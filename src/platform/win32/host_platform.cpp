@@ -7,7 +7,6 @@
 
 #include "platform/code_page_437.h"
 #include "platform/interruption.h"
-#include "platform/win32/win32_command_interpreter.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_services.h"
 

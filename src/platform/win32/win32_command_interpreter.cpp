@@ -1,5 +1,3 @@
-#include "platform/win32/win32_command_interpreter.h"
-
 #include <windows.h>
 
 #include <algorithm>

@@ -183,19 +183,25 @@ bool isLeftover(std::wstring_view name, std::wstring_view prefix) {
   return rest.empty() || (rest.size() == 7 && rest[0] == L'-');
 }
 
-// Neither a directory nor a link: a file of the directory's own.
-constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+// Each entry a directory search finds for pattern that is neither a directory
+// nor a link: a file of the directory's own.
+template <typename Use>
+void eachPlainFile(const std::wstring& pattern, Use use) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0)
+      use(found);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
 
 // Ordinary files only: a directory or a link of that name is not the run's own.
 void removeLeftovers(const std::wstring& directory, const std::wstring& prefix) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((directory + prefix + L"*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    if ((found.dwFileAttributes & kNotPlain) == 0 && isLeftover(found.cFileName, prefix))
-      DeleteFileW((directory + found.cFileName).c_str());
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
+  eachPlainFile(directory + prefix + L"*", [&](const WIN32_FIND_DATAW& found) {
+    if (isLeftover(found.cFileName, prefix)) DeleteFileW((directory + found.cFileName).c_str());
+  });
 }
 
 // Every file the program makes is created new in its target's directory as
@@ -462,38 +468,9 @@ HostError openPlain(const std::wstring& name, OpenMode mode, HANDLE& handle) {
   return e;
 }
 
-}  // namespace
-
-void Win32FileSystem::drop(Open& open) {
-  CloseHandle(open.handle);
-  if (!open.replacement.empty()) DeleteFileW(open.replacement.c_str());
-}
-
-Win32FileSystem::~Win32FileSystem() {
-  for (auto& [number, open] : open_) drop(open);
-  if (lock_ != INVALID_HANDLE_VALUE) CloseHandle(lock_);
-}
-
-HostError Win32FileSystem::fileOf(FileHandle handle, HANDLE& file) const {
-  auto it = open_.find(handle);
-  if (it == open_.end()) return hostErrorFrom(ERROR_INVALID_HANDLE);
-  file = it->second.handle;
-  return hostOk();
-}
-
-HostError Win32FileSystem::open(const std::string& path, OpenMode mode, FileHandle& handle) {
-  std::wstring name;
-  if (HostError e = windowsPath(path, name)) return e;
-  Open open;
-  HostError e =
-      mode == OpenMode::kReplace ? openToReplace(name, open) : openPlain(name, mode, open.handle);
-  if (e) return e;
-  handle = nextHandle_++;
-  open_.emplace(handle, std::move(open));
-  return hostOk();
-}
-
-HostError Win32FileSystem::openToReplace(const std::wstring& name, Open& open) {
+// A replacement for the file of that name, created new beside it (see
+// createNewFile); the file itself is not touched until it is closed.
+HostError openToReplace(const std::wstring& name, Win32OpenFile& open) {
   open.target = name;
   HANDLE old = openToLookAt(name);
   if (old == INVALID_HANDLE_VALUE) {
@@ -529,6 +506,38 @@ HostError Win32FileSystem::openToReplace(const std::wstring& name, Open& open) {
                        open.replacement);
 }
 
+// Closed, and a replacement not yet named removed.
+void drop(Win32OpenFile& open) {
+  CloseHandle(open.handle);
+  if (!open.replacement.empty()) DeleteFileW(open.replacement.c_str());
+}
+
+}  // namespace
+
+Win32FileSystem::~Win32FileSystem() {
+  for (auto& [number, open] : open_) drop(open);
+  if (lock_ != INVALID_HANDLE_VALUE) CloseHandle(lock_);
+}
+
+HostError Win32FileSystem::fileOf(FileHandle handle, HANDLE& file) const {
+  auto it = open_.find(handle);
+  if (it == open_.end()) return hostErrorFrom(ERROR_INVALID_HANDLE);
+  file = it->second.handle;
+  return hostOk();
+}
+
+HostError Win32FileSystem::open(const std::string& path, OpenMode mode, FileHandle& handle) {
+  std::wstring name;
+  if (HostError e = windowsPath(path, name)) return e;
+  Win32OpenFile open;
+  HostError e =
+      mode == OpenMode::kReplace ? openToReplace(name, open) : openPlain(name, mode, open.handle);
+  if (e) return e;
+  handle = nextHandle_++;
+  open_.emplace(handle, std::move(open));
+  return hostOk();
+}
+
 HostError Win32FileSystem::read(FileHandle handle, char* buffer, std::size_t size,
                                 std::size_t& got) {
   got = 0;
@@ -553,7 +562,7 @@ HostError Win32FileSystem::write(FileHandle handle, std::string_view bytes) {
 HostError Win32FileSystem::close(FileHandle handle) {
   auto node = open_.extract(handle);
   if (node.empty()) return hostErrorFrom(ERROR_INVALID_HANDLE);
-  const Open& open = node.mapped();
+  const Win32OpenFile& open = node.mapped();
   if (open.replacement.empty()) return lastHostErrorUnless(CloseHandle(open.handle));
   // The new Index file is on the disk whole before it takes the old one's
   // place, and looks to the door's tools as the old one did: hidden stays
@@ -720,16 +729,11 @@ HostError Win32FileSystem::findCopy(const std::string& path, const FileIdentity&
     return e;
   // The size first: most earlier games of the same number differ in it.
   std::vector<std::wstring> candidates;
-  HANDLE search = FindFirstFileW((holder + L"*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      if ((found.dwFileAttributes & kNotPlain) == 0 &&
-          joined(found.nFileSizeHigh, found.nFileSizeLow) == identity.size &&
-          isCopy(narrow(found.cFileName)))
-        candidates.emplace_back(found.cFileName);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-  }
+  eachPlainFile(holder + L"*", [&](const WIN32_FIND_DATAW& file) {
+    if (joined(file.nFileSizeHigh, file.nFileSizeLow) == identity.size &&
+        isCopy(narrow(file.cFileName)))
+      candidates.emplace_back(file.cFileName);
+  });
   for (const std::wstring& name : candidates) {
     HANDLE copy = INVALID_HANDLE_VALUE;
     if (openFile(holder + name, GENERIC_READ, OPEN_EXISTING, copy)) continue;

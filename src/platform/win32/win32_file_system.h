@@ -9,6 +9,14 @@
 
 namespace jk {
 
+// A file the program has open on Win32, and what closing it is to do.
+struct Win32OpenFile {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  std::wstring replacement;  // set while a replacement is being written
+  std::wstring target;
+  DWORD attributes = 0;  // the target's, to pass on; 0 when it was not there
+};
+
 // DOS file services on Win32. Names ignore case natively; a slash and a
 // backslash both separate directories; drive letters are Windows' own.
 class Win32FileSystem : public FileSystem {
@@ -41,20 +49,9 @@ class Win32FileSystem : public FileSystem {
                      std::string& copyName) override;
 
  private:
-  struct Open {
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    std::wstring replacement;  // set while a replacement is being written
-    std::wstring target;
-    DWORD attributes = 0;  // the target's, to pass on; 0 when it was not there
-  };
-
-  static HostError openToReplace(const std::wstring& name, Open& open);
-  // Closed, and a replacement not yet named removed.
-  static void drop(Open& open);
-
   HostError fileOf(FileHandle handle, HANDLE& file) const;
 
-  std::map<FileHandle, Open> open_;
+  std::map<FileHandle, Win32OpenFile> open_;
   FileHandle nextHandle_ = 3;
   HANDLE lock_ = INVALID_HANDLE_VALUE;  // the door directory's, once taken
 };

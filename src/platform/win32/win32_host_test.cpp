@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/code_page_437.h"
-#include "platform/win32/win32_command_interpreter.h"
 #include "platform/win32/win32_services.h"
 #include "records/run_time_error.h"
 

@@ -3,21 +3,24 @@
 #include <windows.h>
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/clock.h"
+#include "platform/command_interpreter.h"
 #include "platform/environment.h"
 #include "platform/host_error.h"
 #include "platform/screen_model.h"
 #include "platform/speaker.h"
 
-// The Win32 host's small services: the program's text and Windows' error
-// codes in the program's terms, the clock, the speaker, the environment and
-// the console's screen.
+// The Win32 host's services beside its file system: the program's text and
+// Windows' error codes in the program's terms, the clock, the speaker, the
+// environment, the console's screen and the command interpreter.
 namespace jk {
 
 // The program's bytes are code page 437, as on the PC; Windows speaks UTF-16.
@@ -115,5 +118,35 @@ class ConsoleOutput : public ScreenOutput {
   COORD origin_{0, 0};
   std::array<Dirty, kScreenRows> dirty_{};
 };
+
+// Starts the command interpreter with CreateProcessW and waits for that
+// process itself, its output read from a pipe as it comes; once it has
+// ended, what is still in the pipe is read and the pipe is closed, even when
+// a process it started holds the other end. A signal noted during the wait
+// (signal turns non-zero; wake is set with it) ends the process.
+class Win32CommandInterpreter : public CommandInterpreter {
+ public:
+  Win32CommandInterpreter(const volatile std::sig_atomic_t& signal, HANDLE wake)
+      : signal_(signal), wake_(wake) {}
+
+  HostError run(const std::string& program, const std::vector<std::string>& arguments,
+                const std::function<void(std::string_view)>& output, int& exitStatus) override;
+  // A program named with a directory that is not there (53) or is a
+  // directory (51); one named without a directory is looked for on the
+  // search path only when it is started.
+  HostError canStart(const std::string& program) override;
+  // cmd.exe reads '/' as the start of a switch and a blank (or , ; = +) as
+  // the end of a name: '/' is written as '\', and such a path is quoted.
+  std::string commandLinePath(const std::string& path) const override;
+
+ private:
+  const volatile std::sig_atomic_t& signal_;
+  HANDLE wake_;
+};
+
+// The Windows command line: the program in quotes, then the arguments as they
+// are, each after one blank. The command interpreter parses its own line, so
+// nothing in the arguments is quoted or escaped.
+std::string commandLineOf(const std::string& program, const std::vector<std::string>& arguments);
 
 }  // namespace jk
