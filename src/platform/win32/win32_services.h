@@ -1,5 +1,9 @@
 #pragma once
 
+// The Win32 host's services beside its file system: the program's text and
+// Windows' error codes in the program's terms, the clock, the speaker, the
+// environment, the console's screen and the command interpreter.
+
 #include <windows.h>
 
 #include <array>
@@ -18,9 +22,6 @@
 #include "platform/screen_model.h"
 #include "platform/speaker.h"
 
-// The Win32 host's services beside its file system: the program's text and
-// Windows' error codes in the program's terms, the clock, the speaker, the
-// environment, the console's screen and the command interpreter.
 namespace jk {
 
 // The program's bytes are code page 437, as on the PC; Windows speaks UTF-16.
