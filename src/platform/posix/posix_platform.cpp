@@ -12,7 +12,6 @@
 #include "platform/interruption.h"
 #include "platform/posix/posix_errors.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/posix/posix_screen.h"
 #include "platform/posix/posix_services.h"
 
 namespace jk {
