@@ -13,6 +13,9 @@
 
 namespace jk {
 
+// The host's services besides its files: the clock, the programs it starts,
+// and the terminal that mirrors the PC screen.
+
 // The host's local date and time. Pauses only make sense for someone
 // watching a terminal; a transcript run does not wait.
 class PosixClock : public LocalTimeClock {
