@@ -114,10 +114,6 @@ bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool isAbsolute(const std::string& path) {
-  return !path.empty() && path[0] == '/';
-}
-
 // The target of a symbolic link; empty when it cannot be read.
 std::string linkTarget(const std::string& link) {
   std::vector<char> buffer(PATH_MAX);
@@ -164,7 +160,7 @@ HostError judgePath(const std::string& path, int& linksLeft, Judged* end) {
   std::erase(names, ".");
   // The path as walked so far; a link in it has been judged, so the kernel
   // may follow it from here on.
-  std::string at = isAbsolute(path) ? "/" : "";
+  std::string at = path.starts_with('/') ? "/" : "";
   if (end) *end = Judged{};
   if (names.empty() && end) end->reached = ::stat(holderOf(at).c_str(), &end->file) == 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -191,7 +187,7 @@ HostError judgeLink(const std::string& holder, const std::string& link, const st
   std::string target = linkTarget(link);
   // A link that cannot be read leads nowhere: the operation fails on its own.
   if (target.empty()) return hostOk();
-  if (!isAbsolute(target)) target = joined(holder, target);
+  if (!target.starts_with('/')) target = joined(holder, target);
   return judgePath(target, linksLeft, end);
 }
 
@@ -551,7 +547,7 @@ struct PosixFileSystem::Run {
     // The drive's own directory is taken as it is; each component after it is
     // found case-insensitively.
     std::string directory = directoryPart.substr(0, fixed);
-    if (directory.empty() && isAbsolute(directoryPart)) directory = "/";
+    if (directory.empty() && directoryPart.starts_with('/')) directory = "/";
     // As the superuser, each directory is judged before anything is looked for
     // in it.
     int linksLeft = kLinksFollowed;
@@ -586,7 +582,7 @@ struct PosixFileSystem::Run {
         if (auto e = trustedLink(place.directory, st)) return e;
       std::string target = linkTarget(link);
       if (target.empty()) return hostErrorOf(errno == 0 ? EINVAL : errno);
-      if (!isAbsolute(target)) target = joined(place.directory, target);
+      if (!target.starts_with('/')) target = joined(place.directory, target);
       // The target's directories are judged as they are found.
       if (auto e = locateHostPath(target, 0, place)) return e;
     }
