@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -11,8 +12,12 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <set>
 #include <utility>
+
+#include "platform/posix/posix_errors.h"
 
 namespace jk {
 
@@ -109,10 +114,6 @@ bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool isAbsolute(const std::string& path) {
-  return !path.empty() && path[0] == '/';
-}
-
 // The target of a symbolic link; empty when it cannot be read.
 std::string linkTarget(const std::string& link) {
   std::vector<char> buffer(PATH_MAX);
@@ -159,7 +160,7 @@ HostError judgePath(const std::string& path, int& linksLeft, Judged* end) {
   std::erase(names, ".");
   // The path as walked so far; a link in it has been judged, so the kernel
   // may follow it from here on.
-  std::string at = isAbsolute(path) ? "/" : "";
+  std::string at = path.starts_with('/') ? "/" : "";
   if (end) *end = Judged{};
   if (names.empty() && end) end->reached = ::stat(holderOf(at).c_str(), &end->file) == 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -186,7 +187,7 @@ HostError judgeLink(const std::string& holder, const std::string& link, const st
   std::string target = linkTarget(link);
   // A link that cannot be read leads nowhere: the operation fails on its own.
   if (target.empty()) return hostOk();
-  if (!isAbsolute(target)) target = joined(holder, target);
+  if (!target.starts_with('/')) target = joined(holder, target);
   return judgePath(target, linksLeft, end);
 }
 
@@ -326,14 +327,60 @@ enum class Look {
   kCreate,   // read afresh: a file made beside another's spelling would hide it
 };
 
-}  // namespace
+// Where a DOS path leads: its directory on the host (found case-
+// insensitively), the name as the program spells it, and the name of the
+// existing entry that it matches (empty when there is none).
+struct Place {
+  std::string directory;
+  std::string name;
+  std::string existing;
+  std::string existingPath() const { return joined(directory, existing); }
+  std::string spelledPath() const { return joined(directory, name); }
+};
+
+// A file the program makes, open under its temporary name in its target's
+// directory, held with an exclusive lock that tells a later run it is in
+// use. Going out of scope closes it and leaves the file, as a kill would.
+struct NewFile : Descriptor {
+  // A second descriptor of the same open file, which keeps the lock from
+  // the close of the first until the file has its name.
+  Descriptor lock;
+  std::string temporary;  // empty once the file has its name
+};
+
+void dropNewFile(NewFile& made) {
+  made.reset();
+  made.lock.reset();
+  if (!made.temporary.empty()) ::unlink(made.temporary.c_str());
+  made.temporary.clear();
+}
+
+struct Open {
+  // A replacement's new file (its descriptor the handle) and its target.
+  std::unique_ptr<NewFile> replacement;
+  std::string target;
+  // A replacement is seen by no one before it is complete, so its bytes go
+  // to the disk in one write at close.
+  std::string pending;
+  // Reads are served from a look-ahead of a few kilobytes.
+  std::vector<char> readAhead;
+  std::size_t readAt = 0;
+  std::size_t readEnd = 0;
+  // The name opened, within its directory.
+  std::string name;
+  // The file as it was opened, for reading: its identity, and its size,
+  // which tells a read that took the rest of it.
+  std::optional<struct stat> opened;
+  std::size_t readTotal = 0;
+  bool atEnd = false;
+};
 
 // The names of each directory by their case-folded form, each set in byte
 // order: read on the first name not found as spelled, then kept current with
 // this run's own creates, deletes and renames. Other programs are kept from
 // harm by the no-replace rename and the identity checks, not by these
 // listings.
-struct PosixFileSystem::Listings {
+struct Listings {
   struct Listing {
     std::map<std::string, std::set<std::string>> byFolded;
     // Folded names it answered as missing to an open.
@@ -421,24 +468,10 @@ struct PosixFileSystem::Listings {
     listAsMade(to.directory, to.name);
   }
 };
-
-std::string PosixFileSystem::Place::existingPath() const {
-  return joined(directory, existing);
-}
-
-std::string PosixFileSystem::Place::spelledPath() const {
-  return joined(directory, name);
-}
-
-PosixFileSystem::PosixFileSystem(const Environment& environment, bool superuser)
-    : environment_(environment), listings_(std::make_unique<Listings>()), superuser_(superuser) {}
-
-PosixFileSystem::~PosixFileSystem() {
-  while (!open_.empty()) discard(open_.begin()->first);
-}
-
-HostError PosixFileSystem::hostPathOf(const std::string& dosPath, std::string& hostPath,
-                                      std::size_t* fixedPrefix) const {
+// The host path of a DOS path; fixedPrefix, when asked for, is told how
+// much of it is the drive's own directory.
+HostError hostPathOf(const Environment& environment, const std::string& dosPath,
+                     std::string& hostPath, std::size_t* fixedPrefix = nullptr) {
   if (dosPath.empty()) return hostFailure(HostErrorKind::BadFileName, "empty file name");
   if (dosPath.find('\0') != std::string::npos)
     return hostFailure(HostErrorKind::BadFileName, "NUL byte in file name");
@@ -447,7 +480,7 @@ HostError PosixFileSystem::hostPathOf(const std::string& dosPath, std::string& h
   const char letter = static_cast<char>(path[0] & ~0x20);
   if (path.size() >= 2 && path[1] == ':' && letter >= 'A' && letter <= 'Z') {
     std::string setting = std::string("JKSYSOP_DRIVE_") + letter;
-    std::optional<std::string> root = environment_.get(setting);
+    std::optional<std::string> root = environment.get(setting);
     if (!root || root->empty())
       return hostFailure(
           HostErrorKind::PathNotFound,
@@ -463,354 +496,551 @@ HostError PosixFileSystem::hostPathOf(const std::string& dosPath, std::string& h
   return hostOk();
 }
 
-HostError PosixFileSystem::locate(const std::string& dosPath, Place& place, bool nameKnownMissing,
-                                  bool directoryOnly) {
-  std::string path;
-  std::size_t fixed = 0;
-  if (auto e = hostPathOf(dosPath, path, &fixed)) return e;
-  return locateHostPath(path, fixed, place, nameKnownMissing, directoryOnly);
-}
+}  // namespace
 
-HostError PosixFileSystem::locateHostPath(const std::string& path, std::size_t fixed, Place& place,
-                                          bool nameKnownMissing, bool directoryOnly) {
-  place = Place{};
-  place.name = namePartOf(path);
-  const std::string directoryPart = path.substr(0, path.size() - place.name.size());
+// What one PosixFileSystem knows of the host and holds open, and the ways it
+// finds, opens and makes files, which the operations share.
+struct PosixFileSystem::Run {
+  const Environment& environment;
+  // The run has the powers of root: see the superuser's rule for links.
+  const bool superuser;
+  std::map<FileHandle, Open> files;
+  Listings listings;
+  Descriptor doorLock;  // the door directory, held for this run
+  std::function<void(const std::string&)> steps;
 
-  // The drive's own directory is taken as it is; each component after it is
-  // found case-insensitively.
-  std::string directory = directoryPart.substr(0, fixed);
-  if (directory.empty() && isAbsolute(directoryPart)) directory = "/";
-  // As the superuser, each directory is judged before anything is looked for
-  // in it.
-  int linksLeft = kLinksFollowed;
-  if (superuser_ && !directory.empty())
-    if (auto e = judgePath(directory, linksLeft, nullptr)) return e;
-  for (const std::string& component : namesIn(directoryPart.substr(directory.size()))) {
-    const bool dots = component == "." || component == "..";
-    std::string found = dots ? component : listings_->findName(holderOf(directory), component);
-    if (found.empty()) return hostErrorOf(HostErrorKind::PathNotFound, ENOENT);
-    std::string next = joined(directory, found);
-    struct stat st;
-    if (superuser_ && !dots && ::lstat(next.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-      if (auto e = judgeLink(directory, next, st, linksLeft, nullptr)) return e;
-    directory = std::move(next);
+  Run(const Environment& settings, bool root) : environment(settings), superuser(root) {}
+
+  void step(const char* name) const {
+    if (steps) steps(name);
   }
-  place.directory = directory;
-  if (!place.name.empty() && !directoryOnly)
-    place.existing = listings_->findName(holderOf(directory), place.name, nameKnownMissing);
-  return hostOk();
-}
 
-HostError PosixFileSystem::openExisting(const std::string& path, int flags, FileHandle& handle) {
-  const bool writing = (flags & O_WRONLY) != 0;
-  const bool truncate = writing && (flags & O_APPEND) == 0;
-  // As the superuser the directories on the way are judged first and the name
-  // is opened without following a link, so that only a link there costs a
-  // judgement of its own; a write judges the whole path before it looks.
-  Judged judged;
-  bool judgedWhole = superuser_ && writing;
-  if (superuser_)
-    if (auto e = judgePath(writing ? path : directoryPartOf(path), writing ? &judged : nullptr))
-      return e;
-  if (writing) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0) {
-      if (S_ISDIR(st.st_mode)) return isDirectory();
-      if (readOnly(st)) return readOnlyFile();
+  void discard(FileHandle handle) {
+    auto node = files.extract(handle);
+    if (node.empty()) return;
+    if (node.mapped().replacement)
+      dropNewFile(*node.mapped().replacement);
+    else
+      ::close(handle);
+  }
+
+  // Where a DOS path leads (see Place).
+  // nameKnownMissing: the name as spelled was just found missing, so only its
+  // case variants are looked for.
+  // directoryOnly: only the directory is looked for, not the final name.
+  HostError locate(const std::string& dosPath, Place& place, bool nameKnownMissing = false,
+                   bool directoryOnly = false) {
+    std::string path;
+    std::size_t fixed = 0;
+    if (auto e = hostPathOf(environment, dosPath, path, &fixed)) return e;
+    return locateHostPath(path, fixed, place, nameKnownMissing, directoryOnly);
+  }
+
+  // The same for a path of the host; the first fixedPrefix bytes are taken as
+  // they are.
+  HostError locateHostPath(const std::string& path, std::size_t fixed, Place& place,
+                           bool nameKnownMissing = false, bool directoryOnly = false) {
+    place = Place{};
+    place.name = namePartOf(path);
+    const std::string directoryPart = path.substr(0, path.size() - place.name.size());
+
+    // The drive's own directory is taken as it is; each component after it is
+    // found case-insensitively.
+    std::string directory = directoryPart.substr(0, fixed);
+    if (directory.empty() && directoryPart.starts_with('/')) directory = "/";
+    // As the superuser, each directory is judged before anything is looked for
+    // in it.
+    int linksLeft = kLinksFollowed;
+    if (superuser && !directory.empty())
+      if (auto e = judgePath(directory, linksLeft, nullptr)) return e;
+    for (const std::string& component : namesIn(directoryPart.substr(directory.size()))) {
+      const bool dots = component == "." || component == "..";
+      std::string found = dots ? component : listings.findName(holderOf(directory), component);
+      if (found.empty()) return hostErrorOf(HostErrorKind::PathNotFound, ENOENT);
+      std::string next = joined(directory, found);
+      struct stat st;
+      if (superuser && !dots && ::lstat(next.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        if (auto e = judgeLink(directory, next, st, linksLeft, nullptr)) return e;
+      directory = std::move(next);
+    }
+    place.directory = directory;
+    if (!place.name.empty() && !directoryOnly)
+      place.existing = listings.findName(holderOf(directory), place.name, nameKnownMissing);
+    return hostOk();
+  }
+
+  // Moves place along while its final name is a symbolic link, each target
+  // found case-insensitively, every link judged as the superuser.
+  HostError followFinalLinks(Place& place) {
+    for (int followed = 0;; ++followed) {
+      if (place.existing.empty()) return hostOk();
+      std::string link = place.existingPath();
+      struct stat st;
+      if (::lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return hostOk();
+      if (followed == kLinksFollowed) return hostErrorOf(ELOOP);
+      if (superuser)
+        if (auto e = trustedLink(place.directory, st)) return e;
+      std::string target = linkTarget(link);
+      if (target.empty()) return hostErrorOf(errno == 0 ? EINVAL : errno);
+      if (!target.starts_with('/')) target = joined(place.directory, target);
+      // The target's directories are judged as they are found.
+      if (auto e = locateHostPath(target, 0, place)) return e;
     }
   }
-  // Opened without waiting for a FIFO's other end; what it is decides next.
-  int fd = -1;
-  for (int attempt = 0;; ++attempt) {
-    const bool follow = !superuser_ || (judgedWhole && judged.finalLink);
-    fd = retryOnEintr([&] {
-      return ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW), 0666);
+
+  // The host path of a DOS path as spelled, its directories judged.
+  HostError spelledPath(const std::string& dosPath, std::string& hostPath) {
+    if (auto e = hostPathOf(environment, dosPath, hostPath)) return e;
+    if (superuser)
+      if (auto e = judgePath(directoryPartOf(hostPath), nullptr)) return e;
+    return hostOk();
+  }
+
+  // The entry that a deletion, move or rename acts on, as spelled, else its
+  // first case variant: its host path, and its own lstat (a link is not
+  // followed), each directory on the way judged.
+  HostError findEntry(const std::string& dosPath, std::string& entry, struct stat& st) {
+    // The name as spelled first; only a miss needs the directory search, which
+    // judges the directories as it finds them.
+    if (auto e = spelledPath(dosPath, entry)) return e;
+    if (::lstat(entry.c_str(), &st) == 0) return hostOk();
+    Place place;
+    if (auto e = locate(dosPath, place, true)) return e;
+    if (place.existing.empty()) return missing(place.spelledPath(), ENOENT);
+    entry = place.existingPath();
+    if (::lstat(entry.c_str(), &st) != 0) return missing(entry, errno);
+    return hostOk();
+  }
+
+  // The entry found so (st, its lstat), judged by the file it is or, for a
+  // link, leads to: refused as not found when that is no ordinary file or
+  // not the one the scan read (expected), and, toChange, as read-only when
+  // it is one. A deletion, a move and the search for a copy in the archive
+  // all find their file through it.
+  HostError findFileEntry(const std::string& dosPath, const FileIdentity& expected, bool toChange,
+                          std::string& entry, struct stat& st) {
+    if (auto e = findEntry(dosPath, entry, st)) return e;
+    // A Game file that is a link was read through it: the file it leads to is
+    // what must be unchanged (the link judged on the way); the link itself is
+    // what is acted on.
+    Judged end{true, false, st};
+    if (S_ISLNK(st.st_mode) && superuser) {
+      if (auto e = judgePath(entry, &end)) return e;
+    } else if (S_ISLNK(st.st_mode)) {
+      end.reached = ::stat(entry.c_str(), &end.file) == 0;
+    }
+    const struct stat& file = end.file;
+    // Only ordinary files are found by the directory search.
+    if (!end.reached || !S_ISREG(file.st_mode))
+      return hostFailure(HostErrorKind::FileNotFound, "not an ordinary file");
+    // Another program may have written or replaced it since it was read: what
+    // was judged finished is no longer what is there.
+    if (expected.known && !identityOf(file).unchanged(expected))
+      return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
+    // Read-only as the door sees it, through a link too.
+    if (toChange && readOnly(file)) return readOnlyFile();
+    return hostOk();
+  }
+
+  // Opened to write, not to append (the flags' O_WRONLY without O_APPEND), a
+  // regular file is cut to length 0 once it is known to be one.
+  HostError openExisting(const std::string& path, int flags, FileHandle& handle) {
+    const bool writing = (flags & O_WRONLY) != 0;
+    const bool truncate = writing && (flags & O_APPEND) == 0;
+    // As the superuser the directories on the way are judged first and the name
+    // is opened without following a link, so that only a link there costs a
+    // judgement of its own; a write judges the whole path before it looks.
+    Judged judged;
+    bool judgedWhole = superuser && writing;
+    if (superuser)
+      if (auto e = judgePath(writing ? path : directoryPartOf(path), writing ? &judged : nullptr))
+        return e;
+    if (writing) {
+      struct stat st;
+      if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return isDirectory();
+        if (readOnly(st)) return readOnlyFile();
+      }
+    }
+    // Opened without waiting for a FIFO's other end; what it is decides next.
+    int fd = -1;
+    for (int attempt = 0;; ++attempt) {
+      const bool follow = !superuser || (judgedWhole && judged.finalLink);
+      fd = retryOnEintr([&] {
+        return ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW),
+                      0666);
+      });
+      if (fd >= 0 || errno != ELOOP || follow || attempt == 2) break;
+      // A link at the name: judged before it is followed.
+      if (auto e = judgePath(path, &judged)) return e;
+      judgedWhole = true;
+    }
+    if (fd < 0) {
+      int err = errno;
+      // A FIFO without a reader, or a socket.
+      if (err == ENXIO) return notRegularFile();
+      return writing ? missing(path, err) : hostErrorOf(err);
+    }
+    // Closed again when what is there is refused.
+    Descriptor owned(fd);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return hostErrorOf(errno);
+    if (superuser && judgedWhole && judged.finalLink && !reachedBy(path, judged, st))
+      return hostFailure(HostErrorKind::PermissionDenied,
+                         "symbolic link changed while it was followed");
+    if (S_ISDIR(st.st_mode)) return isDirectory();
+    if (!S_ISREG(st.st_mode) && !(writing && S_ISCHR(st.st_mode))) return notRegularFile();
+    if (truncate && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) return hostErrorOf(errno);
+    if (writing) {
+      // A regular file never waits on a read, so only a device needs its
+      // waiting back.
+      const int status = ::fcntl(fd, F_GETFL);
+      if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+        return hostErrorOf(errno);
+    }
+    Open open;
+    open.name = namePartOf(path);
+    // Truncated or written, the file is no longer as it was opened.
+    if (!writing) open.opened = st;
+    files[fd] = std::move(open);
+    handle = std::exchange(owned.fd, -1);
+    return hostOk();
+  }
+
+  // Opens the file that path names: as spelled, else the first name that
+  // differs from it only in case; one that is missing is created when it is
+  // opened to write, not to append.
+  HostError openMatching(const std::string& path, int flags, FileHandle& handle) {
+    const bool create = (flags & O_WRONLY) != 0 && (flags & O_APPEND) == 0;
+    std::string hostPath;
+    if (auto e = hostPathOf(environment, path, hostPath)) return e;
+    HostError e = openExisting(hostPath, flags, handle);
+    if (e.kind != HostErrorKind::FileNotFound && e.kind != HostErrorKind::PathNotFound) return e;
+    // Only a name spelt otherwise can still be there.
+    Place place;
+    if (auto l = locate(path, place, true, true)) return l;
+    if (place.name.empty()) return missing(place.spelledPath(), ENOENT);
+    if (e.kind == HostErrorKind::PathNotFound && place.spelledPath() != hostPath) {
+      // The directory is spelt otherwise: the name as spelled comes first there.
+      HostError v = openExisting(place.spelledPath(), flags, handle);
+      if (v.kind != HostErrorKind::FileNotFound) return v;
+    }
+    for (const std::string& variant :
+         listings.variantsOf(place.directory, place.name, create ? Look::kCreate : Look::kOpen)) {
+      place.existing = variant;
+      HostError v = openExisting(place.existingPath(), flags, handle);
+      if (v.kind != HostErrorKind::FileNotFound) return v;
+      listings.listAsGone(place.directory, variant);  // gone since the listing was read
+    }
+    if (!create) {
+      // A directory whose listing was read is there: the name alone is missing.
+      if (listings.byDirectory.count(holderOf(place.directory)) != 0) return hostErrorOf(ENOENT);
+      return missing(place.spelledPath(), ENOENT);
+    }
+    // Created exclusively, so it is known to be new; a name made meanwhile (or a
+    // dangling link) is opened as it is.
+    const std::string created = place.spelledPath();
+    HostError c = openExisting(created, flags | O_CREAT | O_EXCL, handle);
+    if (c.kind == HostErrorKind::FileAlreadyExists) {
+      c = openExisting(created, flags | O_CREAT, handle);
+    } else if (!c && superuser) {
+      if (int err = giveToDirectoryOwner(handle, place.directory)) {
+        discard(handle);
+        ::unlink(created.c_str());
+        c = hostErrorOf(err);
+      }
+    }
+    if (c) {
+      // Creating makes a missing file; what is still missing is the directory
+      // that a dangling symbolic link of that name leads into.
+      if (c.kind == HostErrorKind::FileNotFound)
+        return hostFailure(HostErrorKind::PathNotFound,
+                           "symbolic link into a directory that does not exist");
+      return c;
+    }
+    listings.listAsMade(place.directory, place.name);
+    return hostOk();
+  }
+
+  // Removes what runs killed half-way left in directory under baseName's
+  // temporary names: plain files with one name, belonging to this account or
+  // to owner (the account the file was made for), that no live run holds.
+  void removeLeftovers(const std::string& directory, const std::string& baseName, uid_t owner) {
+    const std::string base = foldedName(replacementNameOf(baseName));
+    DIR* d = ::opendir(directory.c_str());
+    if (!d) return;
+    std::vector<std::string> victims;
+    while (dirent* entry = ::readdir(d)) {
+      const std::string name = foldedName(entry->d_name);
+      if (name == base ||
+          (name.size() == base.size() + 1 + kUniquePart && name.starts_with(base + "-")))
+        victims.emplace_back(entry->d_name);
+    }
+    ::closedir(d);
+    for (const std::string& name : victims) {
+      std::string path = joined(directory, name);
+      bool ours = std::any_of(files.begin(), files.end(), [&](const auto& open) {
+        return open.second.replacement && open.second.replacement->temporary == path;
+      });
+      struct stat st;
+      // Only what a run of this account could have left: a plain file with one
+      // name, of this account or of the one it was being made for.
+      if (ours || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+          (st.st_uid != ::geteuid() && st.st_uid != owner))
+        continue;
+      // A run still writing it holds its lock (a killed one's went with it);
+      // where the file system has no locks, the name alone decides.
+      Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+      if (file.fd < 0) continue;
+      struct stat held;
+      bool same = ::fstat(file.fd, &held) == 0 && sameFile(held, st);
+      bool inUse = ::flock(file.fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+      if (same && !inUse) ::unlink(path.c_str());
+    }
+  }
+
+  // Creates "." + baseName + ".new-" + a unique part in directory,
+  // exclusively and never through a link, readable and writable by this
+  // account alone, after removing what a killed run left under that base
+  // name (see removeLeftovers); 76 when the directory cannot hold it.
+  HostError createNewFile(const std::string& directory, const std::string& baseName, uid_t owner,
+                          NewFile& made) {
+    removeLeftovers(holderOf(directory), baseName, owner);
+    // A name no one else can have planted: created exclusively, so never
+    // through a link.
+    const std::string pattern =
+        joined(directory, replacementNameOf(baseName) + "-" + std::string(kUniquePart, 'X'));
+    int fd = retryOnEintr([&] {
+      made.temporary = pattern;
+      return ::mkostemp(made.temporary.data(), O_CLOEXEC);
     });
-    if (fd >= 0 || errno != ELOOP || follow || attempt == 2) break;
-    // A link at the name: judged before it is followed.
-    if (auto e = judgePath(path, &judged)) return e;
-    judgedWhole = true;
+    if (fd < 0) {
+      // The name tried may be another's file: never ours to remove.
+      const int err = errno;
+      made.temporary.clear();
+      return directoryFailure(err);
+    }
+    // Held until the file has its name, against a sweep by another run; a file
+    // system without locks does without it.
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
+    made.lock.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    made.fd = fd;
+    step("created");
+    return hostOk();
   }
-  if (fd < 0) {
-    int err = errno;
-    // A FIFO without a reader, or a socket.
-    if (err == ENXIO) return notRegularFile();
-    return writing ? missing(path, err) : hostErrorOf(err);
+
+  // Flushes the file, lets check look at it, closes it and gives it the name
+  // target (replacing what is there, and listed as made, or 58 when it is
+  // taken), then flushes the directory. On a failure the temporary file is
+  // removed.
+  HostError nameNewFile(NewFile& made, const std::string& target, bool replacing,
+                        const std::function<HostError()>& check) {
+    // A failure before the file has its name takes the temporary file away.
+    const auto fail = [&](HostError failure) {
+      dropNewFile(made);
+      return failure;
+    };
+    if (::fsync(made.fd) != 0) return fail(hostErrorOf(errno));
+    step("flushed");
+    if (check)
+      if (auto e = check()) return fail(e);
+    if (::close(std::exchange(made.fd, -1)) != 0 && errno != EINTR) return fail(hostErrorOf(errno));
+    int err = replacing ? (::rename(made.temporary.c_str(), target.c_str()) == 0 ? 0 : errno)
+                        : renameWithoutReplacing(made.temporary, target);
+    if (err != 0) return fail(directoryFailure(err));
+    made.temporary.clear();
+    made.lock.reset();
+    if (replacing) listings.listAsMade(directoryPartOf(target), namePartOf(target));
+    step("named");
+    // The name is on the disk before anything that counts on it happens.
+    err = flushDirectory(parentOf(target));
+    return err == 0 || err == EINVAL || err == EROFS ? hostOk() : hostErrorOf(err);
   }
-  // Closed again when what is there is refused.
-  Descriptor owned(fd);
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return hostErrorOf(errno);
-  if (superuser_ && judgedWhole && judged.finalLink && !reachedBy(path, judged, st))
-    return hostFailure(HostErrorKind::PermissionDenied,
-                       "symbolic link changed while it was followed");
-  if (S_ISDIR(st.st_mode)) return isDirectory();
-  if (!S_ISREG(st.st_mode) && !(writing && S_ISCHR(st.st_mode))) return notRegularFile();
-  if (truncate && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) return hostErrorOf(errno);
-  if (writing) {
-    // A regular file never waits on a read, so only a device needs its
-    // waiting back.
-    const int status = ::fcntl(fd, F_GETFL);
-    if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return hostErrorOf(errno);
+
+  HostError openToReplace(const std::string& path, FileHandle& handle) {
+    Place place;
+    if (auto e = locate(path, place)) return e;
+    // A link keeps pointing where it did; the file it leads to is replaced.
+    if (auto e = followFinalLinks(place)) return e;
+    // No name (a path ending in a separator) names a directory.
+    if (place.name.empty()) return isDirectory();
+    // A new file beside another program's spelling would hide it.
+    if (place.existing.empty())
+      place.existing = listings.findName(place.directory, place.name, true, Look::kCreate);
+    std::string targetName = place.existing.empty() ? place.name : place.existing;
+    std::string target = joined(place.directory, targetName);
+    struct stat st;
+    bool exists = ::lstat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return isDirectory();
+    if (exists && !S_ISREG(st.st_mode)) return notRegularFile();
+    if (exists && readOnly(st)) return readOnlyFile();
+
+    // The account the file is made for: the old file's owner, or for a first
+    // one made by root the directory's; the sweep of what a killed run left
+    // counts on it.
+    uid_t owner = exists ? st.st_uid : ::geteuid();
+    if (!exists && superuser) {
+      struct stat holder;
+      if (::stat(holderOf(place.directory).c_str(), &holder) != 0) return hostErrorOf(errno);
+      owner = holder.st_uid;
+    }
+    auto made = std::make_unique<NewFile>();
+    if (auto e = createNewFile(place.directory, targetName, owner, *made)) return e;
+    // The old file's owner, group and mode; a first one made by root goes to
+    // the directory's owner, as any file a root run creates, and has the mode
+    // that the umask leaves of 0666.
+    int err = 0;
+    if (exists) {
+      // The owner first: a change of owner may clear the set-id bits.
+      if (::fchown(made->fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) err = errno;
+      if (err == 0 && ::fchmod(made->fd, st.st_mode & 07777) != 0) err = errno;
+    } else {
+      if (superuser) err = giveToDirectoryOwner(made->fd, place.directory);
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      if (err == 0 && ::fchmod(made->fd, 0666 & ~mask) != 0) err = errno;
+    }
+    if (err != 0) {
+      dropNewFile(*made);
+      return hostErrorOf(err);
+    }
+    handle = made->fd;
+    Open& open = files[handle];
+    open.target = target;
+    open.replacement = std::move(made);
+    return hostOk();
   }
-  Open open;
-  open.name = namePartOf(path);
-  // Truncated or written, the file is no longer as it was opened.
-  if (!writing) open.opened = st;
-  open_[fd] = std::move(open);
-  handle = std::exchange(owned.fd, -1);
-  return hostOk();
+
+  // Across file systems: a copy made whole, then the original removed.
+  HostError copyThenDelete(const std::string& source, const struct stat& original,
+                           const std::string& destination, const std::string& directory) {
+    Descriptor in;
+    if (auto e = openUnchanged(source, original, in)) return e;
+    // Readable by this account alone until it is the game's own.
+    NewFile copy;
+    if (auto e = createNewFile(directory, namePartOf(source), original.st_uid, copy)) return e;
+    const auto fail = [&](int err) {
+      dropNewFile(copy);
+      return hostErrorOf(err);
+    };
+    off_t copied = 0;
+    std::array<char, 65536> buffer;
+    ssize_t n = 0;
+    while ((n = retryOnEintr([&] { return ::read(in.fd, buffer.data(), buffer.size()); })) > 0) {
+      if (!writeWhole(copy.fd, std::string_view(buffer.data(), static_cast<std::size_t>(n))))
+        return fail(errno == 0 ? ENOSPC : errno);
+      copied += n;
+    }
+    if (n < 0) return fail(errno);
+    step("written");
+    // The game's as a move within one file system keeps it: the owner first,
+    // since a change of owner may clear the set-id bits, then the mode, and the
+    // times last, as every write moved them on.
+    // What a file system cannot record (an owner on one without owners, a mode
+    // on FAT) is not the copy's fault.
+    const auto kept = [](int result) {
+      return result == 0 || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP ||
+             errno == ENOSYS;
+    };
+    const timespec times[2] = {original.st_atim, original.st_mtim};
+    if (!kept(::fchown(copy.fd, original.st_uid, original.st_gid)) ||
+        !kept(::fchmod(copy.fd, original.st_mode & 07777)) || !kept(::futimens(copy.fd, times)))
+      return fail(errno);
+
+    // Whole: the game's size and bytes, the game itself not written meanwhile.
+    const auto check = [&]() -> HostError {
+      struct stat made;
+      struct stat now;
+      if (::fstat(copy.fd, &made) != 0 || ::fstat(in.fd, &now) != 0) return hostErrorOf(errno);
+      if (!identityOf(now).unchanged(identityOf(original)))
+        return hostFailure(HostErrorKind::FileNotFound, kCopiedChanged);
+      if (copied != original.st_size || made.st_size != original.st_size)
+        return hostFailure(HostErrorKind::DeviceIoError, "the copy is not the size of the file");
+      int readErr = 0;
+      if (!sameBytes(in.fd, copy.fd, original.st_size, readErr))
+        return readErr != 0 ? hostErrorOf(readErr)
+                            : hostFailure(HostErrorKind::DeviceIoError,
+                                          "the copy does not hold the bytes of the file");
+      step("checked");
+      return hostOk();
+    };
+    if (auto e = nameNewFile(copy, destination, false, check)) return e;
+
+    return removeOriginal(source, destination, original);
+  }
+
+  // The last step of a move across file systems, once the new name is on the
+  // disk: the original removed if it is still what was moved (original, its
+  // lstat), else the new name removed again and the move refused as changed
+  // (53).
+  HostError removeOriginal(const std::string& source, const std::string& destination,
+                           const struct stat& original) {
+    // A link is still the one that was moved while it is the same entry; a file
+    // while it is unchanged.
+    const bool link = S_ISLNK(original.st_mode);
+    const auto same = [&](const struct stat& now) {
+      return link ? sameFile(now, original) : identityOf(now).unchanged(identityOf(original));
+    };
+    struct stat now;
+    int err = ::lstat(source.c_str(), &now) != 0 || !same(now) ? ENOENT : 0;
+    if (err == 0 && ::unlink(source.c_str()) != 0) err = errno;
+    if (err != 0) {
+      ::unlink(destination.c_str());
+      flushDirectory(parentOf(destination));
+      if (err != ENOENT) return hostErrorOf(err);
+      return hostFailure(HostErrorKind::FileNotFound, link ? kMovedChanged : kCopiedChanged);
+    }
+    step("deleted");
+    flushDirectory(parentOf(source));
+    return hostOk();
+  }
+
+  // A link moved to another file system: made again there with the same
+  // target (a failure there is the target's: 76 for a directory gone or one
+  // that holds no files), flushed, then removed here.
+  HostError moveLinkAcross(const std::string& source, const struct stat& link,
+                           const std::string& destination) {
+    std::string target = linkTarget(source);
+    if (target.empty()) return hostErrorOf(errno == 0 ? EINVAL : errno);
+    // A link is whole the moment it is made, and never replaces a name; a
+    // failure here is the archive's, as a copy's would be.
+    if (::symlink(target.c_str(), destination.c_str()) != 0) return directoryFailure(errno);
+    step("named");
+    // It keeps its owner and time where the process may set them; a link left
+    // the mover's is still one the superuser's rule trusts.
+    [[maybe_unused]] int owned = ::lchown(destination.c_str(), link.st_uid, link.st_gid);
+    const struct timespec times[2] = {link.st_atim, link.st_mtim};
+    [[maybe_unused]] int timed =
+        ::utimensat(AT_FDCWD, destination.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    // The new link is on the disk before the original goes.
+    flushDirectory(parentOf(destination));
+    return removeOriginal(source, destination, link);
+  }
+};
+
+PosixFileSystem::PosixFileSystem(const Environment& environment, bool superuser)
+    : run_(std::make_unique<Run>(environment, superuser)) {}
+
+PosixFileSystem::~PosixFileSystem() {
+  while (!run_->files.empty()) run_->discard(run_->files.begin()->first);
 }
 
-HostError PosixFileSystem::openMatching(const std::string& path, int flags, FileHandle& handle) {
-  const bool create = (flags & O_WRONLY) != 0 && (flags & O_APPEND) == 0;
-  std::string hostPath;
-  if (auto e = hostPathOf(path, hostPath)) return e;
-  HostError e = openExisting(hostPath, flags, handle);
-  if (e.kind != HostErrorKind::FileNotFound && e.kind != HostErrorKind::PathNotFound) return e;
-  // Only a name spelt otherwise can still be there.
-  Place place;
-  if (auto l = locate(path, place, true, true)) return l;
-  if (place.name.empty()) return missing(place.spelledPath(), ENOENT);
-  if (e.kind == HostErrorKind::PathNotFound && place.spelledPath() != hostPath) {
-    // The directory is spelt otherwise: the name as spelled comes first there.
-    HostError v = openExisting(place.spelledPath(), flags, handle);
-    if (v.kind != HostErrorKind::FileNotFound) return v;
-  }
-  for (const std::string& variant :
-       listings_->variantsOf(place.directory, place.name, create ? Look::kCreate : Look::kOpen)) {
-    place.existing = variant;
-    HostError v = openExisting(place.existingPath(), flags, handle);
-    if (v.kind != HostErrorKind::FileNotFound) return v;
-    listings_->listAsGone(place.directory, variant);  // gone since the listing was read
-  }
-  if (!create) {
-    // A directory whose listing was read is there: the name alone is missing.
-    if (listings_->byDirectory.count(holderOf(place.directory)) != 0) return hostErrorOf(ENOENT);
-    return missing(place.spelledPath(), ENOENT);
-  }
-  // Created exclusively, so it is known to be new; a name made meanwhile (or a
-  // dangling link) is opened as it is.
-  const std::string created = place.spelledPath();
-  HostError c = openExisting(created, flags | O_CREAT | O_EXCL, handle);
-  if (c.kind == HostErrorKind::FileAlreadyExists) {
-    c = openExisting(created, flags | O_CREAT, handle);
-  } else if (!c && superuser_) {
-    if (int err = giveToDirectoryOwner(handle, place.directory)) {
-      discard(handle);
-      ::unlink(created.c_str());
-      c = hostErrorOf(err);
-    }
-  }
-  if (c) {
-    // Creating makes a missing file; what is still missing is the directory
-    // that a dangling symbolic link of that name leads into.
-    if (c.kind == HostErrorKind::FileNotFound)
-      return hostFailure(HostErrorKind::PathNotFound,
-                         "symbolic link into a directory that does not exist");
-    return c;
-  }
-  listings_->listAsMade(place.directory, place.name);
-  return hostOk();
+void PosixFileSystem::observeSteps(std::function<void(const std::string& step)> observer) {
+  run_->steps = std::move(observer);
 }
 
 HostError PosixFileSystem::open(const std::string& path, OpenMode mode, FileHandle& handle) {
-  if (mode == OpenMode::kRead) return openMatching(path, O_RDONLY, handle);
-  if (mode == OpenMode::kWrite) return openMatching(path, O_WRONLY, handle);
-  if (mode == OpenMode::kAppend) return openMatching(path, O_WRONLY | O_APPEND, handle);
-  return openToReplace(path, handle);
-}
-
-HostError PosixFileSystem::followFinalLinks(Place& place) {
-  for (int followed = 0;; ++followed) {
-    if (place.existing.empty()) return hostOk();
-    std::string link = place.existingPath();
-    struct stat st;
-    if (::lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return hostOk();
-    if (followed == kLinksFollowed) return hostErrorOf(ELOOP);
-    if (superuser_)
-      if (auto e = trustedLink(place.directory, st)) return e;
-    std::string target = linkTarget(link);
-    if (target.empty()) return hostErrorOf(errno == 0 ? EINVAL : errno);
-    if (!isAbsolute(target)) target = joined(place.directory, target);
-    // The target's directories are judged as they are found.
-    if (auto e = locateHostPath(target, 0, place)) return e;
-  }
-}
-
-HostError PosixFileSystem::spelledPath(const std::string& dosPath, std::string& hostPath) {
-  if (auto e = hostPathOf(dosPath, hostPath)) return e;
-  if (superuser_)
-    if (auto e = judgePath(directoryPartOf(hostPath), nullptr)) return e;
-  return hostOk();
-}
-
-HostError PosixFileSystem::findEntry(const std::string& dosPath, std::string& entry,
-                                     struct stat& st) {
-  // The name as spelled first; only a miss needs the directory search, which
-  // judges the directories as it finds them.
-  if (auto e = spelledPath(dosPath, entry)) return e;
-  if (::lstat(entry.c_str(), &st) == 0) return hostOk();
-  Place place;
-  if (auto e = locate(dosPath, place, true)) return e;
-  if (place.existing.empty()) return missing(place.spelledPath(), ENOENT);
-  entry = place.existingPath();
-  if (::lstat(entry.c_str(), &st) != 0) return missing(entry, errno);
-  return hostOk();
-}
-
-void PosixFileSystem::removeLeftovers(const std::string& directory, const std::string& baseName,
-                                      uid_t owner) {
-  const std::string base = foldedName(replacementNameOf(baseName));
-  DIR* d = ::opendir(directory.c_str());
-  if (!d) return;
-  std::vector<std::string> victims;
-  while (dirent* entry = ::readdir(d)) {
-    const std::string name = foldedName(entry->d_name);
-    if (name == base ||
-        (name.size() == base.size() + 1 + kUniquePart && name.starts_with(base + "-")))
-      victims.emplace_back(entry->d_name);
-  }
-  ::closedir(d);
-  for (const std::string& name : victims) {
-    std::string path = joined(directory, name);
-    bool ours = std::any_of(open_.begin(), open_.end(), [&](const auto& open) {
-      return open.second.replacement && open.second.replacement->temporary == path;
-    });
-    struct stat st;
-    // Only what a run of this account could have left: a plain file with one
-    // name, of this account or of the one it was being made for.
-    if (ours || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
-        (st.st_uid != ::geteuid() && st.st_uid != owner))
-      continue;
-    // A run still writing it holds its lock (a killed one's went with it);
-    // where the file system has no locks, the name alone decides.
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (file.fd < 0) continue;
-    struct stat held;
-    bool same = ::fstat(file.fd, &held) == 0 && sameFile(held, st);
-    bool inUse = ::flock(file.fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    if (same && !inUse) ::unlink(path.c_str());
-  }
-}
-
-HostError PosixFileSystem::createNewFile(const std::string& directory, const std::string& baseName,
-                                         uid_t owner, NewFile& made) {
-  removeLeftovers(holderOf(directory), baseName, owner);
-  // A name no one else can have planted: created exclusively, so never
-  // through a link.
-  const std::string pattern =
-      joined(directory, replacementNameOf(baseName) + "-" + std::string(kUniquePart, 'X'));
-  int fd = retryOnEintr([&] {
-    made.temporary = pattern;
-    return ::mkostemp(made.temporary.data(), O_CLOEXEC);
-  });
-  if (fd < 0) {
-    // The name tried may be another's file: never ours to remove.
-    const int err = errno;
-    made.temporary.clear();
-    return directoryFailure(err);
-  }
-  // Held until the file has its name, against a sweep by another run; a file
-  // system without locks does without it.
-  (void)::flock(fd, LOCK_EX | LOCK_NB);
-  made.lock.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  made.fd = fd;
-  step("created");
-  return hostOk();
-}
-
-void PosixFileSystem::dropNewFile(NewFile& made) {
-  made.reset();
-  made.lock.reset();
-  if (!made.temporary.empty()) ::unlink(made.temporary.c_str());
-  made.temporary.clear();
-}
-
-HostError PosixFileSystem::nameNewFile(NewFile& made, const std::string& target, bool replacing,
-                                       const std::function<HostError()>& check) {
-  // A failure before the file has its name takes the temporary file away.
-  const auto fail = [&](HostError failure) {
-    dropNewFile(made);
-    return failure;
-  };
-  if (::fsync(made.fd) != 0) return fail(hostErrorOf(errno));
-  step("flushed");
-  if (check)
-    if (auto e = check()) return fail(e);
-  if (::close(std::exchange(made.fd, -1)) != 0 && errno != EINTR) return fail(hostErrorOf(errno));
-  int err = replacing ? (::rename(made.temporary.c_str(), target.c_str()) == 0 ? 0 : errno)
-                      : renameWithoutReplacing(made.temporary, target);
-  if (err != 0) return fail(directoryFailure(err));
-  made.temporary.clear();
-  made.lock.reset();
-  if (replacing) listings_->listAsMade(directoryPartOf(target), namePartOf(target));
-  step("named");
-  // The name is on the disk before anything that counts on it happens.
-  err = flushDirectory(parentOf(target));
-  return err == 0 || err == EINVAL || err == EROFS ? hostOk() : hostErrorOf(err);
-}
-
-HostError PosixFileSystem::openToReplace(const std::string& path, FileHandle& handle) {
-  Place place;
-  if (auto e = locate(path, place)) return e;
-  // A link keeps pointing where it did; the file it leads to is replaced.
-  if (auto e = followFinalLinks(place)) return e;
-  // No name (a path ending in a separator) names a directory.
-  if (place.name.empty()) return isDirectory();
-  // A new file beside another program's spelling would hide it.
-  if (place.existing.empty())
-    place.existing = listings_->findName(place.directory, place.name, true, Look::kCreate);
-  std::string targetName = place.existing.empty() ? place.name : place.existing;
-  std::string target = joined(place.directory, targetName);
-  struct stat st;
-  bool exists = ::lstat(target.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) return isDirectory();
-  if (exists && !S_ISREG(st.st_mode)) return notRegularFile();
-  if (exists && readOnly(st)) return readOnlyFile();
-
-  // The account the file is made for: the old file's owner, or for a first
-  // one made by root the directory's; the sweep of what a killed run left
-  // counts on it.
-  uid_t owner = exists ? st.st_uid : ::geteuid();
-  if (!exists && superuser_) {
-    struct stat holder;
-    if (::stat(holderOf(place.directory).c_str(), &holder) != 0) return hostErrorOf(errno);
-    owner = holder.st_uid;
-  }
-  auto made = std::make_unique<NewFile>();
-  if (auto e = createNewFile(place.directory, targetName, owner, *made)) return e;
-  // The old file's owner, group and mode; a first one made by root goes to
-  // the directory's owner, as any file a root run creates, and has the mode
-  // that the umask leaves of 0666.
-  int err = 0;
-  if (exists) {
-    // The owner first: a change of owner may clear the set-id bits.
-    if (::fchown(made->fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) err = errno;
-    if (err == 0 && ::fchmod(made->fd, st.st_mode & 07777) != 0) err = errno;
-  } else {
-    if (superuser_) err = giveToDirectoryOwner(made->fd, place.directory);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (err == 0 && ::fchmod(made->fd, 0666 & ~mask) != 0) err = errno;
-  }
-  if (err != 0) {
-    dropNewFile(*made);
-    return hostErrorOf(err);
-  }
-  handle = made->fd;
-  Open& open = open_[handle];
-  open.target = target;
-  open.replacement = std::move(made);
-  return hostOk();
+  if (mode == OpenMode::kRead) return run_->openMatching(path, O_RDONLY, handle);
+  if (mode == OpenMode::kWrite) return run_->openMatching(path, O_WRONLY, handle);
+  if (mode == OpenMode::kAppend) return run_->openMatching(path, O_WRONLY | O_APPEND, handle);
+  return run_->openToReplace(path, handle);
 }
 
 HostError PosixFileSystem::read(FileHandle handle, char* buffer, std::size_t size,
                                 std::size_t& got) {
   got = 0;
-  auto it = open_.find(handle);
-  if (it == open_.end()) return hostErrorOf(EBADF);
+  auto it = run_->files.find(handle);
+  if (it == run_->files.end()) return hostErrorOf(EBADF);
   Open& open = it->second;
   if (open.readAt == open.readEnd && !open.atEnd) {
     if (open.readAhead.empty()) open.readAhead.resize(kReadAhead);
@@ -832,8 +1062,8 @@ HostError PosixFileSystem::read(FileHandle handle, char* buffer, std::size_t siz
 }
 
 HostError PosixFileSystem::write(FileHandle handle, std::string_view bytes) {
-  auto it = open_.find(handle);
-  if (it != open_.end() && it->second.replacement) {
+  auto it = run_->files.find(handle);
+  if (it != run_->files.end() && it->second.replacement) {
     it->second.pending.append(bytes);
     return hostOk();
   }
@@ -844,7 +1074,7 @@ HostError PosixFileSystem::write(FileHandle handle, std::string_view bytes) {
 }
 
 HostError PosixFileSystem::close(FileHandle handle) {
-  auto node = open_.extract(handle);
+  auto node = run_->files.extract(handle);
   if (node.empty()) return hostErrorOf(EBADF);
   Open& open = node.mapped();
   // Linux closes the descriptor even when close reports EINTR.
@@ -858,17 +1088,12 @@ HostError PosixFileSystem::close(FileHandle handle) {
     dropNewFile(made);
     return hostErrorOf(err);
   }
-  step("written");
-  return nameNewFile(made, open.target, true, {});
+  run_->step("written");
+  return run_->nameNewFile(made, open.target, true, {});
 }
 
 void PosixFileSystem::discard(FileHandle handle) {
-  auto node = open_.extract(handle);
-  if (node.empty()) return;
-  if (node.mapped().replacement)
-    dropNewFile(*node.mapped().replacement);
-  else
-    ::close(handle);
+  run_->discard(handle);
 }
 
 HostError PosixFileSystem::changeDirectory(const std::string& hostPath) {
@@ -877,15 +1102,15 @@ HostError PosixFileSystem::changeDirectory(const std::string& hostPath) {
   // account planted is refused to the superuser as in any other path: the
   // door's directory decides where every later name leads.
   Judged judged;
-  if (superuser_)
+  if (run_->superuser)
     if (auto e = judgePath(hostPath, &judged)) return e;
   if (::chdir(hostPath.c_str()) != 0) return directoryFailure(errno);
   struct stat here;
-  if (superuser_ && judged.finalLink &&
+  if (run_->superuser && judged.finalLink &&
       (::stat(".", &here) != 0 || !judged.reached || !sameFile(here, judged.file)))
     return hostFailure(HostErrorKind::PermissionDenied,
                        "symbolic link changed while it was followed");
-  listings_->byDirectory.clear();
+  run_->listings.byDirectory.clear();
   return hostOk();
 }
 
@@ -901,15 +1126,15 @@ HostError PosixFileSystem::lockDirectory() {
     if (err == ENOLCK || err == EINVAL || err == EOPNOTSUPP || err == EBADF) return hostOk();
     return hostErrorOf(err);
   }
-  std::swap(lock_.fd, directory.fd);
+  std::swap(run_->doorLock.fd, directory.fd);
   return hostOk();
 }
 
 HostError PosixFileSystem::identify(FileHandle handle, FileIdentity& identity) {
   // What was read is the file as it was opened; a change since shows as one.
-  auto it = open_.find(handle);
+  auto it = run_->files.find(handle);
   struct stat st;
-  if (it != open_.end() && it->second.opened)
+  if (it != run_->files.end() && it->second.opened)
     st = *it->second.opened;
   else if (::fstat(handle, &st) != 0)
     return hostErrorOf(errno);
@@ -918,14 +1143,14 @@ HostError PosixFileSystem::identify(FileHandle handle, FileIdentity& identity) {
 }
 
 std::string PosixFileSystem::nameOf(FileHandle handle) {
-  auto it = open_.find(handle);
-  return it == open_.end() ? std::string() : it->second.name;
+  auto it = run_->files.find(handle);
+  return it == run_->files.end() ? std::string() : it->second.name;
 }
 
 HostError PosixFileSystem::locatePath(const std::string& path, PathPlace& result) {
   Place place;
-  if (auto e = locate(path, place)) return e;
-  if (auto e = followFinalLinks(place)) return e;
+  if (auto e = run_->locate(path, place)) return e;
+  if (auto e = run_->followFinalLinks(place)) return e;
   result = PathPlace{};
   struct stat st;
   const std::string directory = holderOf(place.directory);
@@ -944,9 +1169,9 @@ HostError PosixFileSystem::locatePath(const std::string& path, PathPlace& result
 
 std::vector<std::string> PosixFileSystem::spellingsOf(const std::string& path) {
   Place place;
-  if (locate(path, place, true, true) || place.name.empty()) return {};
+  if (run_->locate(path, place, true, true) || place.name.empty()) return {};
   std::vector<std::string> listed =
-      listings_->variantsOf(place.directory, place.name, Look::kListing);
+      run_->listings.variantsOf(place.directory, place.name, Look::kListing);
   if (listed.size() < 2) return listed;
   // The listing may be older than the run's last look: only names still there.
   std::erase_if(listed,
@@ -954,48 +1179,23 @@ std::vector<std::string> PosixFileSystem::spellingsOf(const std::string& path) {
   return listed;
 }
 
-HostError PosixFileSystem::findFileEntry(const std::string& dosPath, const FileIdentity& expected,
-                                         bool toChange, std::string& entry, struct stat& st) {
-  if (auto e = findEntry(dosPath, entry, st)) return e;
-  // A Game file that is a link was read through it: the file it leads to is
-  // what must be unchanged (the link judged on the way); the link itself is
-  // what is acted on.
-  Judged end{true, false, st};
-  if (S_ISLNK(st.st_mode) && superuser_) {
-    if (auto e = judgePath(entry, &end)) return e;
-  } else if (S_ISLNK(st.st_mode)) {
-    end.reached = ::stat(entry.c_str(), &end.file) == 0;
-  }
-  const struct stat& file = end.file;
-  // Only ordinary files are found by the directory search.
-  if (!end.reached || !S_ISREG(file.st_mode))
-    return hostFailure(HostErrorKind::FileNotFound, "not an ordinary file");
-  // Another program may have written or replaced it since it was read: what
-  // was judged finished is no longer what is there.
-  if (expected.known && !identityOf(file).unchanged(expected))
-    return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
-  // Read-only as the door sees it, through a link too.
-  if (toChange && readOnly(file)) return readOnlyFile();
-  return hostOk();
-}
-
 HostError PosixFileSystem::deleteFile(const std::string& path, const FileIdentity& expected) {
   // A Game file that is a link goes as the link itself.
   std::string victim;
   struct stat st;
-  if (auto e = findFileEntry(path, expected, true, victim, st)) return e;
+  if (auto e = run_->findFileEntry(path, expected, true, victim, st)) return e;
   if (::unlink(victim.c_str()) != 0) return missing(victim, errno);
-  listings_->listAsGone(directoryPartOf(victim), namePartOf(victim));
+  run_->listings.listAsGone(directoryPartOf(victim), namePartOf(victim));
   return hostOk();
 }
 
 HostError PosixFileSystem::renameFile(const std::string& oldPath, const std::string& newPath) {
   std::string source;
-  if (auto e = spelledPath(oldPath, source)) return e;
+  if (auto e = run_->spelledPath(oldPath, source)) return e;
   // The new name as spelled is tested by the rename itself, which never
   // replaces; its other spellings are looked up in the directory listing.
   Place to;
-  if (auto e = locate(newPath, to, true)) return e;
+  if (auto e = run_->locate(newPath, to, true)) return e;
   if (to.name.empty()) return hostErrorOf(EEXIST);
   std::string destination = to.spelledPath();
 
@@ -1004,10 +1204,11 @@ HostError PosixFileSystem::renameFile(const std::string& oldPath, const std::str
   // it is.
   struct stat fromStat;
   if (!to.existing.empty()) {
-    if (auto e = findEntry(oldPath, source, fromStat)) return e;
+    if (auto e = run_->findEntry(oldPath, source, fromStat)) return e;
     // Taken in any case of its letters, unless only by the file being renamed
     // (a new spelling of the same name).
-    for (const std::string& name : listings_->variantsOf(to.directory, to.name, Look::kListing)) {
+    for (const std::string& name :
+         run_->listings.variantsOf(to.directory, to.name, Look::kListing)) {
       struct stat st;
       if (::lstat(joined(to.directory, name).c_str(), &st) == 0 && !sameFile(st, fromStat))
         return hostErrorOf(EEXIST);
@@ -1015,11 +1216,11 @@ HostError PosixFileSystem::renameFile(const std::string& oldPath, const std::str
   }
   int err = renameWithoutReplacing(source, destination);
   if (err == ENOENT) {
-    if (auto e = findEntry(oldPath, source, fromStat)) return e;
+    if (auto e = run_->findEntry(oldPath, source, fromStat)) return e;
     err = renameWithoutReplacing(source, destination);
   }
   if (err != 0) return missing(source, err);
-  listings_->renamed(source, to);
+  run_->listings.renamed(source, to);
   return hostOk();
 }
 
@@ -1029,16 +1230,16 @@ HostError PosixFileSystem::moveFile(const std::string& path, const FileIdentity&
   // link is moved as the link itself.
   std::string source;
   struct stat st;
-  if (auto e = findFileEntry(path, expected, true, source, st)) return e;
+  if (auto e = run_->findFileEntry(path, expected, true, source, st)) return e;
 
   Place to;
-  if (auto e = locate(toPath, to, true)) return e;
+  if (auto e = run_->locate(toPath, to, true)) return e;
   if (to.name.empty() || !to.existing.empty()) return hostErrorOf(EEXIST);
   const std::string destination = to.spelledPath();
   const int err = renameWithoutReplacing(source, destination);
   if (err == EXDEV) {
-    if (auto e = S_ISLNK(st.st_mode) ? moveLinkAcross(source, st, destination)
-                                     : copyThenDelete(source, st, destination, to.directory))
+    if (auto e = S_ISLNK(st.st_mode) ? run_->moveLinkAcross(source, st, destination)
+                                     : run_->copyThenDelete(source, st, destination, to.directory))
       return e;
   } else if (err != 0) {
     // The source's own failure when it is gone (53), the target's otherwise,
@@ -1046,87 +1247,7 @@ HostError PosixFileSystem::moveFile(const std::string& path, const FileIdentity&
     const bool sourceThere = (err == ENOENT || err == ENOTDIR) && present(source);
     return sourceThere ? directoryFailure(err) : hostErrorOf(err);
   }
-  listings_->renamed(source, to);
-  return hostOk();
-}
-
-HostError PosixFileSystem::copyThenDelete(const std::string& source, const struct stat& original,
-                                          const std::string& destination,
-                                          const std::string& directory) {
-  Descriptor in;
-  if (auto e = openUnchanged(source, original, in)) return e;
-  // Readable by this account alone until it is the game's own.
-  NewFile copy;
-  if (auto e = createNewFile(directory, namePartOf(source), original.st_uid, copy)) return e;
-  const auto fail = [&](int err) {
-    dropNewFile(copy);
-    return hostErrorOf(err);
-  };
-  off_t copied = 0;
-  std::array<char, 65536> buffer;
-  ssize_t n = 0;
-  while ((n = retryOnEintr([&] { return ::read(in.fd, buffer.data(), buffer.size()); })) > 0) {
-    if (!writeWhole(copy.fd, std::string_view(buffer.data(), static_cast<std::size_t>(n))))
-      return fail(errno == 0 ? ENOSPC : errno);
-    copied += n;
-  }
-  if (n < 0) return fail(errno);
-  step("written");
-  // The game's as a move within one file system keeps it: the owner first,
-  // since a change of owner may clear the set-id bits, then the mode, and the
-  // times last, as every write moved them on.
-  // What a file system cannot record (an owner on one without owners, a mode
-  // on FAT) is not the copy's fault.
-  const auto kept = [](int result) {
-    return result == 0 || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP ||
-           errno == ENOSYS;
-  };
-  const timespec times[2] = {original.st_atim, original.st_mtim};
-  if (!kept(::fchown(copy.fd, original.st_uid, original.st_gid)) ||
-      !kept(::fchmod(copy.fd, original.st_mode & 07777)) || !kept(::futimens(copy.fd, times)))
-    return fail(errno);
-
-  // Whole: the game's size and bytes, the game itself not written meanwhile.
-  const auto check = [&]() -> HostError {
-    struct stat made;
-    struct stat now;
-    if (::fstat(copy.fd, &made) != 0 || ::fstat(in.fd, &now) != 0) return hostErrorOf(errno);
-    if (!identityOf(now).unchanged(identityOf(original)))
-      return hostFailure(HostErrorKind::FileNotFound, kCopiedChanged);
-    if (copied != original.st_size || made.st_size != original.st_size)
-      return hostFailure(HostErrorKind::DeviceIoError, "the copy is not the size of the file");
-    int readErr = 0;
-    if (!sameBytes(in.fd, copy.fd, original.st_size, readErr))
-      return readErr != 0 ? hostErrorOf(readErr)
-                          : hostFailure(HostErrorKind::DeviceIoError,
-                                        "the copy does not hold the bytes of the file");
-    step("checked");
-    return hostOk();
-  };
-  if (auto e = nameNewFile(copy, destination, false, check)) return e;
-
-  return removeOriginal(source, destination, original);
-}
-
-HostError PosixFileSystem::removeOriginal(const std::string& source, const std::string& destination,
-                                          const struct stat& original) {
-  // A link is still the one that was moved while it is the same entry; a file
-  // while it is unchanged.
-  const bool link = S_ISLNK(original.st_mode);
-  const auto same = [&](const struct stat& now) {
-    return link ? sameFile(now, original) : identityOf(now).unchanged(identityOf(original));
-  };
-  struct stat now;
-  int err = ::lstat(source.c_str(), &now) != 0 || !same(now) ? ENOENT : 0;
-  if (err == 0 && ::unlink(source.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(destination.c_str());
-    flushDirectory(parentOf(destination));
-    if (err != ENOENT) return hostErrorOf(err);
-    return hostFailure(HostErrorKind::FileNotFound, link ? kMovedChanged : kCopiedChanged);
-  }
-  step("deleted");
-  flushDirectory(parentOf(source));
+  run_->listings.renamed(source, to);
   return hostOk();
 }
 
@@ -1137,17 +1258,17 @@ HostError PosixFileSystem::findCopy(const std::string& path, const FileIdentity&
   copyName.clear();
   std::string source;
   struct stat st;
-  if (auto e = findFileEntry(path, expected, false, source, st)) return e;
+  if (auto e = run_->findFileEntry(path, expected, false, source, st)) return e;
   // A game that is a link is archived as the link: no file of the archive,
   // however like the one it leads to, stands for it.
   if (S_ISLNK(st.st_mode)) return hostOk();
   Place where;
-  if (auto e = locate(directory + "/.", where, true, true)) return e;
+  if (auto e = run_->locate(directory + "/.", where, true, true)) return e;
   const std::string holder = holderOf(where.directory);
   struct stat directoryStat;
   if (::stat(holder.c_str(), &directoryStat) != 0 || !S_ISDIR(directoryStat.st_mode))
     return hostErrorOf(HostErrorKind::PathNotFound, ENOENT);
-  const auto* listing = listings_->listingOf(holder);
+  const auto* listing = run_->listings.listingOf(holder);
   if (!listing) return hostErrorOf(errno);
   // Taken out of the listing before the caller's test, which may look at
   // other paths.
@@ -1176,25 +1297,6 @@ HostError PosixFileSystem::findCopy(const std::string& path, const FileIdentity&
     }
   }
   return hostOk();
-}
-
-HostError PosixFileSystem::moveLinkAcross(const std::string& source, const struct stat& link,
-                                          const std::string& destination) {
-  std::string target = linkTarget(source);
-  if (target.empty()) return hostErrorOf(errno == 0 ? EINVAL : errno);
-  // A link is whole the moment it is made, and never replaces a name; a
-  // failure here is the archive's, as a copy's would be.
-  if (::symlink(target.c_str(), destination.c_str()) != 0) return directoryFailure(errno);
-  step("named");
-  // It keeps its owner and time where the process may set them; a link left
-  // the mover's is still one the superuser's rule trusts.
-  [[maybe_unused]] int owned = ::lchown(destination.c_str(), link.st_uid, link.st_gid);
-  const struct timespec times[2] = {link.st_atim, link.st_mtim};
-  [[maybe_unused]] int timed =
-      ::utimensat(AT_FDCWD, destination.c_str(), times, AT_SYMLINK_NOFOLLOW);
-  // The new link is on the disk before the original goes.
-  flushDirectory(parentOf(destination));
-  return removeOriginal(source, destination, link);
 }
 
 }  // namespace jk

@@ -5,21 +5,40 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/code_page_437.h"
 #include "platform/host_platform.h"
 #include "platform/interruption.h"
-#include "platform/posix/posix_clock.h"
-#include "platform/posix/posix_command_interpreter.h"
-#include "platform/posix/posix_environment.h"
 #include "platform/posix/posix_errors.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/posix/posix_screen.h"
-#include "platform/posix/posix_speaker.h"
+#include "platform/posix/posix_services.h"
 
 namespace jk {
 
 namespace {
+
+// The process environment as the host hands it over.
+class PosixEnvironment : public Environment {
+ public:
+  std::optional<std::string> get(const std::string& name) const override {
+    if (const char* value = std::getenv(name.c_str())) return value;
+    return std::nullopt;
+  }
+};
+
+// The terminal's bell stands in for the PC speaker; a transcript gets none.
+class PosixSpeaker : public Speaker {
+ public:
+  explicit PosixSpeaker(bool terminal) : terminal_(terminal) {}
+  // Not waited for, and a console that cannot take it does not matter.
+  void beep() override {
+    if (terminal_) (void)writeWhole(STDOUT_FILENO, "\a");
+  }
+
+ private:
+  bool terminal_;
+};
 
 // What standard output is: a terminal of a known type, and its window's size.
 ConsoleFacts consoleFacts(const Environment& environment) {

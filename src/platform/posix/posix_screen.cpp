@@ -1,11 +1,10 @@
-#include "platform/posix/posix_screen.h"
-
 #include <algorithm>
 #include <new>
 #include <utility>
 
 #include "platform/code_page_437.h"
 #include "platform/posix/posix_errors.h"
+#include "platform/posix/posix_services.h"
 
 namespace jk {
 

@@ -1,10 +1,10 @@
-#include "platform/posix/posix_screen.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
+
+#include "platform/posix/posix_services.h"
 
 namespace jk {
 namespace {

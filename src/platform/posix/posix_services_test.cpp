@@ -1,3 +1,5 @@
+#include "platform/posix/posix_services.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -12,8 +14,6 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
-#include "platform/posix/posix_clock.h"
-#include "platform/posix/posix_command_interpreter.h"
 #include "platform/posix/posix_test_directory.h"
 #include "records/run_time_error.h"
 

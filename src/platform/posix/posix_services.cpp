@@ -1,4 +1,4 @@
-#include "platform/posix/posix_command_interpreter.h"
+#include "platform/posix/posix_services.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/interruption.h"
 #include "platform/posix/posix_errors.h"
 
 extern char** environ;
@@ -202,6 +203,31 @@ HostError PosixCommandInterpreter::canStart(const std::string& program) {
   if (!S_ISREG(st.st_mode)) return startFailure(EACCES);
   if (::faccessat(AT_FDCWD, program.c_str(), X_OK, AT_EACCESS) != 0) return startFailure(errno);
   return hostOk();
+}
+
+std::tm PosixClock::localTime() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+void PosixClock::pause(int ticks) {
+  if (waits_) sleep(ticks);
+}
+
+void PosixClock::sleep(int ticks) {
+  if (ticks <= 0) return;
+  std::chrono::duration<double> seconds(ticks / kTicksPerSecond);
+  sleep_(std::chrono::duration_cast<std::chrono::nanoseconds>(seconds));
+}
+
+void PosixClock::sleepUnlessInterrupted(std::chrono::nanoseconds duration) {
+  auto whole = std::chrono::duration_cast<std::chrono::seconds>(duration);
+  timespec left{static_cast<std::time_t>(whole.count()),
+                static_cast<long>((duration - whole).count())};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR && gInterruptingSignal == 0) {
+  }
 }
 
 }  // namespace jk
