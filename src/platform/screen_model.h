@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/host_error.h"
-#include "platform/screen.h"
+#include "platform/platform.h"
 
 namespace jk {
 

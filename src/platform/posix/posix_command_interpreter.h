@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "platform/command_interpreter.h"
+#include "platform/platform.h"
 
 namespace jk {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/platform.h"
 #include "platform/posix/posix_errors.h"
 
 namespace jk {

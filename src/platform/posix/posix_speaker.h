@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/speaker.h"
+#include "platform/platform.h"
 
 namespace jk {
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/clock.h"
-#include "platform/speaker.h"
+#include "platform/platform.h"
 
 namespace jk {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_interpreter.h"
+#include "platform/platform.h"
 
 namespace jk {
 

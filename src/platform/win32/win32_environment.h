@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/environment.h"
+#include "platform/platform.h"
 
 namespace jk {
 
