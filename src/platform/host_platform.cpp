@@ -1,8 +1,8 @@
 #include "platform/host_platform.h"
 
+#include "platform/clock.h"
 #include "platform/code_page_437.h"
 #include "platform/interruption.h"
-#include "platform/pinned_clock.h"
 
 namespace jk {
 
