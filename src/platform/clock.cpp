@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <string_view>
 
 namespace jk {
@@ -46,11 +45,6 @@ std::optional<PinnedClock> PinnedClock::pinnedBy(Clock& clock,
   minute.tm_min = field(14, 2);
   minute.tm_isdst = -1;
   return PinnedClock(clock, minute);
-}
-
-std::int64_t PinnedClock::epochSeconds() {
-  std::tm local = minute_;
-  return static_cast<std::int64_t>(std::mktime(&local));
 }
 
 std::string logDateTimeOf(const std::string& stamp) {

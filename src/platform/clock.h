@@ -58,7 +58,10 @@ class PinnedClock : public LocalTimeClock {
   void pause(int ticks) override { clock_->pause(ticks); }
   void sleep(int ticks) override { clock_->sleep(ticks); }
   // The pinned minute as local time.
-  std::int64_t epochSeconds() override;
+  std::int64_t epochSeconds() override {
+    std::tm local = minute_;
+    return static_cast<std::int64_t>(std::mktime(&local));
+  }
 
  private:
   PinnedClock(Clock& clock, const std::tm& minute) : clock_(&clock), minute_(minute) {}
