@@ -1,70 +1,79 @@
 #include "platform/host_platform.h"
 
+#include <cstdio>
+#include <sstream>
+
 #include "platform/code_page_437.h"
-#include "platform/interruption.h"
-#include "platform/pinned_clock.h"
 
 namespace jk {
 
-// Whatever can stop the run goes through the interruption's wrappers, and the
-// clock is pinned when JKSYSOP_FIXED_CLOCK asks for it.
-struct HostPlatform::Services {
-  Services(Parts parts, bool quiet) : output(outputOf(parts, quiet)), host(std::move(parts)) {}
-
-  // A quiet run shows nothing; a console that shows no screens gets the transcript.
-  static std::unique_ptr<ScreenOutput> outputOf(Parts& parts, bool quiet) {
-    if (quiet) return std::make_unique<ScreenOutput>();
-    if (parts.drawing) return std::move(parts.drawing);
-    return std::make_unique<TranscriptOutput>(parts.writeOutput);
+ConsoleDecision decideConsole(const ConsoleFacts& facts) {
+  if (!facts.terminal) return {};
+  if (!facts.typeKnown) {
+    // No TERM, or TERM=dumb, asks for plain text; a name nobody describes is
+    // most likely a terminfo entry missing from this system.
+    if (facts.typeName.empty() || facts.typeName == "dumb") return {};
+    return {false, "the terminal type '" + facts.typeName +
+                       "' is not known to this system: writing a plain transcript"};
   }
+  bool unknownSize = facts.columns == 0 && facts.rows == 0;
+  if (unknownSize || (facts.columns >= kScreenColumns && facts.rows >= kScreenRows))
+    return {true, ""};
+  return {false, "the terminal is " + std::to_string(facts.columns) + " x " +
+                     std::to_string(facts.rows) + ", smaller than " +
+                     std::to_string(kScreenColumns) + " x " + std::to_string(kScreenRows) +
+                     ": writing a plain transcript"};
+}
 
-  // The screen outlives the files: an interrupted run's open files are put
-  // away before the console is given back.
-  std::unique_ptr<ScreenOutput> output;
-  ModelScreen screen{*output};
-  Parts host;
-  std::optional<std::string> outputFailure;
-  InterruptibleFileSystem files{*host.files, gInterruptingSignal};
-  std::optional<PinnedClock> pinnedClock =
-      PinnedClock::pinnedBy(*host.clock, host.environment->get("JKSYSOP_FIXED_CLOCK"));
-  InterruptibleClock clock{pinnedClock ? static_cast<Clock&>(*pinnedClock) : *host.clock,
-                           gInterruptingSignal};
-  InterruptibleCommandInterpreter commands{*host.commands, gInterruptingSignal};
-  Platform platform{files, screen, clock, *host.speaker, commands, *host.environment};
-};
+bool terminalTypeKnown(const std::optional<std::string>& term, const TerminfoPlaces& places,
+                       const std::function<bool(const std::string&)>& exists) {
+  if (!term || term->empty() || *term == "dumb" || term->find('/') != std::string::npos ||
+      *term == "." || *term == "..")
+    return false;
+  std::vector<std::string> directories;
+  auto given = [&](const std::optional<std::string>& d) {
+    if (d && !d->empty()) directories.push_back(*d);
+  };
+  given(places.terminfo);
+  if (places.home && !places.home->empty()) directories.push_back(*places.home + "/.terminfo");
+  std::istringstream dirs(places.terminfoDirs.value_or(""));
+  for (std::string d; std::getline(dirs, d, ':');) given(d);
+  directories.insert(directories.end(), {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"});
+  // ncurses files entries under their first letter, some systems under its
+  // hexadecimal code.
+  char hex[3];
+  std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>((*term)[0]));
+  for (const std::string& d : directories)
+    if (exists(d + "/" + term->substr(0, 1) + "/" + *term) || exists(d + "/" + hex + "/" + *term))
+      return true;
+  return false;
+}
+
+namespace {
+
+// A quiet run shows nothing; a console that shows no screens gets the transcript.
+std::unique_ptr<ScreenOutput> outputOf(bool quiet, std::unique_ptr<ScreenOutput>& drawing,
+                                       const std::function<HostError(std::string_view)>& write) {
+  if (quiet) return std::make_unique<ScreenOutput>();
+  if (drawing) return std::move(drawing);
+  return std::make_unique<TranscriptOutput>(write);
+}
+
+}  // namespace
 
 HostPlatform::HostPlatform(Parts parts, bool quiet)
-    : services_(std::make_unique<Services>(std::move(parts), quiet)) {}
-
-HostPlatform::~HostPlatform() = default;
-
-Platform& HostPlatform::platform() {
-  return services_->platform;
-}
-
-bool HostPlatform::drawsScreens() const {
-  return services_->host.console.drawsScreens;
-}
-
-const std::string& HostPlatform::consoleNotice() const {
-  return services_->host.console.notice;
-}
-
-std::string HostPlatform::logDateTime() const {
-  return logDateTimeOf(services_->clock.stamp());
-}
+    : output_(outputOf(quiet, parts.drawing, parts.writeOutput)), host_(std::move(parts)) {}
 
 void HostPlatform::writeOutputLine(std::string_view line) {
   // After a failure nothing more is written: what comes later would follow a gap.
   if (outputFailure()) return;
-  if (HostError e = services_->host.writeOutput(toUtf8(line) + '\n'))
-    services_->outputFailure = e.reason;
+  if (HostError e = host_.writeOutput(toUtf8(line) + '\n')) outputFailure_ = e.reason;
 }
 
 std::optional<std::string> HostPlatform::outputFailure() const {
-  if (auto* transcript = dynamic_cast<const TranscriptOutput*>(services_->output.get()))
+  if (auto* transcript = dynamic_cast<const TranscriptOutput*>(output_.get()))
     if (transcript->failure()) return transcript->failure();
-  return services_->outputFailure;
+  return outputFailure_;
 }
 
 }  // namespace jk

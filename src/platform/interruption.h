@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "platform/clock.h"
-#include "platform/command_interpreter.h"
 #include "platform/forwarding_file_system.h"
+#include "platform/platform.h"
 
 namespace jk {
 
@@ -34,10 +34,16 @@ std::string interruptedNotice(int signal, std::string_view done = {});
 // stays noted and stops the run at the first boundary after.
 class InterruptionDeferred {
  public:
-  InterruptionDeferred();
-  ~InterruptionDeferred();
+  InterruptionDeferred() { ++alive_; }
+  ~InterruptionDeferred() { --alive_; }
   InterruptionDeferred(const InterruptionDeferred&) = delete;
   InterruptionDeferred& operator=(const InterruptionDeferred&) = delete;
+
+  // Whether one is alive.
+  static bool active() { return alive_ != 0; }
+
+ private:
+  static inline int alive_ = 0;
 };
 
 // Checks for a noted signal before each operation is begun. Closing and

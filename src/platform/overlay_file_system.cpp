@@ -25,6 +25,33 @@ HostError badHandle() {
   return hostFailure(HostErrorKind::InternalError, "Bad file descriptor");
 }
 
+// The lower file system's answer to opening path in that mode: it is opened
+// and closed again, which changes nothing (appending, whether the file may be
+// written).
+HostError probe(FileSystem& lower, const std::string& path, OpenMode mode) {
+  FileHandle h = -1;
+  HostError e = lower.open(path, mode, h);
+  if (!e) (void)lower.close(h);
+  return e;
+}
+
+HostError readLower(FileSystem& lower, const std::string& path, std::string& bytes) {
+  bytes.clear();
+  FileHandle h = -1;
+  if (auto e = lower.open(path, OpenMode::kRead, h)) return e;
+  std::array<char, 4096> buffer;
+  for (;;) {
+    std::size_t got = 0;
+    if (auto e = lower.read(h, buffer.data(), buffer.size(), got)) {
+      lower.discard(h);
+      return e;
+    }
+    if (got == 0 || bytes.size() >= kLargestLowerFile) break;
+    bytes.append(buffer.data(), got);
+  }
+  return lower.close(h);
+}
+
 }  // namespace
 
 OverlayFileSystem::~OverlayFileSystem() {
@@ -47,7 +74,7 @@ HostError OverlayFileSystem::where(const std::string& path, Where& w) {
     w.key.first = "p:" + foldedName(spelled.substr(0, slash == std::string::npos ? 0 : slash));
     // A bare name is all name (npos + 1 is 0).
     if (w.place.name.empty()) w.place.name = spelled.substr(slash + 1);
-    HostError e = probe(path, OpenMode::kRead);
+    HostError e = probe(inner_, path, OpenMode::kRead);
     if (e.kind == HostErrorKind::PathNotFound) return e;
     w.lowerExists = e.kind != HostErrorKind::FileNotFound;
   }
@@ -63,13 +90,6 @@ OverlayFileSystem::Open* OverlayFileSystem::opened(FileHandle handle) {
   return it == open_.end() ? nullptr : &it->second;
 }
 
-HostError OverlayFileSystem::probe(const std::string& path, OpenMode mode) {
-  FileHandle h = -1;
-  HostError e = inner_.open(path, mode, h);
-  if (!e) (void)inner_.close(h);
-  return e;
-}
-
 HostError OverlayFileSystem::takeable(const Where& w, const FileIdentity& expected) {
   if (w.is(Kind::kWhiteout)) return notFound();
   if (w.is(Kind::kMemory)) return stillExpected(identityOf(*w.entry->node), expected);
@@ -82,27 +102,10 @@ HostError OverlayFileSystem::takeable(const Where& w, const FileIdentity& expect
   if (auto e = stillExpected(lower.place.file, expected)) return e;
   // The deletion's directory search finds ordinary files only: one that
   // cannot be read as a file is not found.
-  if (HostError e = probe(w.lowerPath, OpenMode::kRead))
+  if (HostError e = probe(inner_, w.lowerPath, OpenMode::kRead))
     return e.kind == HostErrorKind::AccessDenied ? notFound() : e;
   // A read-only file is refused (75).
-  return probe(w.lowerPath, OpenMode::kAppend);
-}
-
-HostError OverlayFileSystem::readLower(const std::string& path, std::string& bytes) {
-  bytes.clear();
-  FileHandle h = -1;
-  if (auto e = inner_.open(path, OpenMode::kRead, h)) return e;
-  std::array<char, 4096> buffer;
-  for (;;) {
-    std::size_t got = 0;
-    if (auto e = inner_.read(h, buffer.data(), buffer.size(), got)) {
-      inner_.discard(h);
-      return e;
-    }
-    if (got == 0 || bytes.size() >= kLargestLowerFile) break;
-    bytes.append(buffer.data(), got);
-  }
-  return inner_.close(h);
+  return probe(inner_, w.lowerPath, OpenMode::kAppend);
 }
 
 std::shared_ptr<OverlayFileSystem::Node> OverlayFileSystem::newNode(std::string bytes) {
@@ -136,7 +139,7 @@ HostError OverlayFileSystem::open(const std::string& path, OpenMode mode, FileHa
   } else {
     if (mode == OpenMode::kAppend && w.missing()) return notFound();
     if (w.onLower())
-      if (auto e = probe(w.lowerPath, OpenMode::kAppend)) return e;
+      if (auto e = probe(inner_, w.lowerPath, OpenMode::kAppend)) return e;
     if (mode == OpenMode::kReplace) {
       // The file stays as it is until the replacement's close.
       open.replacing = true;
@@ -147,7 +150,8 @@ HostError OverlayFileSystem::open(const std::string& path, OpenMode mode, FileHa
       // An append starts from what the lower file holds; a device reads as
       // nothing here.
       if (mode == OpenMode::kAppend)
-        if (auto e = readLower(w.lowerPath, bytes); e && e.kind != HostErrorKind::AccessDenied)
+        if (auto e = readLower(inner_, w.lowerPath, bytes);
+            e && e.kind != HostErrorKind::AccessDenied)
           return e;
       open.node = newNode(std::move(bytes));
       entries_[w.key] = Entry{Kind::kMemory, open.node, "", w.place.name};
@@ -300,7 +304,7 @@ bool OverlayFileSystem::contents(const std::string& path, std::string& bytes) {
     bytes = w.entry->node->bytes;
     return true;
   }
-  return !readLower(w.lowerPath, bytes);
+  return !readLower(inner_, w.lowerPath, bytes);
 }
 
 bool OverlayFileSystem::changed(const std::string& path) {

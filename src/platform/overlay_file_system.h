@@ -101,15 +101,10 @@ class OverlayFileSystem : public ForwardingFileSystem {
 
   HostError where(const std::string& path, Where& w);
   Open* opened(FileHandle handle);
-  // The lower file system's answer to opening path in that mode: it is
-  // opened and closed again, which changes nothing (appending, whether the
-  // file may be written).
-  HostError probe(const std::string& path, OpenMode mode);
   // The answer to deleting or moving the file at w, without doing it.
   HostError takeable(const Where& w, const FileIdentity& expected);
   // Puts the file at from under toPath.
   HostError placeEntry(const std::string& toPath, const Where& from);
-  HostError readLower(const std::string& path, std::string& bytes);
   std::shared_ptr<Node> newNode(std::string bytes);
   FileIdentity identityOf(const Node& node) const;
 

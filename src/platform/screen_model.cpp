@@ -7,10 +7,6 @@
 
 namespace jk {
 
-ScreenModel::ScreenModel(ScreenOutput* output) : output_(output) {
-  clear();
-}
-
 void ScreenModel::clear() {
   for (auto& r : rows_) r.fill(ScreenCell{' ', colour_});
   locate(1, 1);
@@ -95,10 +91,6 @@ std::string rowGlyphs(const ScreenRow& row) {
   return out;
 }
 
-std::string ScreenModel::rowGlyphs(int row) const {
-  return jk::rowGlyphs(rows_[row - 1]);
-}
-
 // Allocates nothing: a stopped run's terminal restore asks it when memory may
 // be gone.
 bool ScreenModel::blankRow(int row) const {
@@ -122,37 +114,6 @@ ModelScreen::~ModelScreen() {
   }
 }
 
-void ModelScreen::clear() {
-  output_.clearing(model_);
-  model_.clear();
-  output_.show(model_);
-}
-
-void ModelScreen::locate(int row, int column) {
-  model_.locate(row, column);
-  output_.show(model_);
-}
-
-void ModelScreen::print(std::string_view text) {
-  model_.print(text);
-  output_.show(model_);
-}
-
-void ModelScreen::endLine() {
-  model_.endLine();
-  output_.show(model_);
-}
-
-void ModelScreen::printProgramOutput(std::string_view bytes) {
-  model_.printTeletype(bytes);
-  output_.show(model_);
-}
-
-void ModelScreen::finish() {
-  output_.end(model_, true);
-  finished_ = true;
-}
-
 void TranscriptOutput::put(const std::string& text) {
   if (failure_) return;
   if (HostError e = write_(text)) failure_ = e.reason;
@@ -162,7 +123,7 @@ void TranscriptOutput::writePage(const ScreenModel& model) {
   int last = model.lastFilledRow();
   if (last == 0) return;
   std::string page;
-  for (int r = 1; r <= last; ++r) page += model.rowGlyphs(r) + '\n';
+  for (int r = 1; r <= last; ++r) page += rowGlyphs(model.cells(r)) + '\n';
   put(page);
 }
 

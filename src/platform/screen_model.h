@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/host_error.h"
-#include "platform/screen.h"
+#include "platform/platform.h"
 
 namespace jk {
 
@@ -29,7 +29,7 @@ class ScreenOutput;
 class ScreenModel {
  public:
   // output: told of each cell that changes and each row that scrolls off.
-  explicit ScreenModel(ScreenOutput* output = nullptr);
+  explicit ScreenModel(ScreenOutput* output = nullptr) : output_(output) {}
 
   void clear();
   void locate(int row, int column);
@@ -44,10 +44,9 @@ class ScreenModel {
   // The column where the next character goes (81 never shows: it wraps first).
   int column() const { return pendingWrap_ ? kScreenColumns : column_; }
   const ScreenCell& cell(int row, int column) const { return rows_[row - 1][column - 1]; }
+  const ScreenRow& cells(int row) const { return rows_[row - 1]; }
   // The characters of a row, code page 437, trailing blanks kept.
   std::string rowText(int row) const;
-  // The characters of a row as UTF-8 glyphs, trailing blanks dropped.
-  std::string rowGlyphs(int row) const;
   bool blankRow(int row) const;
   // The last row that holds anything, 0 when none does.
   int lastFilledRow() const;
@@ -56,6 +55,7 @@ class ScreenModel {
   void put(unsigned char character);
 
   ScreenOutput* output_;
+  // Blank, in the colour that printing starts with.
   std::array<ScreenRow, kScreenRows> rows_;
   int row_ = 1;
   int column_ = 1;
@@ -63,6 +63,7 @@ class ScreenModel {
   int colour_ = 7;
 };
 
+// The characters of a row as UTF-8 glyphs, trailing blanks dropped.
 std::string rowGlyphs(const ScreenRow& row);
 
 // Where a screen is shown: told of each change to the model as it comes. What
@@ -94,14 +95,34 @@ class ModelScreen final : public Screen {
   ModelScreen(const ModelScreen&) = delete;
   ModelScreen& operator=(const ModelScreen&) = delete;
 
-  void clear() override;
-  void locate(int row, int column) override;
+  // Each operation but a colour change is shown as soon as it is done.
+  void clear() override {
+    output_.clearing(model_);
+    model_.clear();
+    output_.show(model_);
+  }
+  void locate(int row, int column) override {
+    model_.locate(row, column);
+    output_.show(model_);
+  }
   void setColour(int colour) override { model_.setColour(colour); }
   int column() const override { return model_.column(); }
-  void print(std::string_view text) override;
-  void endLine() override;
-  void printProgramOutput(std::string_view bytes) override;
-  void finish() override;
+  void print(std::string_view text) override {
+    model_.print(text);
+    output_.show(model_);
+  }
+  void endLine() override {
+    model_.endLine();
+    output_.show(model_);
+  }
+  void printProgramOutput(std::string_view bytes) override {
+    model_.printTeletype(bytes);
+    output_.show(model_);
+  }
+  void finish() override {
+    output_.end(model_, true);
+    finished_ = true;
+  }
 
  private:
   ScreenOutput& output_;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/command_interpreter.h"
+#include "platform/platform.h"
 
 namespace jk {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_interpreter.h"
 #include "platform/forwarding_file_system.h"
+#include "platform/platform.h"
 
 namespace jk {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/platform.h"
 
 namespace jk {
 

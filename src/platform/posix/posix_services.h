@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/command_interpreter.h"
+#include "platform/platform.h"
 #include "platform/screen_model.h"
 
 namespace jk {

@@ -16,11 +16,9 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/command_interpreter.h"
-#include "platform/environment.h"
 #include "platform/host_error.h"
+#include "platform/platform.h"
 #include "platform/screen_model.h"
-#include "platform/speaker.h"
 
 namespace jk {
 

@@ -1,4 +1,4 @@
-#include "platform/console_decision.h"
+#include "platform/host_platform.h"
 
 #include <gtest/gtest.h>
 
