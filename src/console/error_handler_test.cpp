@@ -1,4 +1,4 @@
-#include "console/error_handler.h"
+#include "console/screens.h"
 
 #include <gtest/gtest.h>
 

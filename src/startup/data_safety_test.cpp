@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/error_handler.h"
+#include "console/screens.h"
 #include "database/database_scan.h"
 #include "database/game_file_fixture.h"
 #include "database/program_state.h"

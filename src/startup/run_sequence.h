@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "console/error_handler.h"
 #include "database/program_state.h"
 #include "platform/platform.h"
+#include "records/run_time_error.h"
 
 namespace jk {
 
