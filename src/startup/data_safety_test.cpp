@@ -14,7 +14,7 @@
 #include "maintenance/purge.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/interruption.h"
-#include "startup/change_list.h"
+#include "startup/run_report.h"
 #include "startup/run_sequence.h"
 
 namespace jk {

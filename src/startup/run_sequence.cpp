@@ -17,7 +17,7 @@
 #include "records/files.h"
 #include "scoreboard/bulletin_merge.h"
 #include "scoreboard/scoreboard_step.h"
-#include "startup/change_list.h"
+#include "startup/run_report.h"
 
 namespace jk {
 

@@ -1,4 +1,4 @@
-#include "startup/summary_line.h"
+#include "startup/run_report.h"
 
 #include <gtest/gtest.h>
 
