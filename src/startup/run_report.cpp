@@ -48,12 +48,10 @@ std::string fieldValue(std::string_view value) {
     // A quote, a backslash, LF, CR and TAB by a letter after a backslash.
     const std::size_t named = std::string_view("\"\\\n\r\t").find(c);
     if (named != std::string_view::npos) {
-      escaped += '\\';
-      escaped += "\"\\nrt"[named];
+      escaped += {'\\', "\"\\nrt"[named]};
     } else if (byte < ' ' || byte == 127) {
       escaped += "\\u00";
-      escaped += kHex[byte >> 4];
-      escaped += kHex[byte & 15];
+      escaped += {kHex[byte >> 4], kHex[byte & 15]};
     } else {
       escaped += c;
     }
