@@ -1,10 +1,8 @@
 #include "console/screens.h"
 
 #include <algorithm>
-#include <array>
 #include <new>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "database/program_state.h"

@@ -8,7 +8,6 @@
 #include "console/screens.h"
 #include "database/database_scan.h"
 #include "database/game_files.h"
-#include "database/program_state.h"
 #include "maintenance/index_rebuild.h"
 #include "maintenance/purge.h"
 #include "platform/interruption.h"
@@ -64,7 +63,7 @@ void warnOfConfigurationElsewhere(ProgramState& state) {
 // while its buffer grows to that.
 class MemoryReserve {
  public:
-  MemoryReserve() : block_(new (std::nothrow) char[kSize]) {}
+  MemoryReserve() = default;
   ~MemoryReserve() { release(); }
   MemoryReserve(const MemoryReserve&) = delete;
   MemoryReserve& operator=(const MemoryReserve&) = delete;
@@ -74,9 +73,8 @@ class MemoryReserve {
   }
 
  private:
-  static constexpr std::size_t kSize = 256 * 1024;
   // volatile: an allocation never read must still be made.
-  char* volatile block_;
+  char* volatile block_ = new (std::nothrow) char[256 * 1024];
 };
 
 // The Game files were renumbered, so the door's Index must describe the new
