@@ -1,12 +1,11 @@
-#include "console/screens.h"
-
 #include <gtest/gtest.h>
 
+#include "console/screens.h"
 #include "database/game_file_fixture.h"
 #include "database/program_state.h"
 #include "platform/clock.h"
 #include "platform/fake/fake_platform.h"
-#include "startup/run_sequence.h"
+#include "startup/run_sequence_fixture.h"
 
 namespace jk {
 namespace {

@@ -270,10 +270,6 @@ std::vector<std::string> planOf(const RunChanges& changes, const std::vector<Run
 
 }  // namespace
 
-RunResult run(Platform& platform, const std::string& commandTail) {
-  return run(platform, RunOptions{.commandTail = commandTail});
-}
-
 RunResult run(Platform& platform, const RunOptions& options) {
   if (!options.dryRun) return runStages(platform, options);
   // A dry run: the stages run on an overlay of the door, which keeps every

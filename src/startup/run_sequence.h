@@ -64,6 +64,5 @@ struct RunResult {
 // ends it as an error would, without the error screen: the result tells what
 // was done until then, and the files still open are left to the platform.
 RunResult run(Platform& platform, const RunOptions& options);
-RunResult run(Platform& platform, const std::string& commandTail);
 
 }  // namespace jk
