@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/screens.h"
+#include "console/error_handler.h"
 #include "database/program_state.h"
 #include "platform/fake/fake_platform.h"
 

@@ -1,6 +1,7 @@
+#include "console/error_handler.h"
+
 #include <gtest/gtest.h>
 
-#include "console/screens.h"
 #include "database/game_file_fixture.h"
 #include "database/program_state.h"
 #include "platform/clock.h"

@@ -1,14 +1,11 @@
 #include "console/screens.h"
 
 #include <algorithm>
-#include <new>
 #include <span>
-#include <string_view>
 
 #include "database/program_state.h"
 #include "platform/clock.h"
 #include "platform/code_page_437.h"
-#include "records/files.h"
 #include "records/number_forms.h"
 
 namespace jk {
@@ -63,13 +60,6 @@ void printCentredLines(Screen& screen, std::span<const std::string_view> lines) 
     printLine(screen, (80 - static_cast<int>(line.size())) / 2, line);
 }
 
-// The text from row and column on, and the line end.
-void printAt(Screen& screen, int row, int column, std::string_view text) {
-  screen.locate(row, column);
-  screen.print(text);
-  screen.endLine();
-}
-
 // Text drawn in glyphs as code page 437 bytes, each glyph as the byte shown
 // by it: from the blank on, so that ASCII is itself.
 std::string inCodePage437(std::string_view drawn) {
@@ -87,24 +77,13 @@ std::string inCodePage437(std::string_view drawn) {
   return bytes;
 }
 
-// Where the error screen was, for the report of an error that strikes while
-// it is shown.
-constexpr int kErrorScreenStep = 11;
-constexpr int kTitleAfterErrorStep = 12;
-
-// An error while the handler is active is not handled again: one line, and
-// the program ends.
-int endAtOnce(ProgramState& state, const RunTimeError& error, int programCounter) {
-  Screen& screen = state.platform.screen;
-  screen.endLine();
-  screen.setColour(kGrey);
-  screen.print("Error" + printForm(error.number) + " at pgm-ctr:" + printForm(programCounter));
-  screen.endLine();
-  closeAllChannels(state);
-  return error.number;
-}
-
 }  // namespace
+
+void printAt(Screen& screen, int row, int column, std::string_view text) {
+  screen.locate(row, column);
+  screen.print(text);
+  screen.endLine();
+}
 
 std::array<std::string, 10> advertisementFrame() {
   std::array<std::string, 10> frame;
@@ -162,26 +141,6 @@ void showTitleScreen(ProgramState& state) {
   screen.endLine();
   screen.locate(18, 1);
   screen.setColour(kGrey);
-}
-
-int showErrorScreen(ProgramState& state, const RunTimeError& error) {
-  Screen& screen = state.platform.screen;
-  int programCounter = kErrorScreenStep;
-  try {
-    state.platform.speaker.beep();
-    screen.clear();  // in the colour the failing stage left
-    printAt(screen, 1, 1, "Oops!  Error " + printForm(error.number) + "Occurred!");
-    printAt(screen, 2, 1, "Please Fix! Sysrun message: (if any)");
-    if (*errorHint(error.number) != '\0') printAt(screen, 3, 1, errorHint(error.number));
-    state.platform.clock.pause(kErrorPauseTicks);
-    programCounter = kTitleAfterErrorStep;
-    showTitleScreen(state);
-  } catch (const RunTimeError& nested) {
-    return endAtOnce(state, nested, programCounter);
-  } catch (const std::bad_alloc&) {
-    return endAtOnce(state, RunTimeError{kOutOfMemory, "", "", ""}, programCounter);
-  }
-  return error.number;
 }
 
 }  // namespace jk

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "console/screens.h"
+#include "console/error_handler.h"
 #include "database/database_scan.h"
 #include "database/game_file_fixture.h"
 #include "database/program_state.h"
 #include "maintenance/purge.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/interruption.h"
-#include "startup/run_report.h"
+#include "startup/change_list.h"
 #include "startup/run_sequence_fixture.h"
 
 namespace jk {

@@ -9,7 +9,7 @@
 
 #include "database/game_file_fixture.h"
 #include "platform/fake/fake_platform.h"
-#include "startup/run_report.h"
+#include "startup/change_list.h"
 #include "startup/run_sequence.h"
 
 namespace jk {

@@ -7,9 +7,10 @@
 #include "platform/host_platform.h"
 #include "platform/interruption.h"
 #include "records/run_time_error.h"
+#include "startup/change_list.h"
 #include "startup/command_line.h"
-#include "startup/run_report.h"
 #include "startup/run_sequence.h"
+#include "startup/summary_line.h"
 
 namespace jk {
 namespace {

@@ -2,15 +2,10 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "database/run_changes.h"
 #include "startup/run_sequence.h"
 
 namespace jk {
-
-// What a run tells of itself: the one line of the log, the notice of a
-// stopped run, and its changes one by one.
 
 // The name of a step of the run for the log ("scan", "scoreboard", ...).
 const char* stepName(RunStage stage);
@@ -35,18 +30,5 @@ std::string summaryLine(const RunResult& result, const std::string& dateTime);
 // line on standard error ("the Game files were renumbered and the Index
 // rebuilt for them, but ...").
 std::string stopDone(const RunResult& result);
-
-// The two ways of telling one change: as done, after a real run, or as what a
-// real run would do, after a dry run. Both come from the one record of the
-// run's changes, in the words of one table.
-enum class Tense { kDone, kWould };
-
-// "deleted JUMPKING.002 (Ann and Bob)", "would delete JUMPKING.002 (Ann and
-// Bob)"; the files' own bytes, which the host shows as the PC shows them,
-// without a line end.
-std::string changeLine(const RunChange& change, Tense tense);
-
-// After a real run with -v: one line for each change, in the order made.
-std::vector<std::string> changesDone(const RunChanges& changes);
 
 }  // namespace jk

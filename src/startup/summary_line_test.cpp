@@ -1,4 +1,4 @@
-#include "startup/run_report.h"
+#include "startup/summary_line.h"
 
 #include <gtest/gtest.h>
 
