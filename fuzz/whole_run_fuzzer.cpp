@@ -9,7 +9,7 @@
 #include "database/game_file_fixture.h"
 #include "database/game_files.h"
 #include "fuzz/fuzz_support.h"
-#include "startup/run_sequence.h"
+#include "startup/run_sequence_fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);

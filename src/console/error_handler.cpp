@@ -19,11 +19,11 @@ constexpr int kTitleAfterErrorStep = 12;
 // An error while the handler is active is not handled again: one line, and
 // the program ends.
 int endAtOnce(ProgramState& state, const RunTimeError& error, int programCounter) {
-  state.platform.screen.endLine();
-  state.platform.screen.setColour(kGrey);
-  state.platform.screen.print("Error" + printForm(static_cast<float>(error.number)) +
-                              " at pgm-ctr:" + printForm(static_cast<float>(programCounter)));
-  state.platform.screen.endLine();
+  Screen& screen = state.platform.screen;
+  screen.endLine();
+  screen.setColour(kGrey);
+  screen.print("Error" + printForm(error.number) + " at pgm-ctr:" + printForm(programCounter));
+  screen.endLine();
   closeAllChannels(state);
   return error.number;
 }
@@ -31,15 +31,14 @@ int endAtOnce(ProgramState& state, const RunTimeError& error, int programCounter
 }  // namespace
 
 int showErrorScreen(ProgramState& state, const RunTimeError& error) {
+  Screen& screen = state.platform.screen;
   int programCounter = kErrorScreenStep;
   try {
     state.platform.speaker.beep();
-    state.platform.screen.clear();  // in the colour the failing stage left
-    printAt(state.platform.screen, 1, 1,
-            "Oops!  Error " + printForm(static_cast<float>(error.number)) + "Occurred!");
-    printAt(state.platform.screen, 2, 1, "Please Fix! Sysrun message: (if any)");
-    if (*errorHint(error.number) != '\0')
-      printAt(state.platform.screen, 3, 1, errorHint(error.number));
+    screen.clear();  // in the colour the failing stage left
+    printAt(screen, 1, 1, "Oops!  Error " + printForm(error.number) + "Occurred!");
+    printAt(screen, 2, 1, "Please Fix! Sysrun message: (if any)");
+    if (*errorHint(error.number) != '\0') printAt(screen, 3, 1, errorHint(error.number));
     state.platform.clock.pause(kErrorPauseTicks);
     programCounter = kTitleAfterErrorStep;
     showTitleScreen(state);

@@ -6,7 +6,7 @@
 #include "database/program_state.h"
 #include "platform/clock.h"
 #include "platform/fake/fake_platform.h"
-#include "startup/run_sequence.h"
+#include "startup/run_sequence_fixture.h"
 
 namespace jk {
 namespace {

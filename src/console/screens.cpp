@@ -1,10 +1,7 @@
 #include "console/screens.h"
 
 #include <algorithm>
-#include <array>
 #include <span>
-#include <string>
-#include <string_view>
 
 #include "database/program_state.h"
 #include "platform/clock.h"

@@ -7,7 +7,7 @@
 #include "database/game_file_fixture.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/fake/fault_injection.h"
-#include "startup/run_sequence.h"
+#include "startup/run_sequence_fixture.h"
 
 namespace jk {
 namespace {

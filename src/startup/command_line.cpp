@@ -146,19 +146,18 @@ CommandLine parse(const std::vector<Word>& words) {
     for (std::size_t j = 1; j < word.size() && !done(); ++j) {
       // A long-only option's 0 is never met: no argument holds a NUL.
       const OptionEntry* entry = std::ranges::find(kOptions, word[j], &OptionEntry::shortName);
+      const std::string spelt = std::string("-") + word[j];
       if (entry == std::end(kOptions)) {
-        line.usageError = std::string("jksysop: invalid option -- '") + word[j] + "'";
+        line.usageError = "jksysop: invalid option -- '" + spelt.substr(1) + "'";
       } else if (!entry->sets.takesArgument()) {
-        apply(line, entry->sets, std::string("-") + entry->shortName, "");
-      } else {
-        const std::string spelt = std::string("-") + entry->shortName;
-        if (j + 1 < word.size())
-          apply(line, entry->sets, spelt, word.substr(j + 1));
-        else if (i + 1 < words.size())
-          apply(line, entry->sets, spelt, words[++i].text);
-        else
-          line.usageError = "jksysop: option requires an argument -- '" + spelt.substr(1) + "'";
+        apply(line, entry->sets, spelt, "");
+      } else if (j + 1 < word.size()) {
+        apply(line, entry->sets, spelt, word.substr(j + 1));
         break;
+      } else if (i + 1 < words.size()) {
+        apply(line, entry->sets, spelt, words[++i].text);
+      } else {
+        line.usageError = "jksysop: option requires an argument -- '" + spelt.substr(1) + "'";
       }
     }
   }

@@ -15,7 +15,7 @@
 #include "platform/fake/fake_platform.h"
 #include "platform/interruption.h"
 #include "startup/change_list.h"
-#include "startup/run_sequence.h"
+#include "startup/run_sequence_fixture.h"
 
 namespace jk {
 namespace {

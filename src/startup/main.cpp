@@ -12,6 +12,7 @@
 #include "startup/run_sequence.h"
 #include "startup/summary_line.h"
 
+namespace jk {
 namespace {
 
 // The text ends with its last line's line end.
@@ -87,7 +88,7 @@ bool writeLines(std::string_view text) {
   bool whole = true;
   for (std::size_t at = 0; at < text.size();) {
     std::size_t end = std::min(text.find('\n', at), text.size());
-    whole = jk::writeStandardOutputLine(text.substr(at, end - at)) && whole;
+    whole = writeStandardOutputLine(text.substr(at, end - at)) && whole;
     at = end + 1;
   }
   return whole;
@@ -95,54 +96,53 @@ bool writeLines(std::string_view text) {
 
 // What goes to standard output after the run's screens: the plan of a dry
 // run, or with -v the list of the changes made.
-std::vector<std::string> afterTheScreens(const jk::CommandLine& line, const jk::RunResult& result) {
+std::vector<std::string> afterTheScreens(const CommandLine& line, const RunResult& result) {
   if (result.dryRun) return result.dryRunPlan;
-  return line.verbose ? jk::changesDone(result.summary.changes) : std::vector<std::string>{};
+  return line.verbose ? changesDone(result.summary.changes) : std::vector<std::string>{};
+}
+
+// What the run has to say on standard error: its warnings, then its errors.
+void writeProblems(const RunResult& result) {
+  for (const std::string& warning : result.warnings) writeStandardErrorLine("jksysop: " + warning);
+  for (const RunTimeError& error : result.errors) writeStandardErrorLine(errorReport(error));
 }
 
 // The run on the host's platform. A run stopped by a signal is told once the
 // platform is gone, with its open files put away and the terminal restored.
-int maintain(const jk::CommandLine& line) {
-  jk::RunResult result;
+int maintain(const CommandLine& line) {
+  RunResult result;
   std::string when;
   {
-    jk::HostPlatform host(line.quiet);
-    if (!host.consoleNotice().empty())
-      jk::writeStandardErrorLine("jksysop: " + host.consoleNotice());
+    HostPlatform host(line.quiet);
+    if (!host.consoleNotice().empty()) writeStandardErrorLine("jksysop: " + host.consoleNotice());
     // A transcript says at once that this is only a preview.
     if (line.run.dryRun && !line.quiet && !host.drawsScreens())
       host.writeOutputLine("Dry run: nothing will be changed on the disk.");
-    result = jk::run(host.platform(), line.run);
+    result = run(host.platform(), line.run);
     when = host.logDateTime();
     if (result.signal == 0) {
       for (const std::string& text : afterTheScreens(line, result)) host.writeOutputLine(text);
-      for (const std::string& warning : result.warnings)
-        jk::writeStandardErrorLine("jksysop: " + warning);
-      for (const jk::RunTimeError& error : result.errors)
-        jk::writeStandardErrorLine(jk::errorReport(error));
+      writeProblems(result);
       // The log's own line, always the last one of standard output.
-      host.writeOutputLine(jk::summaryLine(result, when));
+      host.writeOutputLine(summaryLine(result, when));
       if (auto failure = host.outputFailure())
-        jk::writeStandardErrorLine("jksysop: standard output failed (" + *failure + "): the " +
-                                   (line.quiet ? "summary line" : "transcript") + " was lost");
+        writeStandardErrorLine("jksysop: standard output failed (" + *failure + "): the " +
+                               (line.quiet ? "summary line" : "transcript") + " was lost");
       return result.exitStatus;
     }
   }
-  for (const std::string& warning : result.warnings)
-    jk::writeStandardErrorLine("jksysop: " + warning);
-  for (const jk::RunTimeError& error : result.errors)
-    jk::writeStandardErrorLine(jk::errorReport(error));
-  jk::writeStandardErrorLine("jksysop: " +
-                             jk::interruptedNotice(result.signal, jk::stopDone(result)));
+  writeProblems(result);
+  writeStandardErrorLine("jksysop: " + interruptedNotice(result.signal, stopDone(result)));
   bool whole = true;
   for (const std::string& text : afterTheScreens(line, result))
-    whole = jk::writeStandardOutputLine(text) && whole;
-  if (!jk::writeStandardOutputLine(jk::summaryLine(result, when)) || !whole)
-    jk::writeStandardErrorLine("jksysop: standard output failed: the summary line was lost");
+    whole = writeStandardOutputLine(text) && whole;
+  if (!writeStandardOutputLine(summaryLine(result, when)) || !whole)
+    writeStandardErrorLine("jksysop: standard output failed: the summary line was lost");
   return result.exitStatus;
 }
 
 }  // namespace
+}  // namespace jk
 
 int main(int argc, char** argv) {
   jk::openClosedStandardDescriptors();
@@ -154,12 +154,13 @@ int main(int argc, char** argv) {
     jk::writeStandardErrorLine("jksysop: Try 'jksysop --help' for more information.");
     return jk::kUsageStatus;
   }
-  if (line.help || line.version) return writeLines(line.help ? kUsage : kVersion) ? 0 : 1;
+  if (line.help || line.version)
+    return jk::writeLines(line.help ? jk::kUsage : jk::kVersion) ? 0 : 1;
 
   // Made now, while there is memory to make it.
   const std::string outOfMemoryLine = jk::errorReport(jk::outOfMemoryError());
   try {
-    return maintain(line);
+    return jk::maintain(line);
   } catch (const jk::Interrupted& interrupted) {
     // The platform is gone by now: open files put away, the terminal restored.
     jk::writeStandardErrorLine("jksysop: " + jk::interruptedNotice(interrupted.signal));

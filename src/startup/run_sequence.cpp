@@ -2,10 +2,10 @@
 
 #include <new>
 
+#include "console/error_handler.h"
 #include "console/screens.h"
 #include "database/database_scan.h"
 #include "database/game_files.h"
-#include "database/program_state.h"
 #include "maintenance/index_rebuild.h"
 #include "maintenance/purge.h"
 #include "platform/interruption.h"
@@ -60,7 +60,7 @@ void warnOfConfigurationElsewhere(ProgramState& state) {
 // while its buffer grows to that.
 class MemoryReserve {
  public:
-  MemoryReserve() : block_(new (std::nothrow) char[kSize]) {}
+  MemoryReserve() = default;
   ~MemoryReserve() { release(); }
   MemoryReserve(const MemoryReserve&) = delete;
   MemoryReserve& operator=(const MemoryReserve&) = delete;
@@ -70,9 +70,8 @@ class MemoryReserve {
   }
 
  private:
-  static constexpr std::size_t kSize = 256 * 1024;
   // volatile: an allocation never read must still be made.
-  char* volatile block_;
+  char* volatile block_ = new (std::nothrow) char[256 * 1024];
 };
 
 // The Game files were renumbered, so the door's Index must describe the new
@@ -102,9 +101,8 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
   state.webPagePath = options.webPagePath;
   state.standingsPath = options.standingsPath;
   state.dryRun = options.dryRun;
-  RunResult result;
-  result.dryRun = options.dryRun;
-  result.door = options.directory.empty() ? "." : options.directory;
+  RunResult result{.door = options.directory.empty() ? "." : options.directory,
+                   .dryRun = options.dryRun};
   // The stage in progress, from changing to the door's directory (-C) on.
   RunStage stage = RunStage::kDirectory;
   try {
@@ -175,10 +173,6 @@ RunResult runStages(Platform& platform, const RunOptions& options) {
 }
 
 }  // namespace
-
-RunResult run(Platform& platform, const std::string& commandTail) {
-  return run(platform, RunOptions{.commandTail = commandTail});
-}
 
 RunResult run(Platform& platform, const RunOptions& options) {
   if (!options.dryRun) return runStages(platform, options);

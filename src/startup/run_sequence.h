@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "console/error_handler.h"
 #include "database/program_state.h"
 #include "platform/platform.h"
+#include "records/run_time_error.h"
 
 namespace jk {
 
@@ -35,17 +35,18 @@ enum class RunStage {
   kTitle,
 };
 
+// Every member has a default, as in RunOptions.
 struct RunResult {
   // 0 after the normal and the no-games ending, the error number after an error.
   int exitStatus = 0;
   // The error that ended the run, and one that struck on the error screen.
-  std::vector<RunTimeError> errors;
+  std::vector<RunTimeError> errors{};
   // Lines for standard error that do not end the run ("warning: ...").
-  std::vector<std::string> warnings;
-  RunSummary summary;
+  std::vector<std::string> warnings{};
+  RunSummary summary{};
   // The door's directory as the host names it (the directory given with -C
   // when the run could not change to it).
-  std::string door;
+  std::string door{};
   // The stage in progress when the first error or the signal struck.
   RunStage stage = RunStage::kDirectory;
   // The signal that stopped the run, 0 when none did; the exit status is then
@@ -56,13 +57,12 @@ struct RunResult {
   // after the screens; empty after any other run. Like every text of the
   // program these are code page 437 bytes (a bulletin's lines as the file
   // holds them), which the host shows as the screens show them.
-  std::vector<std::string> dryRunPlan;
+  std::vector<std::string> dryRunPlan{};
 };
 
 // One whole run, every stage in its order. A signal's stop (Interrupted)
 // ends it as an error would, without the error screen: the result tells what
 // was done until then, and the files still open are left to the platform.
 RunResult run(Platform& platform, const RunOptions& options);
-RunResult run(Platform& platform, const std::string& commandTail);
 
 }  // namespace jk

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fake/fake_platform.h"
+#include "startup/run_sequence_fixture.h"
 
 namespace jk {
 namespace {

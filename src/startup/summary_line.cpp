@@ -12,6 +12,15 @@ namespace jk {
 
 namespace {
 
+// The name of a step of the run for the log ("scan", "scoreboard", ...).
+const char* stepName(RunStage stage) {
+  // In the order of RunStage.
+  static constexpr const char* kNames[] = {"directory", "lock",       "config", "credits", "scan",
+                                           "purge",     "scoreboard", "index",  "title"};
+  static_assert(std::size(kNames) == static_cast<std::size_t>(RunStage::kTitle) + 1);
+  return kNames[static_cast<std::size_t>(stage)];
+}
+
 // The value of "result": what became of the run, in one word.
 const char* resultOf(const RunResult& result) {
   if (result.signal != 0) return "interrupted";
@@ -31,14 +40,6 @@ void add(std::string& line, const char* key, std::size_t n) {
 
 }  // namespace
 
-const char* stepName(RunStage stage) {
-  // In the order of RunStage.
-  static constexpr const char* kNames[] = {"directory", "lock",       "config", "credits", "scan",
-                                           "purge",     "scoreboard", "index",  "title"};
-  static_assert(std::size(kNames) == static_cast<std::size_t>(RunStage::kTitle) + 1);
-  return kNames[static_cast<std::size_t>(stage)];
-}
-
 std::string fieldValue(std::string_view value) {
   static constexpr char kHex[] = "0123456789abcdef";
   bool quoted = value.empty();
@@ -49,12 +50,10 @@ std::string fieldValue(std::string_view value) {
     // A quote, a backslash, LF, CR and TAB by a letter after a backslash.
     const std::size_t named = std::string_view("\"\\\n\r\t").find(c);
     if (named != std::string_view::npos) {
-      escaped += '\\';
-      escaped += "\"\\nrt"[named];
+      escaped += {'\\', "\"\\nrt"[named]};
     } else if (byte < ' ' || byte == 127) {
       escaped += "\\u00";
-      escaped += kHex[byte >> 4];
-      escaped += kHex[byte & 15];
+      escaped += {kHex[byte >> 4], kHex[byte & 15]};
     } else {
       escaped += c;
     }

@@ -7,9 +7,6 @@
 
 namespace jk {
 
-// The name of a step of the run for the log ("scan", "scoreboard", ...).
-const char* stepName(RunStage stage);
-
 // A value of a key=value field: as it is, or between double quotes (with \"
 // and \\ inside, and \n, \r, \t or \u00XX for a control character) when it is
 // empty or holds a blank, a control character, a quote or '='. A backslash

@@ -180,7 +180,8 @@ TEST(SummaryLineTest, AStopSaysWhatWasDoneAndWhatIsLeft) {
        "the night's work was done before it: nothing is left to do"},
       {dry, "a dry run: nothing was changed"},
   };
-  for (const Case& c : cases) EXPECT_EQ(stopDone(c.result), c.done) << stepName(c.result.stage);
+  for (const Case& c : cases)
+    EXPECT_EQ(stopDone(c.result), c.done) << static_cast<int>(c.result.stage);
 }
 
 }  // namespace
