@@ -45,8 +45,4 @@ std::string deleteFlag(float statusCode) {
   return statusCode == 4 ? "Y" : "";
 }
 
-std::vector<RecordField> indexFields(const GameFile& game) {
-  return {game.playerOneName, game.playerTwoName, game.statusMarker, game.movesText};
-}
-
 }  // namespace jk

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "records/files.h"
 
@@ -47,8 +46,5 @@ GameFile readGameFile(ChannelState& state, int channel);
 std::string statusMarker(float statusCode);
 // "Y" for a finished game (status code 4): the purge deletes its file.
 std::string deleteFlag(float statusCode);
-
-// The four quoted fields of a game's line in the Index file.
-std::vector<RecordField> indexFields(const GameFile& game);
 
 }  // namespace jk

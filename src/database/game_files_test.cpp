@@ -99,15 +99,5 @@ TEST(ReadGameFile, TakesLfEndedItemsWhenTheDoorLinesEndInCrLf) {
   EXPECT_EQ(readRecord(bytes), "Ann|Bob|2.000000|9.000000");
 }
 
-TEST(IndexFields, GoOutAsTheDoorReadsThemWithNothingEscaped) {
-  FakePlatform fake;
-  ProgramState state(fake.platform);
-  openForWriting(state, kDataChannel, "JUMPKING.NDX");
-  writeRecord(state, kDataChannel,
-              indexFields(GameFile{"Jo \"Ace\"", "**", "", "JUMPKING.004", "Y", " 0"}));
-  closeChannel(state, kDataChannel);
-  EXPECT_EQ(fake.files.contents("JUMPKING.NDX"), "\"Jo \"Ace\"\",\"**\",\"\",\" 0\"\r\n");
-}
-
 }  // namespace
 }  // namespace jk
