@@ -1,5 +1,3 @@
-#include "database/database_scan.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>

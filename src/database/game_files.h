@@ -34,6 +34,8 @@ constexpr const char* kIndexFile = "JUMPKING.NDX";
 // tried, whatever the maximum-games setting says.
 constexpr float kHighestGameNumber = 999;
 
+struct ProgramState;
+
 // "JUMPKING." and the game number in three digits.
 std::string gameFileName(float gameNumber);
 
@@ -41,10 +43,8 @@ std::string gameFileName(float gameNumber);
 // it: the row's names, codes and the columns they give.
 GameFile readGameFile(ChannelState& state, int channel);
 
-// The "Next" column of a game: "---", "PL1", "PL2", "***", or empty for any
-// other status code. Codes are compared by exact equality.
-std::string statusMarker(float statusCode);
-// "Y" for a finished game (status code 4): the purge deletes its file.
-std::string deleteFlag(float statusCode);
+// Lists every Game file from 1 to the maximum-games setting in the state's games.
+// Returns false after the no-games messages when it found none: the run ends.
+bool scanDatabase(ProgramState& state);
 
 }  // namespace jk

@@ -20,17 +20,22 @@ TEST(GameFileName, GivesThreeDigitsWithZerosInFront) {
 
 TEST(StatusCode, GivesMarkerAndDeleteFlagByExactEquality) {
   struct Case {
-    float code;
+    const char* code;  // as the door writes it
     const char* marker;
     const char* flag;
   };
   const Case cases[] = {
-      {0, "---", ""}, {1, "PL1", ""}, {2, "PL2", ""}, {4, "***", "Y"},
-      {3, "", ""},    {2.5f, "", ""}, {-1, "", ""},   {4.0001f, "", ""},
+      {"0", "---", ""}, {"1", "PL1", ""}, {"2", "PL2", ""}, {"4", "***", "Y"},
+      {"3", "", ""},    {"2.5", "", ""},  {"-1", "", ""},   {"4.0001", "", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(statusMarker(c.code), c.marker) << c.code;
-    EXPECT_EQ(deleteFlag(c.code), c.flag) << c.code;
+    FakePlatform fake;
+    fake.files.add("JUMPKING.001", gameFileBytes("Ann", "Bob", c.code, "5"));
+    ProgramState state(fake.platform);
+    openForReading(state, kDataChannel, "JUMPKING.001");
+    const GameFile game = readGameFile(state, kDataChannel);
+    EXPECT_EQ(game.statusMarker, c.marker) << c.code;
+    EXPECT_EQ(game.deleteFlag, c.flag) << c.code;
   }
 }
 

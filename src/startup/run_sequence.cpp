@@ -3,7 +3,6 @@
 #include <new>
 
 #include "console/screens.h"
-#include "database/database_scan.h"
 #include "database/game_files.h"
 #include "database/program_state.h"
 #include "maintenance/purge.h"
