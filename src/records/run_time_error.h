@@ -93,13 +93,6 @@ constexpr int errorNumberOf(HostErrorKind kind) {
   return kInternalError;
 }
 
-// The kind whose number the table gives as this one (InternalError when none
-// does): for tests that inject a failure by its number.
-constexpr HostErrorKind hostErrorKindNumbered(int number) {
-  const RunTimeErrorEntry* entry = runTimeErrorEntry(number);
-  return entry && entry->kind != HostErrorKind::None ? entry->kind : HostErrorKind::InternalError;
-}
-
 // The number of a host operation's failure (0 when it succeeded).
 inline int errorNumberOf(const HostError& e) {
   return errorNumberOf(e.kind);
