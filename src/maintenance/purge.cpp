@@ -10,6 +10,7 @@
 #include "database/program_state.h"
 #include "platform/clock.h"
 #include "records/files.h"
+#include "records/number_forms.h"
 
 namespace jk {
 
@@ -159,8 +160,8 @@ void rebuildIndex(ProgramState& state) {
   // Written beside the old Index, which the door keeps reading whole until the
   // new one is complete.
   openForReplacing(state, kDataChannel, kIndexFile);
-  writeNumber(state, kDataChannel, static_cast<float>(state.games.size()));
-  writeEndLine(state, kDataChannel);
+  writeText(state, kDataChannel, printForm(static_cast<float>(state.games.size())));
+  writeText(state, kDataChannel, "\r\n");
   for (const GameFile& game : state.games) {
     state.platform.screen.print(".");
     // The four quoted fields of a game's line.

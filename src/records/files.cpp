@@ -235,14 +235,6 @@ void writeText(ChannelState& state, int number, std::string_view bytes) {
   if (auto e = state.files.write(channel.handle, bytes)) raiseHostError(e, "writing", channel.path);
 }
 
-void writeNumber(ChannelState& state, int channel, float n) {
-  writeText(state, channel, printForm(n));
-}
-
-void writeEndLine(ChannelState& state, int channel) {
-  writeText(state, channel, "\r\n");
-}
-
 void writeRecord(ChannelState& state, int channel, const std::vector<RecordField>& fields) {
   std::string line;
   for (const RecordField& field : fields) {

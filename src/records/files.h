@@ -67,8 +67,6 @@ void closeChannel(ChannelState& state, int channel);
 void closeAllChannels(ChannelState& state);
 
 void writeText(ChannelState& state, int channel, std::string_view text);
-void writeNumber(ChannelState& state, int channel, float n);
-void writeEndLine(ChannelState& state, int channel);
 using RecordField = std::variant<std::string, float>;
 // Texts between double quotes (nothing escaped), numbers in write form,
 // separated by commas, ended by CR LF.

@@ -136,8 +136,8 @@ TEST_F(FilesTest, BytesAreReadOnToTheFirstCtrlZ) {
 TEST_F(FilesTest, WritesGoOutItemByItemInTheDoorsForms) {
   ChannelState state(fake.platform.files);
   openForWriting(state, kBulletinChannel, "OUT");
-  writeNumber(state, kBulletinChannel, 3);
-  writeEndLine(state, kBulletinChannel);
+  writeText(state, kBulletinChannel, printForm(3));
+  writeText(state, kBulletinChannel, "\r\n");
   writeRecord(state, kBulletinChannel,
               {std::string("Ann"), std::string("Bob"), std::string("PL1"), std::string(" 23")});
   writeRecord(state, kBulletinChannel, {std::string("a\"b"), -4.0f, 12.0f});
@@ -215,14 +215,14 @@ TEST_F(FilesTest, AnUnfinishedReplacementIsThrownAwayAtTheEnd) {
   fake.files.add("JUMPKING.NDX", " 1 \r\n\"old\"\r\n");
   ChannelState state(fake.platform.files);
   openForReplacing(state, kDataChannel, "JUMPKING.NDX");
-  writeNumber(state, kDataChannel, 0);
+  writeText(state, kDataChannel, printForm(0));
   closeAllChannels(state);
   EXPECT_EQ(fake.files.contents("JUMPKING.NDX"), " 1 \r\n\"old\"\r\n");
 
   ChannelState done(fake.platform.files);
   openForReplacing(done, kDataChannel, "JUMPKING.NDX");
-  writeNumber(done, kDataChannel, 0);
-  writeEndLine(done, kDataChannel);
+  writeText(done, kDataChannel, printForm(0));
+  writeText(done, kDataChannel, "\r\n");
   closeChannel(done, kDataChannel);
   EXPECT_EQ(fake.files.contents("JUMPKING.NDX"), " 0 \r\n");
 }
