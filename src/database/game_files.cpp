@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <string>
 #include <utility>
 #include <vector>
 
 #include "database/program_state.h"
 #include "platform/clock.h"
-#include "records/files.h"
 #include "records/number_forms.h"
 
 namespace jk {
