@@ -235,14 +235,11 @@ void writeText(ChannelState& state, int number, std::string_view bytes) {
   if (auto e = state.files.write(channel.handle, bytes)) raiseHostError(e, "writing", channel.path);
 }
 
-void writeRecord(ChannelState& state, int channel, const std::vector<RecordField>& fields) {
+void writeRecord(ChannelState& state, int channel, const std::vector<std::string>& fields) {
   std::string line;
-  for (const RecordField& field : fields) {
+  for (const std::string& field : fields) {
     if (!line.empty()) line += ',';
-    if (const auto* text = std::get_if<std::string>(&field))
-      line += '"' + *text + '"';
-    else
-      line += writeForm(std::get<float>(field));
+    line += '"' + field + '"';
   }
   writeText(state, channel, line + "\r\n");
 }

@@ -138,13 +138,12 @@ TEST_F(FilesTest, WritesGoOutItemByItemInTheDoorsForms) {
   openForWriting(state, kBulletinChannel, "OUT");
   writeText(state, kBulletinChannel, printForm(3));
   writeText(state, kBulletinChannel, "\r\n");
-  writeRecord(state, kBulletinChannel,
-              {std::string("Ann"), std::string("Bob"), std::string("PL1"), std::string(" 23")});
-  writeRecord(state, kBulletinChannel, {std::string("a\"b"), -4.0f, 12.0f});
+  writeRecord(state, kBulletinChannel, {"Ann", "Bob", "PL1", " 23"});
+  writeRecord(state, kBulletinChannel, {"a\"b", "-4", "12"});
   writeText(state, kBulletinChannel, "x");
   closeChannel(state, kBulletinChannel);
   EXPECT_EQ(fake.files.contents("OUT"),
-            " 3 \r\n\"Ann\",\"Bob\",\"PL1\",\" 23\"\r\n\"a\"b\",-4,12\r\nx");
+            " 3 \r\n\"Ann\",\"Bob\",\"PL1\",\" 23\"\r\n\"a\"b\",\"-4\",\"12\"\r\nx");
   // The quoted record of the four texts holds 23 bytes before its line end.
   const std::string out = fake.files.contents("OUT");
   EXPECT_EQ(out.find("\r\n", 5) - 5, 23u);
