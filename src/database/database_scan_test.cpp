@@ -1,3 +1,5 @@
+#include "database/database_scan.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -34,17 +34,11 @@ constexpr const char* kIndexFile = "JUMPKING.NDX";
 // tried, whatever the maximum-games setting says.
 constexpr float kHighestGameNumber = 999;
 
-struct ProgramState;
-
 // "JUMPKING." and the game number in three digits.
 std::string gameFileName(float gameNumber);
 
 // Reads a Game file open on the channel, every item in its order, and closes
 // it: the row's names, codes and the columns they give.
 GameFile readGameFile(ChannelState& state, int channel);
-
-// Lists every Game file from 1 to the maximum-games setting in the state's games.
-// Returns false after the no-games messages when it found none: the run ends.
-bool scanDatabase(ProgramState& state);
 
 }  // namespace jk

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "database/program_state.h"
-#include "maintenance/purge.h"
+#include "maintenance/index_rebuild.h"
 #include "platform/fake/fake_platform.h"
 #include "records/files.h"
 #include "records/run_time_error.h"

@@ -10,8 +10,4 @@ struct ProgramState;
 // their former order.
 void purgeAndRenumber(ProgramState& state);
 
-// Writes the door's Index file anew from the kept-games table, and notes it
-// among the run's changes.
-void rebuildIndex(ProgramState& state);
-
 }  // namespace jk

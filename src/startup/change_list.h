@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "database/program_state.h"
+#include "database/run_changes.h"
 
 namespace jk {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/error_handler.h"
+#include "database/database_scan.h"
 #include "database/game_file_fixture.h"
 #include "database/program_state.h"
 #include "maintenance/purge.h"

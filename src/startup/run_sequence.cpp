@@ -3,8 +3,10 @@
 #include <new>
 
 #include "console/screens.h"
+#include "database/database_scan.h"
 #include "database/game_files.h"
 #include "database/program_state.h"
+#include "maintenance/index_rebuild.h"
 #include "maintenance/purge.h"
 #include "platform/interruption.h"
 #include "records/configuration.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "database/program_state.h"
+#include "database/run_changes.h"
 #include "platform/interruption.h"
 #include "records/run_time_error.h"
 
