@@ -76,10 +76,8 @@ void skipSeparator(ChannelState& state, Channel& channel, int ended) {
     ++channel.position;
     ended = next;
   }
-  if (ended == '\n') {
-    int next = peek(state, channel);
-    if (next == '\r' || next == '\n') ++channel.position;
-  }
+  // A CR right after an LF goes with it; after either, every LF that follows.
+  if (ended == '\n' && peek(state, channel) == '\r') ++channel.position;
   if (ended == '\r' || ended == '\n') skipWhile(state, channel, "\n");
 }
 
