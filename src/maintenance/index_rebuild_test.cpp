@@ -1,7 +1,8 @@
+#include "maintenance/index_rebuild.h"
+
 #include <gtest/gtest.h>
 
 #include "database/program_state.h"
-#include "maintenance/index_rebuild.h"
 #include "platform/fake/fake_platform.h"
 #include "records/files.h"
 #include "records/run_time_error.h"
