@@ -7,8 +7,8 @@ namespace jk {
 // The kind whose number the table gives as this one (InternalError when none
 // does): for tests that inject a failure by its number.
 constexpr HostErrorKind hostErrorKindNumbered(int number) {
-  const RunTimeErrorEntry* entry = runTimeErrorEntry(number);
-  return entry && entry->kind != HostErrorKind::None ? entry->kind : HostErrorKind::InternalError;
+  const HostErrorKind kind = runTimeErrorEntry(number).kind;
+  return kind != HostErrorKind::None ? kind : HostErrorKind::InternalError;
 }
 
 }  // namespace jk
