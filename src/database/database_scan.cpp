@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "database/game_files.h"
@@ -92,11 +91,10 @@ bool scanDatabase(ProgramState& state) {
       removeSecondName(state, fileName, onDisk, *earlier, identity);
       continue;
     }
-    GameFile game = readGameFile(state, kDataChannel);
+    GameFile& game = state.games.emplace_back(readGameFile(state, kDataChannel));
     game.fileName = fileName;
     game.identity = identity;
     game.nameOnDisk = onDisk;
-    state.games.push_back(std::move(game));
   }
   state.platform.screen.endLine();
   state.summary.gamesFound = state.games.size();

@@ -4,6 +4,25 @@
 
 namespace jk {
 
+namespace {
+
+// The "Next" column of a game: "---", "PL1", "PL2", "***", or empty for any
+// other status code. Codes are compared by exact equality.
+std::string statusMarker(float statusCode) {
+  if (statusCode == 0) return "---";
+  if (statusCode == 1) return "PL1";
+  if (statusCode == 2) return "PL2";
+  if (statusCode == 4) return "***";
+  return "";
+}
+
+// "Y" for a finished game (status code 4): the purge deletes its file.
+std::string deleteFlag(float statusCode) {
+  return statusCode == 4 ? "Y" : "";
+}
+
+}  // namespace
+
 std::string gameFileName(float gameNumber) {
   // The number-to-text form without its sign position, zeros in front up to
   // three digits. A wider number keeps its digits (the scan never asks).
@@ -31,22 +50,6 @@ GameFile readGameFile(ChannelState& state, int channel) {
   game.deleteFlag = deleteFlag(game.statusCode);
   game.movesText = numberToText(game.moveCount);
   return game;
-}
-
-std::string statusMarker(float statusCode) {
-  if (statusCode == 0) return "---";
-  if (statusCode == 1) return "PL1";
-  if (statusCode == 2) return "PL2";
-  if (statusCode == 4) return "***";
-  return "";
-}
-
-std::string deleteFlag(float statusCode) {
-  return statusCode == 4 ? "Y" : "";
-}
-
-std::vector<RecordField> indexFields(const GameFile& game) {
-  return {game.playerOneName, game.playerTwoName, game.statusMarker, game.movesText};
 }
 
 }  // namespace jk

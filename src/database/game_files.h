@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "records/files.h"
 
@@ -41,14 +40,5 @@ std::string gameFileName(float gameNumber);
 // Reads a Game file open on the channel, every item in its order, and closes
 // it: the row's names, codes and the columns they give.
 GameFile readGameFile(ChannelState& state, int channel);
-
-// The "Next" column of a game: "---", "PL1", "PL2", "***", or empty for any
-// other status code. Codes are compared by exact equality.
-std::string statusMarker(float statusCode);
-// "Y" for a finished game (status code 4): the purge deletes its file.
-std::string deleteFlag(float statusCode);
-
-// The four quoted fields of a game's line in the Index file.
-std::vector<RecordField> indexFields(const GameFile& game);
 
 }  // namespace jk

@@ -20,17 +20,22 @@ TEST(GameFileName, GivesThreeDigitsWithZerosInFront) {
 
 TEST(StatusCode, GivesMarkerAndDeleteFlagByExactEquality) {
   struct Case {
-    float code;
+    const char* code;  // as the door writes it
     const char* marker;
     const char* flag;
   };
   const Case cases[] = {
-      {0, "---", ""}, {1, "PL1", ""}, {2, "PL2", ""}, {4, "***", "Y"},
-      {3, "", ""},    {2.5f, "", ""}, {-1, "", ""},   {4.0001f, "", ""},
+      {"0", "---", ""}, {"1", "PL1", ""}, {"2", "PL2", ""}, {"4", "***", "Y"},
+      {"3", "", ""},    {"2.5", "", ""},  {"-1", "", ""},   {"4.0001", "", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(statusMarker(c.code), c.marker) << c.code;
-    EXPECT_EQ(deleteFlag(c.code), c.flag) << c.code;
+    FakePlatform fake;
+    fake.files.add("JUMPKING.001", gameFileBytes("Ann", "Bob", c.code, "5"));
+    ProgramState state(fake.platform);
+    openForReading(state, kDataChannel, "JUMPKING.001");
+    const GameFile game = readGameFile(state, kDataChannel);
+    EXPECT_EQ(game.statusMarker, c.marker) << c.code;
+    EXPECT_EQ(game.deleteFlag, c.flag) << c.code;
   }
 }
 
@@ -97,16 +102,6 @@ TEST(ReadGameFile, TakesLfEndedItemsWhenTheDoorLinesEndInCrLf) {
   // The names and line 3 end in bare LF; the rest as the door writes it.
   std::string bytes = "Ann\nBob\n2,3,0,1,9\n" + gameFileBytes("Ann", "Bob", "2", "9").substr(21);
   EXPECT_EQ(readRecord(bytes), "Ann|Bob|2.000000|9.000000");
-}
-
-TEST(IndexFields, GoOutAsTheDoorReadsThemWithNothingEscaped) {
-  FakePlatform fake;
-  ProgramState state(fake.platform);
-  openForWriting(state, kDataChannel, "JUMPKING.NDX");
-  writeRecord(state, kDataChannel,
-              indexFields(GameFile{"Jo \"Ace\"", "**", "", "JUMPKING.004", "Y", " 0"}));
-  closeChannel(state, kDataChannel);
-  EXPECT_EQ(fake.files.contents("JUMPKING.NDX"), "\"Jo \"Ace\"\",\"**\",\"\",\" 0\"\r\n");
 }
 
 }  // namespace

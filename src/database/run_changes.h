@@ -49,11 +49,10 @@ inline void noteBulletinBegun(RunChanges& changes, const std::string& path) {
 
 // The bulletin begun last under that path is complete.
 inline void noteBulletinWhole(RunChanges& changes, const std::string& path) {
-  for (auto it = changes.rbegin(); it != changes.rend(); ++it)
-    if (it->kind == RunChange::Kind::kBulletinWritten && it->file == path) {
-      it->whole = true;
-      return;
-    }
+  const auto begun = std::find_if(changes.rbegin(), changes.rend(), [&path](const RunChange& c) {
+    return c.kind == RunChange::Kind::kBulletinWritten && c.file == path;
+  });
+  if (begun != changes.rend()) begun->whole = true;
 }
 
 }  // namespace jk

@@ -3,6 +3,7 @@
 #include "database/game_files.h"
 #include "database/program_state.h"
 #include "records/files.h"
+#include "records/number_forms.h"
 
 namespace jk {
 
@@ -11,11 +12,13 @@ void rebuildIndex(ProgramState& state) {
   // Written beside the old Index, which the door keeps reading whole until the
   // new one is complete.
   openForReplacing(state, kDataChannel, kIndexFile);
-  writeNumber(state, kDataChannel, static_cast<float>(state.games.size()));
-  writeEndLine(state, kDataChannel);
+  writeText(state, kDataChannel, printForm(static_cast<float>(state.games.size())));
+  writeText(state, kDataChannel, "\r\n");
   for (const GameFile& game : state.games) {
     state.platform.screen.print(".");
-    writeRecord(state, kDataChannel, indexFields(game));
+    // The four quoted fields of a game's line.
+    writeRecord(state, kDataChannel,
+                {game.playerOneName, game.playerTwoName, game.statusMarker, game.movesText});
   }
   closeChannel(state, kDataChannel);
   state.platform.screen.endLine();

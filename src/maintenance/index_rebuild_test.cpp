@@ -6,6 +6,7 @@
 #include "platform/fake/fake_platform.h"
 #include "records/files.h"
 #include "records/run_time_error.h"
+#include "records/run_time_error_fixture.h"
 
 namespace jk {
 namespace {
@@ -35,6 +36,15 @@ TEST_F(IndexRebuildTest, WritesTheCountLineAndOneQuotedLinePerKeptGame) {
   EXPECT_EQ(fake.screen.printed, "Creating new index file ..\n");
   EXPECT_TRUE(fake.screen.colours.empty());
   EXPECT_EQ(fake.files.openHandles(), 0);
+}
+
+TEST_F(IndexRebuildTest, AGameLineHoldsItsNamesMarkerAndMovesAsTheDoorReadsThem) {
+  // Neither the file name nor the delete flag goes out, and nothing is escaped.
+  state.games.push_back(GameFile{"Jo \"Ace\"", "**", "", "JUMPKING.004", "Y", " 0"});
+
+  rebuildIndex(state);
+
+  EXPECT_EQ(fake.files.contents("JUMPKING.NDX"), " 1 \r\n\"Jo \"Ace\"\",\"**\",\"\",\" 0\"\r\n");
 }
 
 TEST_F(IndexRebuildTest, HoldsOnlyTheCountLineWhenNoGameIsKept) {

@@ -15,11 +15,6 @@ constexpr std::size_t kItemLimit = 255;
 constexpr int kEndOfData = -1;
 constexpr int kLimitReached = -2;  // an item ended by its length, not by a byte
 
-[[noreturn]] void fail(int number, const char* operation, const std::string& path,
-                       std::string reason) {
-  raiseRunTimeError(RunTimeError{number, operation, path, std::move(reason)});
-}
-
 // The channel open in mode; 52 when it is closed, which says why its open
 // failed, and 54 when it is open the other way.
 Channel& openAs(ChannelState& state, int number, ChannelMode mode) {
@@ -29,11 +24,11 @@ Channel& openAs(ChannelState& state, int number, ChannelMode mode) {
   if (channel.mode == ChannelMode::Closed) {
     std::string reason = "file not open";
     if (!channel.failedReason.empty()) reason += " (" + channel.failedReason + ")";
-    fail(kChannelNotOpen, operation, channel.path, reason);
+    raiseRunTimeError({kChannelNotOpen, operation, channel.path, reason});
   }
   if (channel.mode != mode)
-    fail(kWrongChannelMode, operation, channel.path,
-         reading ? "file open for writing" : "file open for reading");
+    raiseRunTimeError({kWrongChannelMode, operation, channel.path,
+                       reading ? "file open for writing" : "file open for reading"});
   return channel;
 }
 
@@ -76,10 +71,8 @@ void skipSeparator(ChannelState& state, Channel& channel, int ended) {
     ++channel.position;
     ended = next;
   }
-  if (ended == '\n') {
-    int next = peek(state, channel);
-    if (next == '\r' || next == '\n') ++channel.position;
-  }
+  // A CR right after an LF goes with it; after either, every LF that follows.
+  if (ended == '\n' && peek(state, channel) == '\r') ++channel.position;
   if (ended == '\r' || ended == '\n') skipWhile(state, channel, "\n");
 }
 
@@ -105,7 +98,7 @@ bool takeUpToCtrlZ(std::string& text, std::string_view bytes) {
 }
 
 [[noreturn]] void failPastEnd(Channel& channel) {
-  fail(kInputPastEnd, "reading", channel.path, "input past end");
+  raiseRunTimeError({kInputPastEnd, "reading", channel.path, "input past end"});
 }
 
 // The channel of an item to read, its leading blanks skipped; 62 when no byte
@@ -123,10 +116,10 @@ bool openChannel(ChannelState& state, int number, const std::string& path, OpenM
   const bool reading = how == OpenMode::kRead;
   const char* operation = reading ? "opening" : "creating";
   if (channel.mode != ChannelMode::Closed)
-    fail(kChannelInUse, operation, path, "file already open");
+    raiseRunTimeError({kChannelInUse, operation, path, "file already open"});
   channel.path = path;
   channel.failedReason = path.empty() ? "empty file name" : "";
-  if (path.empty()) fail(kBadFileName, operation, path, "empty file name");
+  if (path.empty()) raiseRunTimeError({kBadFileName, operation, path, "empty file name"});
   FileHandle handle = -1;
   if (HostError e = state.files.open(path, how, handle)) {
     channel.failedReason = e.reason;
@@ -235,22 +228,11 @@ void writeText(ChannelState& state, int number, std::string_view bytes) {
   if (auto e = state.files.write(channel.handle, bytes)) raiseHostError(e, "writing", channel.path);
 }
 
-void writeNumber(ChannelState& state, int channel, float n) {
-  writeText(state, channel, printForm(n));
-}
-
-void writeEndLine(ChannelState& state, int channel) {
-  writeText(state, channel, "\r\n");
-}
-
-void writeRecord(ChannelState& state, int channel, const std::vector<RecordField>& fields) {
+void writeRecord(ChannelState& state, int channel, const std::vector<std::string>& fields) {
   std::string line;
-  for (const RecordField& field : fields) {
+  for (const std::string& field : fields) {
     if (!line.empty()) line += ',';
-    if (const auto* text = std::get_if<std::string>(&field))
-      line += '"' + *text + '"';
-    else
-      line += writeForm(std::get<float>(field));
+    line += '"' + field + '"';
   }
   writeText(state, channel, line + "\r\n");
 }
@@ -348,13 +330,14 @@ bool locatePath(ChannelState& state, const std::string& path, PathPlace& place) 
 }
 
 bool deleteFile(ChannelState& state, const std::string& path, const FileIdentity& expected) {
-  if (path.empty()) fail(kBadFileName, "deleting", path, "empty file name");
+  if (path.empty()) raiseRunTimeError({kBadFileName, "deleting", path, "empty file name"});
   return doneOrMissing(state.files.deleteFile(path, expected), "deleting", path);
 }
 
 bool renameFile(ChannelState& state, const std::string& oldPath, const std::string& newPath) {
   const std::string what = oldPath + " to " + newPath;
-  if (oldPath.empty() || newPath.empty()) fail(kBadFileName, "renaming", what, "empty file name");
+  if (oldPath.empty() || newPath.empty())
+    raiseRunTimeError({kBadFileName, "renaming", what, "empty file name"});
   return doneOrMissing(state.files.renameFile(oldPath, newPath), "renaming", what);
 }
 

@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "platform/clock.h"
@@ -67,12 +66,9 @@ void closeChannel(ChannelState& state, int channel);
 void closeAllChannels(ChannelState& state);
 
 void writeText(ChannelState& state, int channel, std::string_view text);
-void writeNumber(ChannelState& state, int channel, float n);
-void writeEndLine(ChannelState& state, int channel);
-using RecordField = std::variant<std::string, float>;
-// Texts between double quotes (nothing escaped), numbers in write form,
-// separated by commas, ended by CR LF.
-void writeRecord(ChannelState& state, int channel, const std::vector<RecordField>& fields);
+// Texts between double quotes (nothing escaped), separated by commas, ended by
+// CR LF.
+void writeRecord(ChannelState& state, int channel, const std::vector<std::string>& fields);
 
 float readNumericItem(ChannelState& state, int channel);
 // The same item in double precision, for a number that must keep every digit.

@@ -136,15 +136,14 @@ TEST_F(FilesTest, BytesAreReadOnToTheFirstCtrlZ) {
 TEST_F(FilesTest, WritesGoOutItemByItemInTheDoorsForms) {
   ChannelState state(fake.platform.files);
   openForWriting(state, kBulletinChannel, "OUT");
-  writeNumber(state, kBulletinChannel, 3);
-  writeEndLine(state, kBulletinChannel);
-  writeRecord(state, kBulletinChannel,
-              {std::string("Ann"), std::string("Bob"), std::string("PL1"), std::string(" 23")});
-  writeRecord(state, kBulletinChannel, {std::string("a\"b"), -4.0f, 12.0f});
+  writeText(state, kBulletinChannel, printForm(3));
+  writeText(state, kBulletinChannel, "\r\n");
+  writeRecord(state, kBulletinChannel, {"Ann", "Bob", "PL1", " 23"});
+  writeRecord(state, kBulletinChannel, {"a\"b", "-4", "12"});
   writeText(state, kBulletinChannel, "x");
   closeChannel(state, kBulletinChannel);
   EXPECT_EQ(fake.files.contents("OUT"),
-            " 3 \r\n\"Ann\",\"Bob\",\"PL1\",\" 23\"\r\n\"a\"b\",-4,12\r\nx");
+            " 3 \r\n\"Ann\",\"Bob\",\"PL1\",\" 23\"\r\n\"a\"b\",\"-4\",\"12\"\r\nx");
   // The quoted record of the four texts holds 23 bytes before its line end.
   const std::string out = fake.files.contents("OUT");
   EXPECT_EQ(out.find("\r\n", 5) - 5, 23u);
@@ -215,14 +214,14 @@ TEST_F(FilesTest, AnUnfinishedReplacementIsThrownAwayAtTheEnd) {
   fake.files.add("JUMPKING.NDX", " 1 \r\n\"old\"\r\n");
   ChannelState state(fake.platform.files);
   openForReplacing(state, kDataChannel, "JUMPKING.NDX");
-  writeNumber(state, kDataChannel, 0);
+  writeText(state, kDataChannel, printForm(0));
   closeAllChannels(state);
   EXPECT_EQ(fake.files.contents("JUMPKING.NDX"), " 1 \r\n\"old\"\r\n");
 
   ChannelState done(fake.platform.files);
   openForReplacing(done, kDataChannel, "JUMPKING.NDX");
-  writeNumber(done, kDataChannel, 0);
-  writeEndLine(done, kDataChannel);
+  writeText(done, kDataChannel, printForm(0));
+  writeText(done, kDataChannel, "\r\n");
   closeChannel(done, kDataChannel);
   EXPECT_EQ(fake.files.contents("JUMPKING.NDX"), " 0 \r\n");
 }

@@ -62,24 +62,23 @@ inline constexpr RunTimeErrorEntry kRunTimeErrors[] = {
     {76, HostErrorKind::PathNotFound, "path not found", ""},
 };
 
-// The table's entry for a number, or none.
-constexpr const RunTimeErrorEntry* runTimeErrorEntry(int number) {
+// The table's entry for a number; for a number without one, an entry that
+// names it only "error", with no hint and no error kind.
+constexpr RunTimeErrorEntry runTimeErrorEntry(int number) {
   for (const RunTimeErrorEntry& entry : kRunTimeErrors)
-    if (entry.number == number) return &entry;
-  return nullptr;
+    if (entry.number == number) return entry;
+  return {number, HostErrorKind::None, "error", ""};
 }
 
 // The short name of a run-time error for the log: "disk full" for 61,
 // "error" for a number without one of its own.
 constexpr const char* errorName(int number) {
-  const RunTimeErrorEntry* entry = runTimeErrorEntry(number);
-  return entry ? entry->name : "error";
+  return runTimeErrorEntry(number).name;
 }
 
 // The hint shown on row 3 of the error screen for a number, or empty.
 constexpr const char* errorHint(int number) {
-  const RunTimeErrorEntry* entry = runTimeErrorEntry(number);
-  return entry ? entry->hint : "";
+  return runTimeErrorEntry(number).hint;
 }
 
 // The run-time error number of a seam's error kind (0 for None).
@@ -91,13 +90,6 @@ constexpr int errorNumberOf(HostErrorKind kind) {
   for (const RunTimeErrorEntry& entry : kRunTimeErrors)
     if (entry.kind == kind) return entry.number;
   return kInternalError;
-}
-
-// The kind whose number the table gives as this one (InternalError when none
-// does): for tests that inject a failure by its number.
-constexpr HostErrorKind hostErrorKindNumbered(int number) {
-  const RunTimeErrorEntry* entry = runTimeErrorEntry(number);
-  return entry && entry->kind != HostErrorKind::None ? entry->kind : HostErrorKind::InternalError;
 }
 
 // The number of a host operation's failure (0 when it succeeded).

@@ -8,6 +8,7 @@
 #include "platform/fake/fake_platform.h"
 #include "records/files.h"
 #include "records/run_time_error.h"
+#include "records/run_time_error_fixture.h"
 #include "scoreboard/bulletin_merge.h"
 
 namespace jk {

@@ -26,6 +26,7 @@
 #include "platform/fake/fake_platform.h"
 #include "platform/interruption.h"
 #include "records/run_time_error.h"
+#include "records/run_time_error_fixture.h"
 #include "startup/run_sequence_fixture.h"
 
 namespace jk {

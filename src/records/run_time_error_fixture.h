@@ -1,0 +1,14 @@
+#pragma once
+
+#include "records/run_time_error.h"
+
+namespace jk {
+
+// The kind whose number the table gives as this one (InternalError when none
+// does): for tests that inject a failure by its number.
+constexpr HostErrorKind hostErrorKindNumbered(int number) {
+  const HostErrorKind kind = runTimeErrorEntry(number).kind;
+  return kind != HostErrorKind::None ? kind : HostErrorKind::InternalError;
+}
+
+}  // namespace jk
