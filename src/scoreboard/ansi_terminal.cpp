@@ -99,10 +99,8 @@ void AnsiTerminal::text(unsigned char byte) {
 }
 
 TerminalCell AnsiTerminal::erased() const {
-  TerminalCell cell;
-  cell.background = static_cast<unsigned char>(reverse_ ? foreground_ : background_);
-  cell.foreground = static_cast<unsigned char>(reverse_ ? background_ : foreground_);
-  return cell;
+  return {.foreground = static_cast<unsigned char>(reverse_ ? background_ : foreground_),
+          .background = static_cast<unsigned char>(reverse_ ? foreground_ : background_)};
 }
 
 void AnsiTerminal::put(unsigned char character) {

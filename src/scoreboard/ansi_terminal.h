@@ -53,7 +53,6 @@ class AnsiTerminal {
   // Interprets the bytes in turn; false once the text has ended (a Ctrl-Z,
   // or the row cap reached), after which bytes are ignored.
   bool feed(std::string_view bytes);
-  bool ended() const { return ended_; }
 
   // The picture: every row drawn, up to the last that holds anything.
   std::size_t rowCount() const;
