@@ -68,8 +68,8 @@ class AnsiTerminal {
   void text(unsigned char byte);
   void put(unsigned char character);
   // Moves the screen down the picture by that many rows, the picture growing
-  // with it; false, and the text ended, when that would pass the row cap.
-  bool scroll(std::size_t rows);
+  // with it; ends the text instead when that would pass the row cap.
+  void scroll(std::size_t rows);
   void sequence(unsigned char final);
   void selectGraphicRendition();
   // Blanks the screen's cells from first to last (counted in reading order
