@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "scoreboard/ansi_terminal.h"
-#include "scoreboard/html_page.h"
+#include "scoreboard/web_outputs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

@@ -99,10 +99,8 @@ void AnsiTerminal::text(unsigned char byte) {
 }
 
 TerminalCell AnsiTerminal::erased() const {
-  TerminalCell cell;
-  cell.background = static_cast<unsigned char>(reverse_ ? foreground_ : background_);
-  cell.foreground = static_cast<unsigned char>(reverse_ ? background_ : foreground_);
-  return cell;
+  return {.foreground = static_cast<unsigned char>(reverse_ ? background_ : foreground_),
+          .background = static_cast<unsigned char>(reverse_ ? foreground_ : background_)};
 }
 
 void AnsiTerminal::put(unsigned char character) {
@@ -120,20 +118,17 @@ void AnsiTerminal::put(unsigned char character) {
   if (concealed_) cell.foreground = cell.background;
   cell.blink = blink_;
   screenRow(row_)[static_cast<std::size_t>(column_) - 1] = cell;
-  if (column_ == kTerminalColumns)
-    pendingWrap_ = true;
-  else
-    ++column_;
+  // Any pending wrap was taken above; one begins only at the last column.
+  pendingWrap_ = column_ == kTerminalColumns;
+  if (!pendingWrap_) ++column_;
 }
 
-bool AnsiTerminal::scroll(std::size_t rows) {
-  if (top_ + rows + kTerminalRows > kTerminalRowCap) {
-    ended_ = true;
-    return false;
-  }
+void AnsiTerminal::scroll(std::size_t rows) {
+  // Called only while the text goes on: passing the cap is what ends it.
+  ended_ = top_ + rows + kTerminalRows > kTerminalRowCap;
+  if (ended_) return;
   top_ += rows;
   rows_.resize(top_ + kTerminalRows);
-  return true;
 }
 
 void AnsiTerminal::sequence(unsigned char final) {
@@ -199,13 +194,10 @@ void AnsiTerminal::selectGraphicRendition() {
 }
 
 void AnsiTerminal::erase(int how, int first, int last) {
+  if (how > 2) return;  // 0, 1 and 2 are the only erases
   const int cursor = (row_ - 1) * kTerminalColumns + column_ - 1;
-  if (how == 0)
-    first = cursor;
-  else if (how == 1)
-    last = cursor;
-  else if (how != 2)
-    return;
+  if (how == 0) first = cursor;
+  if (how == 1) last = cursor;
   const TerminalCell blank = erased();
   for (int at = first; at <= last; ++at)
     screenRow(at / kTerminalColumns + 1)[static_cast<std::size_t>(at % kTerminalColumns)] = blank;
@@ -214,7 +206,8 @@ void AnsiTerminal::erase(int how, int first, int last) {
 void AnsiTerminal::freshScreen() {
   int used = kTerminalRows;
   while (used > 0 && blankRow(screenRow(used))) --used;
-  if (!scroll(static_cast<std::size_t>(used))) return;
+  scroll(static_cast<std::size_t>(used));
+  if (ended_) return;
   row_ = column_ = 1;
   pendingWrap_ = false;
   erase(2, 0, kTerminalRows * kTerminalColumns - 1);

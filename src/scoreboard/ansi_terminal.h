@@ -53,7 +53,6 @@ class AnsiTerminal {
   // Interprets the bytes in turn; false once the text has ended (a Ctrl-Z,
   // or the row cap reached), after which bytes are ignored.
   bool feed(std::string_view bytes);
-  bool ended() const { return ended_; }
 
   // The picture: every row drawn, up to the last that holds anything.
   std::size_t rowCount() const;
@@ -69,8 +68,8 @@ class AnsiTerminal {
   void text(unsigned char byte);
   void put(unsigned char character);
   // Moves the screen down the picture by that many rows, the picture growing
-  // with it; false, and the text ended, when that would pass the row cap.
-  bool scroll(std::size_t rows);
+  // with it; ends the text instead when that would pass the row cap.
+  void scroll(std::size_t rows);
   void sequence(unsigned char final);
   void selectGraphicRendition();
   // Blanks the screen's cells from first to last (counted in reading order

@@ -174,7 +174,7 @@ TEST(AnsiTerminal, EndsAtCtrlZAndAtTheRowCap) {
   EXPECT_TRUE(terminal.feed("A"));
   EXPECT_FALSE(terminal.feed("\x1a"));
   EXPECT_FALSE(terminal.feed("B"));
-  EXPECT_TRUE(terminal.ended());
+  EXPECT_FALSE(terminal.feed(""));  // and stays ended
   EXPECT_EQ(terminal.rowText(0).substr(0, 2), "A ");
 
   AnsiTerminal tall;

@@ -14,6 +14,8 @@ constexpr int kDateToTime = 64;
 constexpr int kStatusIndent = 27;
 constexpr int kPlayerField = 29;
 constexpr const char* kHallOfFame = " Hall of Fame";
+// The author's credit at the right of line 2.
+constexpr const char* kAuthorCredit = "Utility by Arlen Voss";
 constexpr const char* kLineEnd = "\r\n";
 const std::string kSingleRule(kRuleWidth, '\xC4');
 const std::string kDoubleRule(kRuleWidth, '\xCD');

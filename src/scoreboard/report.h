@@ -10,9 +10,6 @@ namespace jk {
 // pad and column; the colour one adds its escape sequences at fixed points.
 enum class Rendering { Plain, Ansi };
 
-// The author's credit at the right of line 2.
-constexpr const char* kAuthorCredit = "Utility by Arlen Voss";
-
 // Each gives its lines of the bulletin, every one ended by CR LF.
 
 // Lines 1 to 9: board name and credit, date and time, version, the

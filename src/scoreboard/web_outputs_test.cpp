@@ -13,7 +13,6 @@
 #include "database/program_state.h"
 #include "platform/fake/fake_platform.h"
 #include "records/run_time_error.h"
-#include "scoreboard/html_page.h"
 #include "scoreboard/scoreboard_step.h"
 #include "startup/run_sequence.h"
 
