@@ -508,6 +508,9 @@ struct PosixFileSystem::Run {
   Listings listings;
   Descriptor doorLock;  // the door directory, held for this run
   std::function<void(const std::string&)> steps;
+  // The read-ahead of the last file closed, taken by the next file read: a
+  // thousand Game files are read one after another.
+  std::vector<char> spareReadAhead;
 
   Run(const Environment& settings, bool root) : environment(settings), superuser(root) {}
 
@@ -1043,7 +1046,10 @@ HostError PosixFileSystem::read(FileHandle handle, char* buffer, std::size_t siz
   if (it == run_->files.end()) return hostErrorOf(EBADF);
   Open& open = it->second;
   if (open.readAt == open.readEnd && !open.atEnd) {
-    if (open.readAhead.empty()) open.readAhead.resize(kReadAhead);
+    if (open.readAhead.empty()) {
+      std::swap(open.readAhead, run_->spareReadAhead);
+      open.readAhead.resize(kReadAhead);
+    }
     ssize_t n =
         retryOnEintr([&] { return ::read(handle, open.readAhead.data(), open.readAhead.size()); });
     if (n < 0) return hostErrorOf(errno);
@@ -1077,6 +1083,7 @@ HostError PosixFileSystem::close(FileHandle handle) {
   auto node = run_->files.extract(handle);
   if (node.empty()) return hostErrorOf(EBADF);
   Open& open = node.mapped();
+  if (!open.readAhead.empty()) run_->spareReadAhead = std::move(open.readAhead);
   // Linux closes the descriptor even when close reports EINTR.
   if (!open.replacement)
     return ::close(handle) != 0 && errno != EINTR ? hostErrorOf(errno) : hostOk();
