@@ -7,11 +7,22 @@ namespace jk {
 volatile std::sig_atomic_t gInterruptingSignal = 0;
 
 namespace {
+// How many deferrals are alive: kept here, where alone it is counted.
+int gDeferrals = 0;
+
 // The one test of every wrapper: a noted signal, not deferred.
 void stopIfNoted(const volatile std::sig_atomic_t& noted) {
-  if (int signal = noted; signal != 0 && !InterruptionDeferred::active()) throw Interrupted{signal};
+  if (int signal = noted; signal != 0 && gDeferrals == 0) throw Interrupted{signal};
 }
 }  // namespace
+
+InterruptionDeferred::InterruptionDeferred() {
+  ++gDeferrals;
+}
+
+InterruptionDeferred::~InterruptionDeferred() {
+  --gDeferrals;
+}
 
 void noteInterruption(int signal) {
   // The first signal is the one reported; a second one changes nothing.

@@ -34,16 +34,10 @@ std::string interruptedNotice(int signal, std::string_view done = {});
 // stays noted and stops the run at the first boundary after.
 class InterruptionDeferred {
  public:
-  InterruptionDeferred() { ++alive_; }
-  ~InterruptionDeferred() { --alive_; }
+  InterruptionDeferred();
+  ~InterruptionDeferred();
   InterruptionDeferred(const InterruptionDeferred&) = delete;
   InterruptionDeferred& operator=(const InterruptionDeferred&) = delete;
-
-  // Whether one is alive.
-  static bool active() { return alive_ != 0; }
-
- private:
-  static inline int alive_ = 0;
 };
 
 // Checks for a noted signal before each operation is begun. Closing and
