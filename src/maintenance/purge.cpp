@@ -36,14 +36,13 @@ void purgeAndRenumber(ProgramState& state) {
     const bool gone = state.archiveDirectory.empty()
                           ? deleteFile(state, game.nameOnDisk, game.identity)
                           : archiveGame(state, game, stamp, archivedAs);
-    if (gone) {
+    if (gone)
       state.summary.changes.push_back({.kind = archivedAs.empty() ? RunChange::Kind::kGameDeleted
                                                                   : RunChange::Kind::kGameArchived,
                                        .file = game.fileName,
                                        .target = archivedAs,
                                        .playerOne = game.playerOneName,
                                        .playerTwo = game.playerTwoName});
-    }
     state.platform.screen.print(".");
   }
   state.platform.screen.endLine();
@@ -60,10 +59,9 @@ void purgeAndRenumber(ProgramState& state) {
     const std::string newName = gameFileName(static_cast<float>(k + 1));
     const GameFile& game = state.games[k];
     // A vanished file keeps its number, with no file.
-    if (newName != game.fileName && renameFile(state, game.nameOnDisk, newName)) {
+    if (newName != game.fileName && renameFile(state, game.nameOnDisk, newName))
       state.summary.changes.push_back(
           {.kind = RunChange::Kind::kGameRenamed, .file = game.fileName, .target = newName});
-    }
     state.platform.screen.print(".");
   }
   state.platform.screen.endLine();

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "database/run_changes.h"
+#include "database/program_state.h"
 
 namespace jk {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "database/run_changes.h"
+#include "database/program_state.h"
 #include "platform/interruption.h"
 #include "records/run_time_error.h"
 
