@@ -6,7 +6,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -632,16 +631,15 @@ struct PosixFileSystem::Run {
     } else if (S_ISLNK(st.st_mode)) {
       end.reached = ::stat(entry.c_str(), &end.file) == 0;
     }
-    const struct stat& file = end.file;
     // Only ordinary files are found by the directory search.
-    if (!end.reached || !S_ISREG(file.st_mode))
+    if (!end.reached || !S_ISREG(end.file.st_mode))
       return hostFailure(HostErrorKind::FileNotFound, "not an ordinary file");
     // Another program may have written or replaced it since it was read: what
     // was judged finished is no longer what is there.
-    if (expected.known && !identityOf(file).unchanged(expected))
+    if (expected.known && !identityOf(end.file).unchanged(expected))
       return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
     // Read-only as the door sees it, through a link too.
-    if (toChange && readOnly(file)) return readOnlyFile();
+    if (toChange && readOnly(end.file)) return readOnlyFile();
     return hostOk();
   }
 
@@ -701,11 +699,10 @@ struct PosixFileSystem::Run {
       if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
         return hostErrorOf(errno);
     }
-    Open open;
+    Open& open = files[fd];
     open.name = namePartOf(path);
     // Truncated or written, the file is no longer as it was opened.
     if (!writing) open.opened = st;
-    files[fd] = std::move(open);
     handle = std::exchange(owned.fd, -1);
     return hostOk();
   }
