@@ -540,7 +540,7 @@ struct PosixFileSystem::Run {
 
   // The same for a path of the host; the first fixedPrefix bytes are taken as
   // they are.
-  HostError locateHostPath(const std::string& path, std::size_t fixed, Place& place,
+  HostError locateHostPath(const std::string& path, std::size_t fixedPrefix, Place& place,
                            bool nameKnownMissing = false, bool directoryOnly = false) {
     place = Place{};
     place.name = namePartOf(path);
@@ -548,7 +548,7 @@ struct PosixFileSystem::Run {
 
     // The drive's own directory is taken as it is; each component after it is
     // found case-insensitively.
-    std::string directory = directoryPart.substr(0, fixed);
+    std::string directory = directoryPart.substr(0, fixedPrefix);
     if (directory.empty() && directoryPart.starts_with('/')) directory = "/";
     // As the superuser, each directory is judged before anything is looked for
     // in it.
@@ -1010,8 +1010,7 @@ struct PosixFileSystem::Run {
     // the mover's is still one the superuser's rule trusts.
     [[maybe_unused]] int owned = ::lchown(destination.c_str(), link.st_uid, link.st_gid);
     const struct timespec times[2] = {link.st_atim, link.st_mtim};
-    [[maybe_unused]] int timed =
-        ::utimensat(AT_FDCWD, destination.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    ::utimensat(AT_FDCWD, destination.c_str(), times, AT_SYMLINK_NOFOLLOW);
     // The new link is on the disk before the original goes.
     flushDirectory(parentOf(destination));
     return removeOriginal(source, destination, link);
