@@ -407,7 +407,7 @@ struct Listings {
   // The case variants of name in directory, in byte order (exact one
   // included), from its listing, read when there is none yet.
   std::vector<std::string> variantsOf(const std::string& directory, const std::string& name,
-                                      Look look) {
+                                      Look look = Look::kListing) {
     const std::string key = holderOf(directory);
     const std::string folds = foldedName(name);
     const bool fresh = byDirectory.count(key) == 0;
@@ -1173,8 +1173,7 @@ HostError PosixFileSystem::locatePath(const std::string& path, PathPlace& result
 std::vector<std::string> PosixFileSystem::spellingsOf(const std::string& path) {
   Place place;
   if (run_->locate(path, place, true, true) || place.name.empty()) return {};
-  std::vector<std::string> listed =
-      run_->listings.variantsOf(place.directory, place.name, Look::kListing);
+  std::vector<std::string> listed = run_->listings.variantsOf(place.directory, place.name);
   if (listed.size() < 2) return listed;
   // The listing may be older than the run's last look: only names still there.
   std::erase_if(listed,
@@ -1210,8 +1209,7 @@ HostError PosixFileSystem::renameFile(const std::string& oldPath, const std::str
     if (auto e = run_->findEntry(oldPath, source, fromStat)) return e;
     // Taken in any case of its letters, unless only by the file being renamed
     // (a new spelling of the same name).
-    for (const std::string& name :
-         run_->listings.variantsOf(to.directory, to.name, Look::kListing)) {
+    for (const std::string& name : run_->listings.variantsOf(to.directory, to.name)) {
       struct stat st;
       if (::lstat(joined(to.directory, name).c_str(), &st) == 0 && !sameFile(st, fromStat))
         return hostErrorOf(EEXIST);
