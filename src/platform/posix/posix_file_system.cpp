@@ -6,7 +6,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -408,7 +407,7 @@ struct Listings {
   // The case variants of name in directory, in byte order (exact one
   // included), from its listing, read when there is none yet.
   std::vector<std::string> variantsOf(const std::string& directory, const std::string& name,
-                                      Look look) {
+                                      Look look = Look::kListing) {
     const std::string key = holderOf(directory);
     const std::string folds = foldedName(name);
     const bool fresh = byDirectory.count(key) == 0;
@@ -541,7 +540,7 @@ struct PosixFileSystem::Run {
 
   // The same for a path of the host; the first fixedPrefix bytes are taken as
   // they are.
-  HostError locateHostPath(const std::string& path, std::size_t fixed, Place& place,
+  HostError locateHostPath(const std::string& path, std::size_t fixedPrefix, Place& place,
                            bool nameKnownMissing = false, bool directoryOnly = false) {
     place = Place{};
     place.name = namePartOf(path);
@@ -549,7 +548,7 @@ struct PosixFileSystem::Run {
 
     // The drive's own directory is taken as it is; each component after it is
     // found case-insensitively.
-    std::string directory = directoryPart.substr(0, fixed);
+    std::string directory = directoryPart.substr(0, fixedPrefix);
     if (directory.empty() && directoryPart.starts_with('/')) directory = "/";
     // As the superuser, each directory is judged before anything is looked for
     // in it.
@@ -632,16 +631,15 @@ struct PosixFileSystem::Run {
     } else if (S_ISLNK(st.st_mode)) {
       end.reached = ::stat(entry.c_str(), &end.file) == 0;
     }
-    const struct stat& file = end.file;
     // Only ordinary files are found by the directory search.
-    if (!end.reached || !S_ISREG(file.st_mode))
+    if (!end.reached || !S_ISREG(end.file.st_mode))
       return hostFailure(HostErrorKind::FileNotFound, "not an ordinary file");
     // Another program may have written or replaced it since it was read: what
     // was judged finished is no longer what is there.
-    if (expected.known && !identityOf(file).unchanged(expected))
+    if (expected.known && !identityOf(end.file).unchanged(expected))
       return hostFailure(HostErrorKind::FileNotFound, "changed since the scan read it");
     // Read-only as the door sees it, through a link too.
-    if (toChange && readOnly(file)) return readOnlyFile();
+    if (toChange && readOnly(end.file)) return readOnlyFile();
     return hostOk();
   }
 
@@ -701,11 +699,10 @@ struct PosixFileSystem::Run {
       if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
         return hostErrorOf(errno);
     }
-    Open open;
+    Open& open = files[fd];
     open.name = namePartOf(path);
     // Truncated or written, the file is no longer as it was opened.
     if (!writing) open.opened = st;
-    files[fd] = std::move(open);
     handle = std::exchange(owned.fd, -1);
     return hostOk();
   }
@@ -1013,8 +1010,7 @@ struct PosixFileSystem::Run {
     // the mover's is still one the superuser's rule trusts.
     [[maybe_unused]] int owned = ::lchown(destination.c_str(), link.st_uid, link.st_gid);
     const struct timespec times[2] = {link.st_atim, link.st_mtim};
-    [[maybe_unused]] int timed =
-        ::utimensat(AT_FDCWD, destination.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    ::utimensat(AT_FDCWD, destination.c_str(), times, AT_SYMLINK_NOFOLLOW);
     // The new link is on the disk before the original goes.
     flushDirectory(parentOf(destination));
     return removeOriginal(source, destination, link);
@@ -1177,8 +1173,7 @@ HostError PosixFileSystem::locatePath(const std::string& path, PathPlace& result
 std::vector<std::string> PosixFileSystem::spellingsOf(const std::string& path) {
   Place place;
   if (run_->locate(path, place, true, true) || place.name.empty()) return {};
-  std::vector<std::string> listed =
-      run_->listings.variantsOf(place.directory, place.name, Look::kListing);
+  std::vector<std::string> listed = run_->listings.variantsOf(place.directory, place.name);
   if (listed.size() < 2) return listed;
   // The listing may be older than the run's last look: only names still there.
   std::erase_if(listed,
@@ -1214,8 +1209,7 @@ HostError PosixFileSystem::renameFile(const std::string& oldPath, const std::str
     if (auto e = run_->findEntry(oldPath, source, fromStat)) return e;
     // Taken in any case of its letters, unless only by the file being renamed
     // (a new spelling of the same name).
-    for (const std::string& name :
-         run_->listings.variantsOf(to.directory, to.name, Look::kListing)) {
+    for (const std::string& name : run_->listings.variantsOf(to.directory, to.name)) {
       struct stat st;
       if (::lstat(joined(to.directory, name).c_str(), &st) == 0 && !sameFile(st, fromStat))
         return hostErrorOf(EEXIST);
