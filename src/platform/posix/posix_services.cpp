@@ -211,10 +211,6 @@ std::tm PosixClock::localTime() {
   return local;
 }
 
-void PosixClock::pause(int ticks) {
-  if (waits_) sleep(ticks);
-}
-
 void PosixClock::sleep(int ticks) {
   if (ticks <= 0) return;
   std::chrono::duration<double> seconds(ticks / kTicksPerSecond);
