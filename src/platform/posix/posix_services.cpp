@@ -46,12 +46,11 @@ int spawn(const std::string& program, const std::vector<std::string>& arguments,
   posix_spawn_file_actions_t actions;
   if (int err = posix_spawn_file_actions_init(&actions)) return err;
   posix_spawnattr_t attributes;
-  int err = posix_spawnattr_init(&attributes);
-  if (err != 0) {
+  if (int err = posix_spawnattr_init(&attributes)) {
     posix_spawn_file_actions_destroy(&actions);
     return err;
   }
-  err = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  int err = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   if (err == 0) err = posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
   if (err == 0) err = posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
   if (err == 0) err = posix_spawnattr_setsigdefault(&attributes, &defaults);
@@ -210,10 +209,6 @@ std::tm PosixClock::localTime() {
   std::tm local{};
   localtime_r(&now, &local);
   return local;
-}
-
-void PosixClock::pause(int ticks) {
-  if (waits_) sleep(ticks);
 }
 
 void PosixClock::sleep(int ticks) {

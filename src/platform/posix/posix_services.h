@@ -26,7 +26,9 @@ class PosixClock : public LocalTimeClock {
   explicit PosixClock(bool waits, Sleep sleep = sleepUnlessInterrupted)
       : waits_(waits), sleep_(std::move(sleep)) {}
 
-  void pause(int ticks) override;
+  void pause(int ticks) override {
+    if (waits_) sleep(ticks);
+  }
   void sleep(int ticks) override;
   std::int64_t epochSeconds() override { return std::time(nullptr); }
 

@@ -106,8 +106,7 @@ HostError Win32CommandInterpreter::run(const std::string& program,
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                       nullptr, &startup, &process))
     return startFailure(GetLastError());
-  RunningProcess running;
-  running.process.handle = process.hProcess;
+  RunningProcess running{.process = OwnedHandle(process.hProcess)};
   CloseHandle(process.hThread);
   writeEnd.reset();
   nothing.reset();

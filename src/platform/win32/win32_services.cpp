@@ -57,12 +57,11 @@ WORD attributeOf(int colour) {
 }  // namespace
 
 std::wstring widen(std::string_view bytes) {
-  std::wstring out;
-  out.reserve(bytes.size());
-  for (char b : bytes) {
+  std::wstring out(bytes.size(), L'\0');
+  std::ranges::transform(bytes, out.begin(), [](char b) {
     auto byte = static_cast<unsigned char>(b);
-    out += byte < 0x80 ? static_cast<wchar_t>(byte) : static_cast<wchar_t>(glyphOf(byte));
-  }
+    return byte < 0x80 ? static_cast<wchar_t>(byte) : static_cast<wchar_t>(glyphOf(byte));
+  });
   return out;
 }
 
@@ -123,14 +122,6 @@ HostError hostErrorFrom(DWORD code) {
   return hostFailure(errorKindOf(code), reason);
 }
 
-HostError lastHostError() {
-  return hostErrorFrom(GetLastError());
-}
-
-HostError lastHostErrorUnless(bool done) {
-  return done ? hostOk() : lastHostError();
-}
-
 std::tm Win32Clock::localTime() {
   SYSTEMTIME now;
   GetLocalTime(&now);
@@ -142,10 +133,6 @@ std::tm Win32Clock::localTime() {
   local.tm_min = now.wMinute;
   local.tm_sec = now.wSecond;
   return local;
-}
-
-void Win32Clock::pause(int ticks) {
-  if (watched_) sleep(ticks);
 }
 
 void Win32Clock::sleep(int ticks) {

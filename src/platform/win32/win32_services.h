@@ -39,10 +39,14 @@ std::wstring commandTailOf(std::wstring_view commandLine);
 // Windows' own words as the reason.
 HostError hostErrorFrom(DWORD code);
 // The same for the last error of the calling thread.
-HostError lastHostError();
+inline HostError lastHostError() {
+  return hostErrorFrom(GetLastError());
+}
 // Success when done, else the last error: for a call that tells only whether
 // it worked.
-HostError lastHostErrorUnless(bool done);
+inline HostError lastHostErrorUnless(bool done) {
+  return done ? hostOk() : lastHostError();
+}
 
 // DOS date and time from the local clock, and pauses. Pauses are skipped when
 // nobody watches the screen (standard output is not a console).
@@ -52,7 +56,9 @@ class Win32Clock : public LocalTimeClock {
   // a pause at once (set when the run is interrupted), or none.
   explicit Win32Clock(bool watched, HANDLE wake = nullptr) : watched_(watched), wake_(wake) {}
 
-  void pause(int ticks) override;
+  void pause(int ticks) override {
+    if (watched_) sleep(ticks);
+  }
   void sleep(int ticks) override;
   std::int64_t epochSeconds() override;
 
