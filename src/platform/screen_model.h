@@ -47,8 +47,6 @@ class ScreenModel {
   int column() const { return pendingWrap_ ? kScreenColumns : column_; }
   const ScreenCell& cell(int row, int column) const { return rows_[row - 1][column - 1]; }
   const ScreenRow& cells(int row) const { return rows_[row - 1]; }
-  // The characters of a row, code page 437, trailing blanks kept.
-  std::string rowText(int row) const;
   bool blankRow(int row) const;
   // The last row that holds anything, 0 when none does.
   int lastFilledRow() const;
