@@ -13,12 +13,10 @@ namespace jk {
 
 constexpr int kScreenRows = 25;
 constexpr int kScreenColumns = 80;
-// Light grey on black: the screen's colour until a program sets one.
-constexpr int kStartColour = 7;
-
 struct ScreenCell {
   unsigned char character = ' ';
-  int colour = kStartColour;
+  // Light grey on black: the screen's colour until a program sets one.
+  int colour = kGrey;
 };
 
 using ScreenRow = std::array<ScreenCell, kScreenColumns>;
@@ -60,7 +58,7 @@ class ScreenModel {
   int row_ = 1;
   int column_ = 1;
   bool pendingWrap_ = false;
-  int colour_ = kStartColour;
+  int colour_ = kGrey;
 };
 
 // The characters of a row as UTF-8 glyphs, trailing blanks dropped.
