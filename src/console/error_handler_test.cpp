@@ -6,6 +6,7 @@
 #include "database/program_state.h"
 #include "platform/clock.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/screen_model_fixture.h"
 #include "startup/run_sequence_fixture.h"
 
 namespace jk {
@@ -93,7 +94,7 @@ TEST_F(ErrorHandlerTest, ErrorScreenRowsAreDrawnInTheCurrentColour) {
     // Look at the error screen just before the title screen clears it.
     if (fake.clock.pauses.size() == 1) {
       looked = true;
-      EXPECT_EQ(fake.screen.model.rowText(1).substr(0, 26), "Oops!  Error  62 Occurred!");
+      EXPECT_EQ(rowText(fake.screen.model, 1).substr(0, 26), "Oops!  Error  62 Occurred!");
       EXPECT_EQ(fake.screen.model.cell(1, 1).colour, 14);
       EXPECT_TRUE(fake.screen.model.blankRow(3));
       fake.screen.beforeOperation = nullptr;

@@ -6,13 +6,14 @@
 #include "platform/clock.h"
 #include "platform/code_page_437.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/screen_model_fixture.h"
 
 namespace jk {
 namespace {
 
 class ScreensTest : public ::testing::Test {
  protected:
-  std::string row(int r) { return fake.screen.model.rowText(r); }
+  std::string row(int r) { return rowText(fake.screen.model, r); }
   int colourAt(int r, int c) { return fake.screen.model.cell(r, c).colour; }
 
   FakePlatform fake;
@@ -56,7 +57,7 @@ TEST_F(ScreensTest, BoardNamePadsFollowTheEvenRule) {
     ProgramState s(f.platform);
     s.configuration.boardName = std::string(c.length, 'B');
     showCredits(s);
-    std::string first = f.screen.model.rowText(1);
+    std::string first = rowText(f.screen.model, 1);
     if (c.length == 0)
       EXPECT_TRUE(f.screen.model.blankRow(1));
     else

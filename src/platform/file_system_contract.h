@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "records/run_time_error.h"
+#include "records/run_time_error_fixture.h"
 
 namespace jk {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/fake/fake_file_system.h"
-#include "records/run_time_error.h"
+#include "records/run_time_error_fixture.h"
 
 namespace jk {
 namespace {

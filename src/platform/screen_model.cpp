@@ -77,12 +77,6 @@ void ScreenModel::printTeletype(std::string_view bytes) {
   }
 }
 
-std::string ScreenModel::rowText(int row) const {
-  std::string text;
-  for (const auto& cell : rows_[row - 1]) text += static_cast<char>(cell.character);
-  return text;
-}
-
 std::string rowGlyphs(const ScreenRow& row) {
   int last = kScreenColumns;
   while (last > 0 && row[last - 1].character == ' ') --last;

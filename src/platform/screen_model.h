@@ -13,12 +13,10 @@ namespace jk {
 
 constexpr int kScreenRows = 25;
 constexpr int kScreenColumns = 80;
-// Light grey on black: the screen's colour until a program sets one.
-constexpr int kStartColour = 7;
-
 struct ScreenCell {
   unsigned char character = ' ';
-  int colour = kStartColour;
+  // Light grey on black: the screen's colour until a program sets one.
+  int colour = kGrey;
 };
 
 using ScreenRow = std::array<ScreenCell, kScreenColumns>;
@@ -47,8 +45,6 @@ class ScreenModel {
   int column() const { return pendingWrap_ ? kScreenColumns : column_; }
   const ScreenCell& cell(int row, int column) const { return rows_[row - 1][column - 1]; }
   const ScreenRow& cells(int row) const { return rows_[row - 1]; }
-  // The characters of a row, code page 437, trailing blanks kept.
-  std::string rowText(int row) const;
   bool blankRow(int row) const;
   // The last row that holds anything, 0 when none does.
   int lastFilledRow() const;
@@ -62,7 +58,7 @@ class ScreenModel {
   int row_ = 1;
   int column_ = 1;
   bool pendingWrap_ = false;
-  int colour_ = kStartColour;
+  int colour_ = kGrey;
 };
 
 // The characters of a row as UTF-8 glyphs, trailing blanks dropped.

@@ -106,8 +106,7 @@ HostError locatePathOrError(ChannelState& state, const std::string& path, PathPl
 // expected is known, a file that is no longer that one, unchanged, is left
 // alone and counts as missing (53).
 // False when it is not there, or no longer that file.
-bool deleteFile(ChannelState& state, const std::string& path,
-                const FileIdentity& expected = FileIdentity{});
+bool deleteFile(ChannelState& state, const std::string& path, const FileIdentity& expected);
 // Gives a file a new name; fails with 58 when the new name is taken.
 // False when the old name is not there.
 bool renameFile(ChannelState& state, const std::string& oldPath, const std::string& newPath);

@@ -92,11 +92,6 @@ constexpr int errorNumberOf(HostErrorKind kind) {
   return kInternalError;
 }
 
-// The number of a host operation's failure (0 when it succeeded).
-inline int errorNumberOf(const HostError& e) {
-  return errorNumberOf(e.kind);
-}
-
 // Every failure other than a missing file, which the operations that may meet
 // one answer as a normal result, unwinds to the run's one error handler.
 [[noreturn]] inline void raiseRunTimeError(RunTimeError error) {

@@ -11,4 +11,9 @@ constexpr HostErrorKind hostErrorKindNumbered(int number) {
   return kind != HostErrorKind::None ? kind : HostErrorKind::InternalError;
 }
 
+// The number of a host operation's failure (0 when it succeeded).
+inline int errorNumberOf(const HostError& e) {
+  return errorNumberOf(e.kind);
+}
+
 }  // namespace jk

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fake/fake_platform.h"
-#include "records/run_time_error.h"
+#include "records/run_time_error_fixture.h"
 
 namespace jk {
 namespace {

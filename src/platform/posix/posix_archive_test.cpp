@@ -19,7 +19,7 @@
 #include "platform/fake/fake_platform.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_test_directory.h"
-#include "records/run_time_error.h"
+#include "records/run_time_error_fixture.h"
 #include "startup/run_faults_fixture.h"
 #include "startup/run_sequence.h"
 

@@ -9,7 +9,7 @@
 #include "platform/fake/fake_platform.h"
 #include "platform/overlay_file_system.h"
 #include "platform/posix/posix_test_directory.h"
-#include "records/run_time_error.h"
+#include "records/run_time_error_fixture.h"
 
 namespace jk {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/host_platform.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_test_directory.h"
-#include "records/run_time_error.h"
+#include "records/run_time_error_fixture.h"
 
 namespace jk {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "platform/win32/win32_services.h"
 #include "platform/win32/win32_test_directory.h"
-#include "records/run_time_error.h"
+#include "records/run_time_error_fixture.h"
 
 namespace jk {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/code_page_437.h"
 #include "platform/win32/win32_services.h"
-#include "records/run_time_error.h"
+#include "records/run_time_error_fixture.h"
 
 namespace jk {
 namespace {
