@@ -699,10 +699,13 @@ struct PosixFileSystem::Run {
       if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
         return hostErrorOf(errno);
     }
-    Open& open = files[fd];
+    // Made whole before it is listed: memory running out on the way leaves
+    // no record of a descriptor that the unwinding closes.
+    Open open;
     open.name = namePartOf(path);
     // Truncated or written, the file is no longer as it was opened.
     if (!writing) open.opened = st;
+    files[fd] = std::move(open);
     handle = std::exchange(owned.fd, -1);
     return hostOk();
   }
