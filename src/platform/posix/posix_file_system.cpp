@@ -907,10 +907,13 @@ struct PosixFileSystem::Run {
       dropNewFile(*made);
       return hostErrorOf(err);
     }
-    handle = made->fd;
-    Open& open = files[handle];
+    // Listed whole, as every opened file is.
+    Open open;
     open.target = target;
     open.replacement = std::move(made);
+    const FileHandle fd = open.replacement->fd;
+    files[fd] = std::move(open);
+    handle = fd;
     return hostOk();
   }
 
